@@ -1,0 +1,3 @@
+set(VECTOR_PARSER_SOURCES
+  src/svg_parser/XmlTokenizer.cpp
+)
