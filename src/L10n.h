@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+/// The interface texts in English and Ukrainian, read through one accessor per shown key.
+/// One process-wide object, bound to the language the application resolved; QML reads it as
+/// the singleton `L10n`, and every binding re-reads its texts when the language changes.
+class L10n : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString mova READ mova NOTIFY movaChanged)
+    Q_PROPERTY(QString title READ title NOTIFY movaChanged)
+    Q_PROPERTY(QString pleaseWait READ pleaseWait NOTIFY movaChanged)
+    Q_PROPERTY(QString language READ language NOTIFY movaChanged)
+    Q_PROPERTY(QString subject READ subject NOTIFY movaChanged)
+    Q_PROPERTY(QString clas READ clas NOTIFY movaChanged)
+    Q_PROPERTY(QString profile READ profile NOTIFY movaChanged)
+    Q_PROPERTY(QString login READ login NOTIFY movaChanged)
+    Q_PROPERTY(QString authorization READ authorization NOTIFY movaChanged)
+    Q_PROPERTY(QString forgot READ forgot NOTIFY movaChanged)
+    Q_PROPERTY(QString skip READ skip NOTIFY movaChanged)
+    Q_PROPERTY(QString exit READ exit NOTIFY movaChanged)
+    Q_PROPERTY(QString register_ READ register_ NOTIFY movaChanged)
+    Q_PROPERTY(QString close READ close NOTIFY movaChanged)
+    Q_PROPERTY(QString support READ support NOTIFY movaChanged)
+    Q_PROPERTY(QString error READ error NOTIFY movaChanged)
+    Q_PROPERTY(QString settings READ settings NOTIFY movaChanged)
+    Q_PROPERTY(QString theme READ theme NOTIFY movaChanged)
+    Q_PROPERTY(QString volume READ volume NOTIFY movaChanged)
+    Q_PROPERTY(QString system READ system NOTIFY movaChanged)
+    Q_PROPERTY(QString enterTitle READ enterTitle NOTIFY movaChanged)
+    Q_PROPERTY(QString delete_ READ delete_ NOTIFY movaChanged)
+    Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY movaChanged)
+
+public:
+    /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
+    explicit L10n(const QString &mova = QStringLiteral("uk"), QObject *parent = nullptr);
+
+    /// The process-wide object that the screens read.
+    static L10n &instance();
+    static L10n *create(QQmlEngine *, QJSEngine *);
+
+    /// The table's language codes in table order: "en", "uk".
+    static QStringList languages();
+    /// The text of a key in a language; empty when either is unknown.
+    static QString text(const QString &mova, const QString &key);
+    /// Every key of the table, shown or not.
+    static QStringList keys();
+
+    QString mova() const { return mova_; }
+    /// Binds the object to another language (canonical code); emits when it changes.
+    void setMova(const QString &mova);
+
+    QString title() const { return t("title"); }
+    QString pleaseWait() const { return t("pleaseWait"); }
+    QString language() const { return t("language"); }
+    QString subject() const { return t("subject"); }
+    QString clas() const { return t("class"); }
+    QString profile() const { return t("profile"); }
+    QString login() const { return t("login"); }
+    QString authorization() const { return t("authorization"); }
+    QString forgot() const { return t("forgot"); }
+    QString skip() const { return t("skip"); }
+    QString exit() const { return t("exit"); }
+    /// "register" and "delete" are C++ keywords; QML reads them as `register_` and `delete_`.
+    QString register_() const { return t("register"); }
+    QString close() const { return t("close"); }
+    QString support() const { return t("support"); }
+    QString error() const { return t("error"); }
+    QString settings() const { return t("settings"); }
+    QString theme() const { return t("theme"); }
+    QString volume() const { return t("volume"); }
+    QString system() const { return t("system"); }
+    QString enterTitle() const { return t("enterTitle"); }
+    QString delete_() const { return t("delete"); }
+    QString deleteQuestion() const { return t("deleteQuestion"); }
+
+signals:
+    void movaChanged();
+
+private:
+    QString t(const char *key) const;
+    QString mova_;
+};

@@ -1,0 +1,8 @@
+#include "MyOpcii.h"
+
+#include "Opcii.h"
+
+double MyOpcii::gu4nist()
+{
+    return opcii().getDouble(QStringLiteral("gu4nist")).value_or(1.0);
+}

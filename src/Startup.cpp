@@ -1,0 +1,49 @@
+#include "Startup.h"
+
+#include "L10n.h"
+#include "MovaTema.h"
+#include "Opcii.h"
+#include "ResultsTable.h"
+#include "SecureStore.h"
+#include "rizne.h"
+
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QUrl>
+
+Domiky &domiky()
+{
+    static Domiky pictures;
+    return pictures;
+}
+
+QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset)
+{
+    co_return daiSvgAsset(asset);
+}
+
+void ustanovyEkran()
+{
+    // The desktop has no orientation lock: MyApp opens a landscape window (1366 by 768) and
+    // the game canvas letter-boxes itself, which is what the lock guarantees on a tablet.
+}
+
+QCoro::Task<void> startup(QQmlApplicationEngine &engine, QString settingsFile)
+{
+    const QMap<QString, QString> secrets = co_await secureStore().readAll();
+    const auto record = secrets.contains(QStringLiteral("results"))
+                            ? std::optional<QString>(secrets.value(QStringLiteral("results")))
+                            : std::nullopt;
+    store() = ResultsTable::fromText(record);
+
+    ustanovyEkran();
+    openOpcii(settingsFile);
+
+    auto &pictures = domiky();
+    pictures.domik = co_await zavantazhKartynku(QStringLiteral("assets/domik.svg"));
+    pictures.domikGreen = co_await zavantazhKartynku(QStringLiteral("assets/domikGreen.svg"));
+    pictures.domikPusto = co_await zavantazhKartynku(QStringLiteral("assets/domikPusto.svg"));
+
+    L10n::instance().setMova(MovaTema::instance().movaKod());
+    engine.load(QUrl(QStringLiteral("qrc:/Tovika/MyApp.qml")));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class QQmlApplicationEngine;
+
+/// A picture shared by the screens. Held as its SVG text until the vector engine can parse
+/// it; then this becomes the engine's picture type and `zavantazhKartynku` its asset loader.
+using SpilnaKartynka = QString;
+
+/// The three homework pictures loaded at start-up.
+struct Domiky {
+    SpilnaKartynka domik;
+    SpilnaKartynka domikGreen;
+    SpilnaKartynka domikPusto;
+};
+
+/// The process-wide homework pictures (empty until start-up loads them).
+Domiky &domiky();
+
+/// Loads one built-in picture ("assets/domik.svg").
+QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset);
+
+/// Fixes the window to landscape. On the desktop the window itself is opened landscape.
+void ustanovyEkran();
+
+/// The start-up sequence after the application object exists: secure store, results table,
+/// screen set-up, settings store, the three pictures, then the root window.
+/// `settingsFile` is empty for the platform's place (tests give their own).
+QCoro::Task<void> startup(QQmlApplicationEngine &engine, QString settingsFile = {});

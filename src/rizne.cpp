@@ -1,0 +1,11 @@
+#include "rizne.h"
+
+#include <QFile>
+
+QString daiSvgAsset(const QString &name)
+{
+    QFile file(QStringLiteral(":/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}

@@ -1,0 +1,3 @@
+set(VECTOR_MODEL_SOURCES
+  src/affine/Affine.cpp
+)
