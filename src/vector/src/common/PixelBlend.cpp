@@ -1,0 +1,113 @@
+#include "src/common/PixelBlend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+double lum(const Rgb& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+
+Rgb clipColor(Rgb c) {
+    const double l = lum(c);
+    const double n = std::min({c.r, c.g, c.b});
+    const double x = std::max({c.r, c.g, c.b});
+    if (n < 0) {
+        c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
+    }
+    if (x > 1) {
+        c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
+    }
+    return c;
+}
+
+Rgb setLum(const Rgb& c, double l) {
+    const double d = l - lum(c);
+    return clipColor({c.r + d, c.g + d, c.b + d});
+}
+
+double sat(const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+Rgb setSat(Rgb c, double s) {
+    double* ch[3] = {&c.r, &c.g, &c.b};
+    std::sort(ch, ch + 3, [](double* a, double* b) { return *a < *b; });
+    double &mn = *ch[0], &mid = *ch[1], &mx = *ch[2];
+    if (mx > mn) {
+        mid = (mid - mn) * s / (mx - mn);
+        mx = s;
+    } else {
+        mid = mx = 0;
+    }
+    mn = 0;
+    return c;
+}
+
+// B(Cb, Cs) of the compositing model for the non-separable modes.
+Rgb blend(LayerOp op, const Rgb& cb, const Rgb& cs) {
+    switch (op) {
+    case LayerOp::Hue: return setLum(setSat(cs, sat(cb)), lum(cb));
+    case LayerOp::Saturation: return setLum(setSat(cb, sat(cs)), lum(cb));
+    case LayerOp::Color: return setLum(cs, lum(cb));
+    default: return setLum(cb, lum(cs)); // luminosity
+    }
+}
+
+} // namespace
+
+bool PixelBlend::isNonSeparable(LayerOp op) {
+    return op == LayerOp::Hue || op == LayerOp::Saturation || op == LayerOp::Color || op == LayerOp::Luminosity;
+}
+
+void PixelBlend::blendNonSeparable(QImage& dst, const QImage& src, QPoint offset, LayerOp op, int alpha) {
+    const QRect area = QRect(offset, src.size()).intersected(dst.rect());
+    if (area.isEmpty() || alpha <= 0) return;
+    const double opacity = std::clamp(alpha, 0, 255) / 255.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y - offset.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb sp = s[x - offset.x()];
+            const double as = qAlpha(sp) / 255.0 * opacity;
+            if (as <= 0) continue;
+            const QRgb dp = d[x];
+            const double ab = qAlpha(dp) / 255.0;
+            const double sa = qAlpha(sp) / 255.0;
+            const Rgb cs{qRed(sp) / 255.0 / sa, qGreen(sp) / 255.0 / sa, qBlue(sp) / 255.0 / sa};
+            const Rgb cb = ab > 0 ? Rgb{qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab}
+                                  : Rgb{0, 0, 0};
+            const Rgb bl = blend(op, cb, cs);
+            // Premultiplied source-over of the blended colour.
+            auto ch = [&](double s1, double b1, double bx) {
+                const double v = as * (1 - ab) * s1 + ab * (1 - as) * b1 + as * ab * bx;
+                return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+            };
+            const double ao = as + ab - as * ab;
+            d[x] = qRgba(ch(cs.r, cb.r, bl.r), ch(cs.g, cb.g, bl.g), ch(cs.b, cb.b, bl.b),
+                         int(std::lround(std::clamp(ao, 0.0, 1.0) * 255)));
+        }
+    }
+}
+
+void PixelBlend::lumaToAlpha(QImage& img) {
+    for (int y = 0; y < img.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int a = qAlpha(p[x]);
+            if (a == 0) {
+                p[x] = 0;
+                continue;
+            }
+            // Unpremultiply, weigh, and store as premultiplied white.
+            const double l = (0.2126 * qRed(p[x]) + 0.7152 * qGreen(p[x]) + 0.0722 * qBlue(p[x])) / a;
+            const int v = int(std::lround(std::clamp(l, 0.0, 1.0) * 255));
+            p[x] = qRgba(v, v, v, v);
+        }
+    }
+}
+
+} // namespace tv
