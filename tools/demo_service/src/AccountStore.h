@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PasswordHasher.h"
+#include "SqliteDb.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovika::demo {
+
+/// One pupil's account: the login, the password record and the collections it may use
+/// besides the free ones.
+struct Account {
+    std::string login;
+    PasswordRecord password;
+    std::vector<int> collections;
+};
+
+/// What the service knows of one task of one account.
+struct TaskState {
+    std::string task;                ///< the task id, decimal digits
+    std::optional<int> mark;         ///< the best mark reported, 2 to 4
+    std::optional<int> homework;     ///< the homework marker, when the task is set as homework
+};
+
+/// Accounts, marks and homework in one SQLite file. Safe to use from several threads.
+class AccountStore {
+public:
+    explicit AccountStore(const std::filesystem::path &dbFile);
+
+    /// Reads the accounts of a data file ({"accounts": [...]}); throws on a malformed file.
+    static std::vector<Account> readAccountsFile(const std::filesystem::path &file);
+    /// True for a login the service accepts: 1 to 254 bytes, no control characters.
+    static bool isValidLogin(std::string_view login);
+
+    /// Adds the accounts that the database does not hold yet; known logins keep their data.
+    void seed(const std::vector<Account> &accounts);
+    /// Adds the account or replaces the one with the same login.
+    void put(const Account &account);
+    std::optional<Account> find(const std::string &login) const;
+    /// The account when the login exists and the password is right, otherwise none.
+    std::optional<Account> authenticate(const std::string &login, std::string_view password) const;
+
+    /// Keeps the better of the stored mark and this one; returns the mark kept.
+    int recordMark(const std::string &login, int book, const std::string &task, int mark);
+    /// Sets the homework marker of a task; a marker of 0 takes the homework away.
+    void setHomework(const std::string &login, int book, const std::string &task, int marker);
+    /// The tasks of one collection with a mark or homework, in task number order.
+    std::vector<TaskState> tasks(const std::string &login, int book) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable SqliteDb db_;
+};
+
+} // namespace tovika::demo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AccountStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovika::demo {
+
+/// One mark reported by a device.
+struct ReportedMark {
+    std::string task;   ///< task id, decimal digits
+    int mark = 0;       ///< 2 to 4
+};
+
+/// One collection of a device's "text" document with the marks it carries.
+struct ReportedBook {
+    int book = 0;
+    std::vector<ReportedMark> marks;
+};
+
+/// The "text" document that devices send with a results check or a mark report,
+/// and the answer that carries marks and homework back.
+class ResultsDocument {
+public:
+    /// Reads {"books": [{"book_ID": "101", "task": [{"task_ID": "5", "mark": "4"}]}]}.
+    /// None when the text is not such a document. A book whose id is not a decimal code is
+    /// skipped; so is a task whose id is not decimal digits or whose mark is not 2, 3 or 4
+    /// (as a number or as decimal text): 1 means not done and is never stored.
+    static std::optional<std::vector<ReportedBook>> parse(std::string_view text);
+
+    /// {"books": [{"book_ID": "101", "task": [{"task_ID": "5", "mark": "4", "home": 1}]}]}:
+    /// ids and marks as text, the homework marker as a number; a task without a mark has no
+    /// "mark", one without homework no "home".
+    static nlohmann::ordered_json answer(const std::vector<std::pair<int, std::vector<TaskState>>> &books);
+};
+
+} // namespace tovika::demo
