@@ -175,10 +175,12 @@ def draw_helpers():
     write("pomi4nyk1.svg", svg(120, 148, character(look=(-2, 0))))
     write("pomi4nyk2.svg", svg(120, 148, character(
         arms=("down", "up"), look=(2.5, -4), mouth="open", bulb=True, brows=True)))
-    # On the topics screen it walks along the page buttons; only its upper part
-    # shows above the white band, so the face and the waving arm sit high.
-    write("pomi4nikVelik.svg", svg(150, 185, character_at(
-        0, 0, 1.25, arms=("wave", "down"), look=(0, -1), legs="walk")))
+    # On the topics screen it walks along the page buttons. The screen puts
+    # its top at 589 and then covers everything from 672 down with a white
+    # band, so the whole figure is drawn in the 83 units that stay visible:
+    # it stands on the band, feet just behind its edge.
+    write("pomi4nikVelik.svg", svg(80, 90, character_at(
+        4, 0, 0.6, arms=("wave", "down"), look=(2, -1), legs="walk")))
     # At the left of the game screen, facing the scene: it opens the menu.
     zliva = [
         dict(arms=("down", "wave"), look=(3.5, 0)),
@@ -254,15 +256,16 @@ def draw_houses():
 # (grey, empty stars); 2, 3, 4: one, two, three gold stars.
 
 
-def stars(earned, done):
+def stars(earned):
     out = []
-    for i, cx in enumerate((13, 28, 43)):
-        pts = star_points(cx, 46, 8.5, 4)
+    for i, cx in enumerate((11.5, 28, 44.5)):
+        pts = star_points(cx, 46, 9.6, 4.6)
         if i < earned:
             out.append(f'<polygon points="{pts}" fill="{SUN}" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>\n')
         else:
-            colour = WHITE if done else GREY_LIGHT
-            out.append(f'<polygon points="{pts}" fill="{colour}" stroke="{GREY_INK}" stroke-width="1.6" stroke-linejoin="round"/>\n')
+            # Unearned stars are a dim, see-through grey so that they stay
+            # quieter than the gold ones on light and dark surroundings alike.
+            out.append(f'<polygon points="{pts}" fill="{GREY_INK}" fill-opacity="0.3" stroke="{GREY_INK}" stroke-width="1.6" stroke-linejoin="round"/>\n')
     return "".join(out)
 
 
@@ -274,7 +277,7 @@ def theory_icon(mark):
     body = (
         f'<circle cx="28" cy="23" r="20" fill="{tile}" stroke="{edge}" stroke-width="2.5"/>\n'
         f'<path d="M23 14 L37 23 L23 32 Z" fill="{sign}" stroke="{sign}" stroke-width="4" stroke-linejoin="round"/>\n'
-        + stars(max(mark - 1, 0), done)
+        + stars(max(mark - 1, 0))
     )
     return svg(56, 56, body)
 
@@ -292,7 +295,7 @@ def practice_icon(mark):
         f'<path d="M23 30 L28 39 L33 30 Z" fill="{WHITE}" stroke="{edge}" stroke-width="2" stroke-linejoin="round"/>\n'
         f'<path d="M26.4 36 L28 39 L29.6 36 Z" fill="{edge}"/>\n'
         f'</g>\n'
-        + stars(max(mark - 1, 0), done)
+        + stars(max(mark - 1, 0))
     )
     return svg(56, 56, body)
 

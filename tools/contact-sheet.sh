@@ -137,7 +137,7 @@ mock_topics() {
 <image x="388" y="180" width="80" height="80" href="$(icon ikonPraktika-2)"/>
 <image x="476" y="180" width="80" height="80" href="$(icon ikonPraktika-4)"/>
 <image x="528" y="232" width="28" height="28" href="$(icon domik)"/>
-<image x="$left" y="589" width="150" height="185" href="$(icon pomi4nikVelik)"/>
+<image x="$left" y="589" width="80" height="90" href="$(icon pomi4nikVelik)"/>
 <rect y="672" width="1366" height="96" fill="#FFFFFF"/>
 $buttons
 </svg>
@@ -155,6 +155,6 @@ montage -background "#888888" -fill "#111111" -font DejaVu-Sans -pointsize 14 \
   -tile 2x -geometry '+10+8' "$work/mocks.png"
 
 mkdir -p "$(dirname "$out")"
-montage -background "#888888" -mode concatenate -tile 1x \
+montage -background "#888888" -mode concatenate -tile 1x -depth 8 \
   "$work/light.png" "$work/dark.png" "$work/mocks.png" "$out"
 echo "contact sheet: $out (pictures drawn by $(basename "$render"))"
