@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPainterPath>
+
+#include "src/dag/SIPaint.h"
+#include "src/dag/SIRenderable.h"
+
+namespace tv {
+
+/// Shared immutable platform path; equal geometry shares one.
+using SharedPath = std::shared_ptr<const QPainterPath>;
+/// Shared immutable paint.
+using SharedPaint = std::shared_ptr<const SIPaint>;
+
+/// A path filled and then stroked with a paint.
+class SIPath final : public SIRenderable {
+public:
+    SIPath(SharedPath path, SharedPaint paint);
+
+    const SharedPath& path() const { return path_; }
+    const SIPaint& paintSpec() const { return *paint_; }
+
+    void paint(LayerCanvas& canvas, quint32 currentColor) const override;
+    std::optional<PruningBoundary> getBoundary(std::vector<ExportedIDBoundary>* collector,
+                                               const std::optional<Affine>& accumulated) const override;
+    std::optional<QRectF> paintBounds() const override;
+    /// Paths compare by identity, paints by value.
+    bool sameAs(const SIRenderable& other) const override;
+
+private:
+    QRectF strokedBounds() const;
+    SharedPath path_;
+    SharedPaint paint_;
+};
+
+} // namespace tv

@@ -1,0 +1,36 @@
+#include "src/dag/SIRenderable.h"
+
+#include <algorithm>
+
+namespace tv {
+
+bool sameNodes(const std::vector<SIRenderablePtr>& a, const std::vector<SIRenderablePtr>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!a[i]->equals(*b[i])) return false;
+    return true;
+}
+
+QRectF unite(const QRectF& a, const QRectF& b) {
+    // QRectF::united drops a rectangle of zero size; a point still counts here.
+    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
+std::optional<PruningBoundary> combineBoundaries(const std::vector<std::optional<PruningBoundary>>& all) {
+    std::optional<PruningBoundary> acc;
+    for (const auto& b : all) {
+        if (!b) continue;
+        if (!acc) acc = b;
+        else acc = PruningBoundary(unite(acc->getBounds(), b->getBounds()));
+    }
+    return acc;
+}
+
+Affine multiplied(const Affine& a, const Affine& b) {
+    MutableAffine m = a.mutableCopy();
+    m.multiplyBy(b);
+    return m.toAffine();
+}
+
+} // namespace tv
