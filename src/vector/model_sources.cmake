@@ -1,3 +1,12 @@
 set(VECTOR_MODEL_SOURCES
   src/affine/Affine.cpp
+  src/svg_graph/SIEnums.cpp
+  src/svg_graph/SvgColor.cpp
+  src/svg_graph/SvgFont.cpp
+  src/svg_graph/SvgPaint.cpp
+  src/svg_graph/SvgGraph.cpp
+  src/svg_parser/syntax/ParseError.cpp
+  src/svg_parser/syntax/BnfLexer.cpp
+  src/svg_parser/syntax/GenericParser.cpp
+  src/path_noui/PathParser.cpp
 )
