@@ -5,4 +5,26 @@ set(VECTOR_RENDER_SOURCES
   src/common/LayerCanvas.cpp
   src/common/ScalingTransform.cpp
   src/path/SvgArc.cpp
+  src/path/UIPathBuilder.cpp
+  src/dag/SIColor.cpp
+  src/dag/SIPaint.cpp
+  src/dag/SIBrush.cpp
+  src/dag/SIRenderable.cpp
+  src/dag/SIGroup.cpp
+  src/dag/SIPath.cpp
+  src/dag/SIMasked.cpp
+  src/dag/SIExportedID.cpp
+  src/dag/SIImage.cpp
+  src/dag/SITextSpan.cpp
+  src/dag/SIMultiSpanChunk.cpp
+  src/dag/SIText.cpp
+  src/dag/ScalableImage.cpp
+  src/dag/SIGenericDagBuilder.cpp
+  src/svg_graph_text/SvgTextFlattener.cpp
+  src/svg_graph_text/SvgTextLayoutEstimate.cpp
+  dom/SvgBounds.cpp
+  dom/SvgResolver.cpp
+  dom/SvgPaintConverter.cpp
+  dom/SvgDagEmitter.cpp
+  dom/SvgDomBuild.cpp
 )

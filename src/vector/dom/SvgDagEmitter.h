@@ -24,7 +24,7 @@ public:
 
     /// A tree that draws a shape through many uses of uses would emit an
     /// astronomical number of nodes; past this count emission stops with a warning.
-    static constexpr long kMaxDrawnNodes = 1'000'000;
+    static constexpr long kMaxDrawnNodes = 200'000;
 
 private:
     bool emitGroup(const SvgGroup& g, const SvgPaint& paint, const SvgTextStyle& style, SIBlendMode blend,
