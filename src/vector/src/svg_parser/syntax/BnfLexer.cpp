@@ -215,9 +215,9 @@ QList<double> BnfLexer::getFloatList() {
     return r;
 }
 
-QStringList BnfLexer::getColorComponentList() {
+QStringList BnfLexer::getColorComponentList(qsizetype limit) {
     QStringList r;
-    for (;;) {
+    while (r.size() < limit) {
         skipWhitespace();
         const qsizetype start = pos_;
         qsizetype i = pos_;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
 class QRegularExpression;
@@ -51,8 +52,8 @@ public:
     QStringList getList(const QRegularExpression &re);
     // getList with the number expression (no units), each converted to a double.
     QList<double> getFloatList();
-    // getList with "[0-9.]+%?" (colour components).
-    QStringList getColorComponentList();
+    // getList with "[0-9.]+%?" (colour components); stops after `limit` items.
+    QStringList getColorComponentList(qsizetype limit = std::numeric_limits<qsizetype>::max());
 
     // One character; at the end raises "Unexpected EOF".
     QChar getNextChar();

@@ -310,7 +310,7 @@ std::optional<quint32> GenericParser::getColor(const QString &s) {
     if (s.startsWith(QLatin1String("rgba")) && s.endsWith(QLatin1Char(')'))) {
         const qsizetype from = 5, to = s.size() - 1;
         BnfLexer lexer(to > from ? s.mid(from, to - from) : QString());
-        const QStringList items = lexer.getColorComponentList();
+        const QStringList items = lexer.getColorComponentList(5); // more than four is as wrong as five
         if (items.size() != 4) {
             warn(QStringLiteral("Invalid rgba() syntax: ") + s);
             return std::nullopt;
@@ -326,7 +326,7 @@ std::optional<quint32> GenericParser::getColor(const QString &s) {
     if (s.startsWith(QLatin1String("rgb")) && s.endsWith(QLatin1Char(')'))) {
         const qsizetype from = 4, to = s.size() - 1;
         BnfLexer lexer(to > from ? s.mid(from, to - from) : QString());
-        const QStringList items = lexer.getColorComponentList();
+        const QStringList items = lexer.getColorComponentList(4);
         if (items.size() != 3) {
             warn(QStringLiteral("Invalid rgb() syntax: ") + s);
             return std::nullopt;
