@@ -1,3 +1,16 @@
 # Sources of the data layer and the package installer, relative to src/.
 set(TOVIKA_DANI_SOURCES
+  dani/BooksRepository.cpp dani/BooksRepository.h
+  dani/BooksRepositoryOcinky.cpp
+  dani/HttpKlient.cpp dani/HttpKlient.h
+  dani/JsonTekst.cpp dani/JsonTekst.h
+  dani/Klas.h
+  dani/Mova.cpp dani/Mova.h
+  dani/NevidpravleniOcinky.cpp dani/NevidpravleniOcinky.h
+  dani/Predmet.h
+  dani/Shov.cpp dani/Shov.h
+  dani/Zbirnyk.cpp dani/Zbirnyk.h
+  rizne_rozpakovka.cpp rizne_rozpakovka.h
+  rizne_ustanovka.cpp rizne_ustanovka.h
+  rizne_zipkatalog.cpp rizne_zipkatalog.h
 )

@@ -1,0 +1,312 @@
+#include "BooksRepository.h"
+
+#include "JsonTekst.h"
+#include "Opcii.h"
+#include "SecureStore.h"
+#include "ServiceConfig.h"
+#include "Shov.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QUrl>
+#include <algorithm>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcKatalog, "tovika.katalog")
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// A catalogue answer whose parts do not have the expected types.
+struct ZlaVidpovid : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const ordered_json &obyektVidpovidi(const ordered_json &o, const char *klyuch)
+{
+    const auto it = o.find(klyuch);
+    if (it == o.end() || !it->is_object())
+        throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not an object");
+    return *it;
+}
+
+QString tekstVidpovidi(const ordered_json &o, const char *klyuch)
+{
+    const auto it = o.find(klyuch);
+    if (it == o.end() || !it->is_string())
+        throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not a text");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+NazvyMov nazvy(const ordered_json &chlen, const std::string &imya)
+{
+    if (!chlen.is_object())
+        throw ZlaVidpovid("member " + imya + " is not an object");
+    const auto it = chlen.find("name");
+    if (it == chlen.end() || !it->is_object())
+        throw ZlaVidpovid("member " + imya + " has no name map");
+    NazvyMov n;
+    for (const auto &[mova, nazva] : it->items()) {
+        if (!nazva.is_string())
+            throw ZlaVidpovid("member " + imya + " has a name that is not a text");
+        n.append({QString::fromStdString(mova), QString::fromStdString(nazva.get<std::string>())});
+    }
+    return n;
+}
+
+std::optional<qint64> cileChyslo(const QString &tekst)
+{
+    bool ok = false;
+    const qint64 v = tekst.trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+Mova movaZbirnyka(const ordered_json &o)
+{
+    const auto it = o.find("LANG");
+    if (it == o.end() || !it->is_string())
+        return Mova::uk;
+    const QString lang = QString::fromStdString(it->get<std::string>());
+    if (lang == QStringLiteral("англійська"))
+        return Mova::en;
+    return Mova::uk;  // "українська" and every other language word
+}
+
+QString nazvaZbirnyka(const ordered_json &o)
+{
+    const auto it = o.find("NAME");
+    QString name = it == o.end() ? QStringLiteral("null") : tekstZJson(*it);
+    // The service marks line breaks in titles; the escaped form is accepted as well.
+    name.replace(QStringLiteral("&lt;/br&gt;"), QStringLiteral("</br>"));
+    return name.split(QStringLiteral("</br>")).join(QStringLiteral(". "));
+}
+
+Zbirnyk zbirnykZ(int kod, const ordered_json &o, const QList<Predmet> &predmety)
+{
+    if (!o.is_object())
+        throw ZlaVidpovid("collection " + std::to_string(kod) + " is not an object");
+    Zbirnyk z;
+    z.id = kod;
+    const QString predmetId = tekstVidpovidi(o, "PREDMET_ID");
+    const auto predmet = std::find_if(predmety.cbegin(), predmety.cend(),
+                                      [&](const Predmet &p) { return p.kod == predmetId; });
+    if (predmet == predmety.cend())
+        throw ZlaVidpovid("collection " + std::to_string(kod) + " names an unknown subject");
+    z.predmetId = predmet->kod;
+    z.name = nazvaZbirnyka(o);
+    z.pictures = tekstVidpovidi(o, "PICTURES");
+    z.mova = movaZbirnyka(o);
+    const auto roky = o.find("YEAR");
+    if (roky == o.end() || !roky->is_array())
+        throw ZlaVidpovid("collection " + std::to_string(kod) + " has no class list");
+    for (const auto &rik : *roky) {
+        const auto n = (rik.is_string() || rik.is_number_integer()) ? cileChyslo(tekstZJson(rik)) : std::nullopt;
+        if (!n)
+            throw ZlaVidpovid("collection " + std::to_string(kod) + " has a class that is not a number");
+        z.year.append(static_cast<int>(*n));
+    }
+    if (const auto it = o.find("VERSION"); it != o.end()) {
+        bool ok = false;
+        const double v = tekstZJson(*it).trimmed().toDouble(&ok);
+        z.version = ok ? v : 0;
+    }
+    if (const auto it = o.find("TASK_COUNT"); it != o.end())
+        z.taskCount = static_cast<int>(cileChyslo(tekstZJson(*it)).value_or(0));
+    return z;
+}
+
+} // namespace
+
+BooksRepository::BooksRepository(QString bazovaAdresa, QObject *parent)
+    : QObject(parent), baza_(std::move(bazovaAdresa)), predmety_{predmetVsi()}, klasy_{klasVsi()}
+{
+    while (baza_.endsWith(QLatin1Char('/')))
+        baza_.chop(1);
+}
+
+BooksRepository &booksRepository()
+{
+    static BooksRepository *repo = new BooksRepository(serviceBaseUrl());  // lives to the end of the process
+    return *repo;
+}
+
+QString BooksRepository::khesh32(const QString &tekst)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(tekst.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QCoro::Task<QString> BooksRepository::getDeviceId()
+{
+#ifdef Q_OS_WIN
+    const QSettings reyestr(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+                            QSettings::Registry64Format);
+    co_return reyestr.value(QStringLiteral("ProductId")).toString();
+#else
+    QFile f(QStringLiteral("/etc/machine-id"));
+    if (!f.open(QIODevice::ReadOnly))
+        co_return QString();
+    co_return QString::fromLatin1(f.readAll()).trimmed();
+#endif
+}
+
+std::optional<QString> BooksRepository::rozberySpysok(const ordered_json &vidpovid)
+{
+    try {
+        if (!vidpovid.is_object())
+            throw ZlaVidpovid("the answer is not an object");
+        path_ = tekstVidpovidi(vidpovid, "PATH");
+
+        QList<Klas> klasy{klasVsi()};
+        for (const auto &[imya, chlen] : obyektVidpovidi(vidpovid, "CLASSES").items()) {
+            const auto nomer = cileChyslo(QString::fromStdString(imya));
+            if (!nomer)
+                throw ZlaVidpovid("class " + imya + " is not a number");
+            klasy.append(Klas{static_cast<int>(*nomer), nazvy(chlen, imya)});
+        }
+        QList<Predmet> predmety{predmetVsi()};
+        for (const auto &[imya, chlen] : obyektVidpovidi(vidpovid, "SUBJECTS").items())
+            predmety.append(Predmet{QString::fromStdString(imya), nazvy(chlen, imya)});
+        klasy_ = klasy;
+        predmety_ = predmety;
+
+        struct Miscse {
+            qint64 hack;
+            Zbirnyk z;
+        };
+        QList<Miscse> spysok;
+        for (const auto &[imya, chlen] : vidpovid.items()) {
+            const auto kod = cileChyslo(QString::fromStdString(imya));
+            if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos)
+                continue;
+            Zbirnyk z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
+            const auto hack = cileChyslo(tekstVidpovidi(chlen, "HACK"));
+            if (!hack)
+                throw ZlaVidpovid("collection " + imya + " has no place in the list");
+            spysok.append({*hack, std::move(z)});
+        }
+        std::stable_sort(spysok.begin(), spysok.end(), [](const Miscse &a, const Miscse &b) { return a.hack < b.hack; });
+        QList<Zbirnyk> books;
+        books.reserve(spysok.size());
+        for (auto &m : spysok)
+            books.append(std::move(m.z));
+        books_ = std::move(books);
+        emit booksChanged();
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString login, QString password)
+{
+    if (login.isEmpty()) {
+        login = (co_await secureStore().read(QStringLiteral("login"))).value_or(QString());
+        password = (co_await secureStore().read(QStringLiteral("password"))).value_or(QString());
+    }
+    imei_ = khesh32(co_await getDeviceId());
+    const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
+    const std::optional<QByteArray> bajty = co_await Shov::dai(adresa);
+
+    ordered_json vidpovid = ordered_json::parse(bajty.value_or(QByteArray()).toStdString(), nullptr, false);
+    const bool utf8 = bajty && QString::fromUtf8(*bajty).toUtf8() == *bajty;
+    if (!bajty || !utf8 || !vidpovid.is_object())
+        vidpovid = ordered_json{{"PRIZNAK", "4"}};
+
+    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end())
+        co_return tekstZJson(*it);
+
+    if (const auto pomylka = rozberySpysok(vidpovid)) {
+        qCWarning(lcKatalog) << "unusable catalogue answer:" << *pomylka;
+        co_return QStringLiteral("4");
+    }
+    login_ = login;
+    salt_ = vidpovid.contains("SALT") ? tekstZJson(vidpovid["SALT"]) : QStringLiteral("null");
+    saltedHash_ = QString::fromLatin1(QCryptographicHash::hash((salt_ + password).toUtf8(), QCryptographicHash::Md5).toHex());
+    password_ = password;
+    emit loginChanged();
+
+    if (const auto pomylka = co_await check(false)) {
+        qCWarning(lcKatalog) << "results check failed:" << *pomylka;
+        co_return QStringLiteral("4");
+    }
+    co_await secureStore().write(QStringLiteral("login"), login);
+    co_await secureStore().write(QStringLiteral("password"), password);
+    co_return std::nullopt;
+}
+
+QList<Zbirnyk> BooksRepository::loadBooks(const Predmet &predmet, const QString &poshuk, const Klas &klas, Mova mova)
+{
+    if (!books_)
+        books_ = QList<Zbirnyk>{zbirnyk445(baza_)};
+    const QList<Zbirnyk> &usi = *books_;
+    if (usi.size() < 5)
+        return usi;
+
+    QList<Zbirnyk> rezultat;
+    if (poshuk.contains(QLatin1Char(','))) {
+        const QStringList chastyny = poshuk.split(QLatin1Char(','));
+        const QString pochatok = chastyny[0].toLower();
+        for (const auto &z : usi) {
+            if (z.name.toLower().startsWith(pochatok))
+                rezultat.append(z);
+        }
+        if (chastyny.size() >= 2) {
+            const auto k = std::find_if(klasy_.cbegin(), klasy_.cend(),
+                                        [&](const Klas &k) { return nazvyTekst(k.name).contains(chastyny[1]); });
+            if (k != klasy_.cend()) {
+                const int nomer = k->nomer;
+                rezultat.removeIf([nomer](const Zbirnyk &z) { return !z.year.contains(nomer); });
+            }
+        }
+        if (chastyny.size() >= 3) {
+            bool ok = false;
+            const int n = chastyny[2].trimmed().toInt(&ok, 10);
+            if (ok) {
+                const QString pislya = QStringLiteral("частина ") + QString::number(n);
+                const QString pered = QString::number(n) + QStringLiteral(" частина");
+                rezultat.removeIf([&](const Zbirnyk &z) {
+                    const QString t = z.name.toLower();
+                    return !t.contains(pislya) && !t.contains(pered);
+                });
+            }
+        }
+        return rezultat;
+    }
+
+    const QString shukane = poshuk.toLower();
+    for (const auto &z : usi) {
+        if (klas.nomer != -1 && !z.year.contains(klas.nomer))
+            continue;
+        if (mova != Mova::vsi && z.mova != mova)
+            continue;
+        if (!shukane.isEmpty() && !z.name.toLower().contains(shukane))
+            continue;
+        if (predmet.kod != QStringLiteral("-1") && z.predmetId != predmet.kod)
+            continue;
+        rezultat.append(z);
+    }
+    return rezultat;
+}
+
+QCoro::Task<std::optional<QString>> BooksRepository::vyhid()
+{
+    if (auto pomylka = co_await check(true))
+        co_return pomylka;
+    login_.clear();
+    salt_.clear();
+    saltedHash_.clear();
+    password_.clear();
+    emit loginChanged();
+    if (opciiIsOpen())
+        opcii().clear();
+    co_await secureStore().eraseAll();
+    // Reports the service has not confirmed carry their own account and stay queued.
+    zberezhyNevidpravleni();
+    co_await zapytaiZbirnyky(QString(), QString());
+    co_return std::nullopt;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoro/QCoroTask>
+#include <functional>
+
+class QNetworkAccessManager;
+
+/// Bounds of one kind of request, so that a stalled, dripping or oversized answer cannot hold
+/// a screen: the whole exchange ends by `terminMs`, a silence longer than `tyshaMs` ends it
+/// earlier, and an answer longer than `maxBajtiv` is cut off and counts as a failure.
+struct MerezhaLimity {
+    int terminMs = 20000;
+    int tyshaMs = 10000;
+    qint64 maxBajtiv = 16LL * 1024 * 1024;
+
+    /// Limits of the service's requests and cover fetches: the settings "merezha_termin_ms",
+    /// "merezha_tysha_ms" and "merezha_max_bajtiv", or the defaults above.
+    static MerezhaLimity zapyty();
+    /// Limits of package downloads: "zavantazhennya_termin_ms" (default 2 hours),
+    /// "merezha_tysha_ms" and "zavantazhennya_max_bajtiv" (default 2 GiB).
+    static MerezhaLimity zavantazhennya();
+};
+
+/// The outcome of one HTTP exchange.
+struct HttpVidpovid {
+    bool dostavleno = false;  ///< a whole answer arrived, whatever its status
+    int status = 0;           ///< HTTP status; 0 when none arrived
+    QByteArray tilo;          ///< the body (empty when streamed elsewhere)
+    QByteArray typ;           ///< the Content-Type header
+    QString pomylka;          ///< why the answer did not arrive whole; "" when it did
+
+    /// Delivered with a status below 400.
+    bool uspikh() const { return dostavleno && status > 0 && status < 400; }
+};
+
+/// The application's one network access manager; it lives on the UI thread.
+QNetworkAccessManager &merezha();
+
+/// Fields of an HTML form, in order.
+using FormaPolya = QList<QPair<QString, QString>>;
+/// The form's body: each name and value percent-encoded as UTF-8, joined by "=" and "&".
+QByteArray zakodujFormu(const FormaPolya &polya);
+
+/// A GET whose body is kept in memory (at most `lim.maxBajtiv`).
+QCoro::Task<HttpVidpovid> httpGet(QUrl url, MerezhaLimity lim);
+/// A form POST whose answer is kept in memory.
+QCoro::Task<HttpVidpovid> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim);
+/// A GET whose body goes chunk by chunk to `spozhyvach` as it arrives and is never held whole;
+/// the consumer returns false to stop the transfer (a failed disk write).
+QCoro::Task<HttpVidpovid> httpGetPotokom(QUrl url, MerezhaLimity lim,
+                                         std::function<bool(const QByteArray &)> spozhyvach);
+
+/// The address without its query, for log lines: queries carry the account's password.
+QString bezZapytu(const QUrl &url);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Predmet.h"
+
+/// A school class (grade) of the catalogue.
+struct Klas {
+    int nomer = -1;  ///< the class number; -1 for "All"
+    NazvyMov name;
+
+    bool operator==(const Klas &) const = default;
+};
