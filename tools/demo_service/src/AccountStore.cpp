@@ -120,15 +120,29 @@ std::optional<Account> AccountStore::authenticate(const std::string &login, std:
     return account;
 }
 
-int AccountStore::recordMark(const std::string &login, int book, const std::string &task, int mark)
+void AccountStore::recordMarks(const std::string &login, const std::vector<ReportedBook> &books)
 {
     std::lock_guard lock(mutex_);
-    db_.prepare("INSERT INTO tasks(login, book, task, mark) VALUES(?, ?, ?, ?)"
-                " ON CONFLICT(login, book, task) DO UPDATE SET mark = max(coalesce(mark, 0), excluded.mark)")
-        .bind(1, login).bind(2, std::int64_t{book}).bind(3, task).bind(4, std::int64_t{mark}).run();
-    auto st = db_.prepare("SELECT mark FROM tasks WHERE login = ? AND book = ? AND task = ?");
-    st.bind(1, login).bind(2, std::int64_t{book}).bind(3, task);
-    return st.step() ? static_cast<int>(st.integer(0)) : mark;
+    db_.exec("BEGIN IMMEDIATE");
+    try {
+        auto st = db_.prepare("INSERT INTO tasks(login, book, task, mark) VALUES(?, ?, ?, ?)"
+                              " ON CONFLICT(login, book, task) DO UPDATE SET mark = max(coalesce(mark, 0), excluded.mark)");
+        for (const auto &book : books) {
+            for (const auto &mark : book.marks) {
+                st.bind(1, login).bind(2, std::int64_t{book.book}).bind(3, mark.task).bind(4, std::int64_t{mark.mark});
+                st.run();
+                st.reset();
+            }
+        }
+        db_.exec("COMMIT");
+    } catch (...) {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (const std::exception &) {
+            // The failed statement may have ended the transaction already.
+        }
+        throw;
+    }
 }
 
 void AccountStore::setHomework(const std::string &login, int book, const std::string &task, int marker)

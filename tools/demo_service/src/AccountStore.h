@@ -27,6 +27,18 @@ struct TaskState {
     std::optional<int> homework;     ///< the homework marker, when the task is set as homework
 };
 
+/// One mark reported by a device.
+struct ReportedMark {
+    std::string task;   ///< task id, decimal digits
+    int mark = 0;       ///< 2 to 4
+};
+
+/// One collection of a device's report with the marks it carries.
+struct ReportedBook {
+    int book = 0;
+    std::vector<ReportedMark> marks;
+};
+
 /// Accounts, marks and homework in one SQLite file. Safe to use from several threads.
 class AccountStore {
 public:
@@ -45,8 +57,9 @@ public:
     /// The account when the login exists and the password is right, otherwise none.
     std::optional<Account> authenticate(const std::string &login, std::string_view password) const;
 
-    /// Keeps the better of the stored mark and this one; returns the mark kept.
-    int recordMark(const std::string &login, int book, const std::string &task, int mark);
+    /// Keeps, for every reported task, the better of the stored mark and the reported one.
+    /// All marks go in one transaction: a sign-out may carry thousands of them.
+    void recordMarks(const std::string &login, const std::vector<ReportedBook> &books);
     /// Sets the homework marker of a task; a marker of 0 takes the homework away.
     void setHomework(const std::string &login, int book, const std::string &task, int marker);
     /// The tasks of one collection with a mark or homework, in task number order.

@@ -12,18 +12,6 @@
 
 namespace tovika::demo {
 
-/// One mark reported by a device.
-struct ReportedMark {
-    std::string task;   ///< task id, decimal digits
-    int mark = 0;       ///< 2 to 4
-};
-
-/// One collection of a device's "text" document with the marks it carries.
-struct ReportedBook {
-    int book = 0;
-    std::vector<ReportedMark> marks;
-};
-
 /// The "text" document that devices send with a results check or a mark report,
 /// and the answer that carries marks and homework back.
 class ResultsDocument {

@@ -3,6 +3,7 @@
 #include "ResultsDocument.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace tovika::demo {
@@ -74,11 +75,12 @@ ApiReply ServiceApi::exchangeMarks(const Fields &fields, bool anonymousAllowed) 
     const auto mayUse = [&](int code) { return std::find(allowed.begin(), allowed.end(), code) != allowed.end(); };
     std::vector<std::pair<int, std::vector<TaskState>>> books;
     std::set<int> answered;
-    for (const auto &book : *reported) {
+    if (account) {
         // Marks for a collection the account may not use are dropped, not stored.
-        if (account && mayUse(book.book))
-            for (const auto &mark : book.marks)
-                store_.recordMark(account->login, book.book, mark.task, mark.mark);
+        std::vector<ReportedBook> kept;
+        std::copy_if(reported->begin(), reported->end(), std::back_inserter(kept),
+                     [&](const ReportedBook &book) { return mayUse(book.book); });
+        store_.recordMarks(account->login, kept);
     }
     for (const auto &book : *reported) {
         if (!answered.insert(book.book).second)

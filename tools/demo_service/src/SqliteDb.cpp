@@ -62,6 +62,11 @@ void SqliteDb::Statement::run()
     }
 }
 
+void SqliteDb::Statement::reset()
+{
+    sqlite3_reset(stmt_);
+}
+
 std::string SqliteDb::Statement::text(int column) const
 {
     const auto *data = sqlite3_column_text(stmt_, column);

@@ -30,6 +30,8 @@ public:
         bool step();
         /// Runs a statement that returns no rows.
         void run();
+        /// Makes the statement ready to run again; bindings are replaced by the next bind calls.
+        void reset();
 
         std::string text(int column) const;
         std::int64_t integer(int column) const;
