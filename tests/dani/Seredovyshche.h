@@ -1,0 +1,52 @@
+#pragma once
+
+// What every test of the service link needs: an application object with an event loop,
+// a throw-away settings file, and a way to run a coroutine to its end.
+#include "Opcii.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+namespace testy {
+
+class Seredovyshche : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char imya[] = "tovika_dani_test";
+        static char *argv[] = {imya, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Tovika"));
+        QCoreApplication::setApplicationName(QStringLiteral("TovikaTest"));
+        openOpcii(dir_.filePath(QStringLiteral("opcii.ini")));
+    }
+    QTemporaryDir dir_;
+    QCoreApplication *app_ = nullptr;
+};
+
+/// Runs a task to its end on the event loop and gives its result.
+template <typename T>
+T dochekatysya(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+inline void dochekatysya(QCoro::Task<void> &&task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+/// Short limits, so that every fault ends within a few seconds.
+inline void korotkiLimity()
+{
+    opcii().setInt(QStringLiteral("merezha_termin_ms"), 2500);
+    opcii().setInt(QStringLiteral("merezha_tysha_ms"), 1500);
+    opcii().setInt(QStringLiteral("zavantazhennya_termin_ms"), 2500);
+    opcii().setInt(QStringLiteral("zavantazhennya_max_bajtiv"), 64LL * 1024 * 1024);
+}
+
+} // namespace testy

@@ -1,0 +1,226 @@
+#include "ZbiinyiServer.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+QByteArray holova(int status, const QByteArray &typ, qint64 dovzhyna)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + typ
+           + "\r\nContent-Length: " + QByteArray::number(dovzhyna) + "\r\nConnection: close\r\n\r\n";
+}
+
+QMap<QString, QString> rozibratyFormu(const QByteArray &tilo)
+{
+    QMap<QString, QString> polya;
+    for (const QByteArray &para : tilo.split('&')) {
+        const qsizetype r = para.indexOf('=');
+        if (r < 0)
+            continue;
+        QByteArray imya = para.left(r), znach = para.mid(r + 1);
+        imya.replace('+', ' ');
+        znach.replace('+', ' ');
+        polya.insert(QUrl::fromPercentEncoding(imya), QUrl::fromPercentEncoding(znach));
+    }
+    return polya;
+}
+
+} // namespace
+
+ZbiinyiServer::ZbiinyiServer(QObject *parent) : QObject(parent)
+{
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = server_.nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { obrobyty(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QObject::destroyed, this, [this, s] { bufery_.remove(s); });
+        }
+    });
+}
+
+bool ZbiinyiServer::zapustyty(quint16 port)
+{
+    if (!server_.listen(QHostAddress::LocalHost, port))
+        return false;
+    port_ = server_.serverPort();
+    return true;
+}
+
+void ZbiinyiServer::zupynyty()
+{
+    server_.close();
+}
+
+void ZbiinyiServer::obrobyty(QTcpSocket *s)
+{
+    QByteArray &buf = bufery_[s];
+    buf += s->readAll();
+    const qsizetype kinets = buf.indexOf("\r\n\r\n");
+    if (kinets < 0)
+        return;
+    const QByteArray holovy = buf.left(kinets);
+    qint64 dovzhyna = 0;
+    for (const QByteArray &ryadok : holovy.split('\n')) {
+        if (ryadok.toLower().startsWith("content-length:"))
+            dovzhyna = ryadok.mid(15).trimmed().toLongLong();
+    }
+    if (buf.size() < kinets + 4 + dovzhyna)
+        return;
+    const QList<QByteArray> pershyi = holovy.left(holovy.indexOf('\r')).split(' ');
+    Zapyt z;
+    z.metod = pershyi.value(0);
+    z.shlyakh = QString::fromUtf8(pershyi.value(1));
+    if (z.metod == "POST")
+        z.polya = rozibratyFormu(buf.mid(kinets + 4, dovzhyna));
+    buf.clear();
+    zapyty.append(z);
+    vidpovisty(s, z);
+}
+
+void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
+{
+    switch (povedinka) {
+    case Povedinka::Status500Json: {
+        const QByteArray t = R"({"error":"internal"})";
+        s->write(holova(500, "application/json", t.size()) + t);
+        s->disconnectFromHost();
+        return;
+    }
+    case Povedinka::Html200: {
+        const QByteArray t = "<html><body><h1>Welcome to the hotel network</h1></body></html>";
+        s->write(holova(200, "text/html", t.size()) + t);
+        s->disconnectFromHost();
+        return;
+    }
+    case Povedinka::ObirvaneTilo: {
+        const QByteArray t = katalog(login, parol);
+        s->write(holova(200, "application/json", t.size()) + t.left(t.size() / 2));
+        s->flush();
+        s->disconnectFromHost();
+        return;
+    }
+    case Povedinka::ZatrymkaZagolovkiv:
+        return;
+    case Povedinka::Krapli: {
+        s->write(holova(200, "application/json", 100000));
+        auto *t = new QTimer(s);
+        connect(t, &QTimer::timeout, s, [s] { s->write("{"); });
+        t->start(1000);
+        return;
+    }
+    case Povedinka::Gigabait:
+        s->write(holova(200, "application/octet-stream", 1LL << 30) + QByteArray(4096, '\0'));
+        return;
+    case Povedinka::Normalno:
+        break;
+    }
+
+    const QUrl url(z.shlyakh);
+    QByteArray tilo;
+    QByteArray typ = "application/json; charset=utf-8";
+    if (url.path() == QStringLiteral("/api3/books.php")) {
+        const QUrlQuery q(url);
+        tilo = katalog(q.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded),
+                       q.queryItemValue(QStringLiteral("pass"), QUrl::FullyDecoded));
+    } else if (url.path() == QStringLiteral("/api3/check_uncript.php")) {
+        tilo = perevirka(z.polya);
+    } else if (url.path() == QStringLiteral("/api3/update_uncript.php")) {
+        onovyty(z.polya);
+        tilo = R"({"status":"ok"})";
+    } else if (url.path().startsWith(QStringLiteral("/paket/"))) {
+        QFile f(paketyKatalog + QLatin1Char('/') + url.fileName());
+        if (!f.open(QIODevice::ReadOnly)) {
+            s->write(holova(404, "text/plain", 9) + "not found");
+            s->disconnectFromHost();
+            return;
+        }
+        s->write(holova(200, "application/zip", f.size()));
+        // Sent in pieces, so that the client never sees the whole file at once.
+        while (!f.atEnd())
+            s->write(f.read(1 << 20));
+        s->disconnectFromHost();
+        return;
+    } else {
+        s->write(holova(404, "text/plain", 9) + "not found");
+        s->disconnectFromHost();
+        return;
+    }
+    s->write(holova(200, typ, tilo.size()) + tilo);
+    s->disconnectFromHost();
+}
+
+QByteArray ZbiinyiServer::katalog(const QString &l, const QString &p) const
+{
+    if (!l.isEmpty() && (l != login || p != parol))
+        return R"({"PRIZNAK":"1"})";
+    ordered_json v;
+    v["PATH"] = (adresa() + QStringLiteral("/paket/")).toStdString();
+    v["SALT"] = "5a17";
+    v["CLASSES"] = {{"1", {{"name", {{"uk", "1 клас"}, {"en", "Class 1"}}}}},
+                    {"2", {{"name", {{"uk", "2 клас"}, {"en", "Class 2"}}}}}};
+    v["SUBJECTS"] = {{"7", {{"name", {{"uk", "Математика"}, {"en", "Math"}}}}}};
+    int misce = 1;
+    for (const int kod : kolekcii) {
+        v[std::to_string(kod)] = {{"NAME", "Збірка " + std::to_string(kod)},
+                                  {"PREDMET_ID", "7"},
+                                  {"PICTURES", (adresa() + QStringLiteral("/cover.png")).toStdString()},
+                                  {"LANG", "українська"},
+                                  {"YEAR", {"1"}},
+                                  {"VERSION", "1.5"},
+                                  {"TASK_COUNT", "9"},
+                                  {"HACK", std::to_string(misce++)}};
+    }
+    return QByteArray::fromStdString(v.dump());
+}
+
+QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString> &polya)
+{
+    const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
+    if (polya.value(QStringLiteral("logout")) == QStringLiteral("true"))
+        onovyty(polya);
+    ordered_json knygy = ordered_json::array();
+    if (text.contains("books")) {
+        for (const auto &k : text["books"]) {
+            const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
+            ordered_json zavdannya = ordered_json::array();
+            for (auto it = ocinky.cbegin(); it != ocinky.cend(); ++it) {
+                if (!it.key().startsWith(kod + QStringLiteral("tt")))
+                    continue;
+                const QString id = it.key().mid(kod.size() + 2);
+                ordered_json t{{"task_ID", id.toInt()}, {"mark", it.value().toInt()}};
+                const QString dom = kod + QStringLiteral("home") + id;
+                if (domashni.contains(dom))
+                    t["home"] = domashni.value(dom).toInt();
+                zavdannya.push_back(t);
+            }
+            knygy.push_back({{"book_ID", kod.toStdString()}, {"task", zavdannya}});
+        }
+    }
+    return QByteArray::fromStdString(ordered_json{{"books", knygy}}.dump());
+}
+
+void ZbiinyiServer::onovyty(const QMap<QString, QString> &polya)
+{
+    if (polya.value(QStringLiteral("login")) != login || polya.value(QStringLiteral("pass")) != parol)
+        return;
+    const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
+    if (!text.contains("books"))
+        return;
+    for (const auto &k : text["books"]) {
+        const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
+        for (const auto &t : k["task"]) {
+            const QString id = QString::fromStdString(t["task_ID"].get<std::string>());
+            const int mark = t["mark"].is_string() ? std::stoi(t["mark"].get<std::string>()) : t["mark"].get<int>();
+            const QString klyuch = kod + QStringLiteral("tt") + id;
+            if (ocinky.value(klyuch).toInt() < mark)
+                ocinky.insert(klyuch, QString::number(mark));
+        }
+    }
+}

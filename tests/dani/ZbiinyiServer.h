@@ -1,0 +1,60 @@
+#pragma once
+
+// A small HTTP service of the tests' own on loopback. It speaks the service's protocol well
+// enough to sign in, keep marks and serve packages, and can misbehave on purpose.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <cstdint>
+
+class QTcpSocket;
+
+enum class Povedinka : std::uint8_t {
+    Normalno,          // answers as the service does
+    Status500Json,     // 500 with a JSON body
+    Html200,           // an HTML page with status 200
+    ObirvaneTilo,      // announces a body and closes halfway through it
+    ZatrymkaZagolovkiv,// reads the request and never answers
+    Krapli,            // sends the head, then one byte a second
+    Gigabait,          // announces 1 GB and stalls
+};
+
+struct Zapyt {
+    QByteArray metod;
+    QString shlyakh;  // with its query
+    QMap<QString, QString> polya;  // form fields of a POST, decoded
+};
+
+class ZbiinyiServer : public QObject {
+    Q_OBJECT
+public:
+    explicit ZbiinyiServer(QObject *parent = nullptr);
+    bool zapustyty(quint16 port = 0);
+    void zupynyty();
+    quint16 port() const { return port_; }
+    QString adresa() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+    Povedinka povedinka = Povedinka::Normalno;
+    QString login = QStringLiteral("pupil");
+    QString parol = QStringLiteral("Sekret-Parol-7731");
+    QList<int> kolekcii{9001, 101, 102, 103, 104};
+    QString paketyKatalog;                     // where <code>.zip files are served from
+    QMap<QString, QString> ocinky;             // "9001tt501" -> best mark
+    QMap<QString, QString> domashni;           // "9001home501" -> marker
+    QList<Zapyt> zapyty;                       // every request, in order of arrival
+
+private:
+    void obrobyty(QTcpSocket *s);
+    void vidpovisty(QTcpSocket *s, const Zapyt &z);
+    QByteArray katalog(const QString &login, const QString &parol) const;
+    QByteArray perevirka(const QMap<QString, QString> &polya);
+    void onovyty(const QMap<QString, QString> &polya);
+
+    QTcpServer server_;
+    quint16 port_ = 0;
+    QHash<QTcpSocket *, QByteArray> bufery_;
+};
