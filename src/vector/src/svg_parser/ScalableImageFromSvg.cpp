@@ -1,0 +1,20 @@
+// The picture path: parse SVG text and build its render graph as soon as the last event
+// has been read. Kept apart from the parser so that the parser alone needs no renderer.
+#include "dom/SvgDomBuild.h"
+#include "src/dag/SIGenericDagBuilder.h"
+#include "src/dag/ScalableImage.h"
+#include "src/svg_parser/SvgParser.h"
+
+namespace tv {
+
+ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds) {
+    SIGenericDagBuilder builder(warn);
+    QList<ExportedIdPattern> patterns;
+    patterns.reserve(exportedIds.size());
+    for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
+    StringSvgParser parser(svg, warn, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
+    parser.parse();
+    return builder.si();
+}
+
+} // namespace tv
