@@ -69,7 +69,7 @@ L10n::L10n(const QString &mova, QObject *parent)
 
 L10n &L10n::instance()
 {
-    static L10n *object = new L10n();
+    static L10n *object = new L10n(QStringLiteral("uk"));
     return *object;
 }
 

@@ -41,7 +41,8 @@ class L10n : public QObject {
 
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
-    explicit L10n(const QString &mova = QStringLiteral("uk"), QObject *parent = nullptr);
+    /// (No default argument: QML must take the process-wide object from `create`, not make its own.)
+    explicit L10n(const QString &mova, QObject *parent = nullptr);
 
     /// The process-wide object that the screens read.
     static L10n &instance();

@@ -11,8 +11,6 @@ const QString kMova = QStringLiteral("opcii_uiMova");
 const QString kTema = QStringLiteral("opcii_uiTema");
 } // namespace
 
-MovaTema::MovaTema(QObject *parent) : QObject(parent) {}
-
 MovaTema &MovaTema::instance()
 {
     static MovaTema *object = new MovaTema();
@@ -95,5 +93,5 @@ void MovaTema::zminytyTemu(int tema)
 void MovaTema::notify()
 {
     L10n::instance().setMova(movaKod());
-    emit changed();
+    emit movaTemaChanged();
 }

@@ -16,18 +16,17 @@ class MovaTema : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     /// The resolved interface language code ("uk" or "en").
-    Q_PROPERTY(QString movaKod READ movaKod NOTIFY changed)
+    Q_PROPERTY(QString movaKod READ movaKod NOTIFY movaTemaChanged)
     /// The stored choice: "uk", "en", or "" to follow the system.
-    Q_PROPERTY(QString vybranaMova READ vybranaMova NOTIFY changed)
+    Q_PROPERTY(QString vybranaMova READ vybranaMova NOTIFY movaTemaChanged)
     /// 0 system, 1 light, 2 dark.
-    Q_PROPERTY(int tema READ temaIndex NOTIFY changed)
+    Q_PROPERTY(int tema READ temaIndex NOTIFY movaTemaChanged)
     /// The theme as a Material style theme value (Light 0, Dark 1, System 2).
-    Q_PROPERTY(int materialTheme READ materialTheme NOTIFY changed)
+    Q_PROPERTY(int materialTheme READ materialTheme NOTIFY movaTemaChanged)
 
 public:
     enum class Tema : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
-    explicit MovaTema(QObject *parent = nullptr);
     static MovaTema &instance();
     static MovaTema *create(QQmlEngine *, QJSEngine *);
 
@@ -48,5 +47,9 @@ public:
     Q_INVOKABLE void notify();
 
 signals:
-    void changed();
+    void movaTemaChanged();
+
+private:
+    // Private, so that QML takes the one instance from `create` instead of making its own.
+    MovaTema() = default;
 };

@@ -32,7 +32,7 @@ ApplicationWindow {
 
     Connections {
         target: MovaTema
-        function onChanged() {
+        function onMovaTemaChanged() {
             root.active = false
             root.active = true
         }
