@@ -2,6 +2,11 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -184,4 +189,23 @@ TEST(BnfLexer, ParseDouble) {
     EXPECT_EQ(BnfLexer::parseDouble(u""), std::nullopt);
     EXPECT_EQ(BnfLexer::parseDouble(u"50%"), std::nullopt);
     EXPECT_EQ(BnfLexer::parseDouble(u"1e"), std::nullopt);
+}
+
+TEST(BnfLexer, ConversionAgreesWithTheGeneralAlgorithm) {
+    // Short numbers take an exact shortcut; it must give the same doubles as the general
+    // correctly rounded conversion.
+    std::mt19937_64 rng(12345);
+    const char *shapes[] = {"%d", "%d.%d", ".%d", "%d.%de%d", "%de-%d", "-%d.%d", "%d.%de-%d", "0.000%d"};
+    for (int i = 0; i < 200000; ++i) {
+        char text[96];
+        const char *shape = shapes[i % std::size(shapes)];
+        const auto a = int(rng() % 100000000), b = int(rng() % 10000000), c = int(rng() % 40);
+        std::snprintf(text, sizeof text, shape, a, b, c);
+        const QString q = QString::fromLatin1(text);
+        double expected = 0;
+        const char *from = text[0] == '+' ? text + 1 : text;
+        std::from_chars(from, text + std::strlen(text), expected);
+        const double got = BnfLexer::convertNumber(q.constData(), q.constData() + q.size());
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
 }

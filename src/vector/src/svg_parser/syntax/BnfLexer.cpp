@@ -82,7 +82,65 @@ qsizetype BnfLexer::matchNumber(qsizetype p) const {
     return i - p;
 }
 
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case, without copying: at most 15 significant digits and a decimal exponent of at
+// most 22 either way. The digits then form an exact integer below 2^53 and the power of ten is
+// exact, so one multiplication or division gives the correctly rounded value. False when the
+// number needs the general conversion.
+bool convertSimpleNumber(const QChar *p, const QChar *end, double &out) {
+    bool negative = false;
+    if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+    quint64 mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool fraction = false;
+    for (; p < end; ++p) {
+        const char16_t u = p->unicode();
+        if (u == u'.') {
+            fraction = true;
+            continue;
+        }
+        if (u < u'0' || u > u'9') break;
+        if (mantissa == 0 && u == u'0') { // a leading zero
+            if (fraction) --exponent;
+            continue;
+        }
+        if (++significant > 15) return false;
+        mantissa = mantissa * 10 + (u - u'0');
+        if (fraction) --exponent;
+    }
+    if (p < end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        bool expNegative = false;
+        if (p < end && (*p == u'-' || *p == u'+')) expNegative = *p++ == u'-';
+        int e = 0;
+        for (int digits = 0; p < end && isDigit(*p); ++p) {
+            if (++digits > 4) return false;
+            e = e * 10 + (p->unicode() - u'0');
+        }
+        exponent += expNegative ? -e : e;
+    }
+    if (mantissa == 0) {
+        out = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (exponent < -22 || exponent > 22) return false;
+    double v = double(mantissa);
+    v = exponent < 0 ? v / kExactPowersOfTen[-exponent] : v * kExactPowersOfTen[exponent];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 double BnfLexer::convertNumber(const QChar *begin, const QChar *end) {
+    double simple;
+    if (convertSimpleNumber(begin, end, simple)) return simple;
     if (begin < end && *begin == u'+') ++begin;
     const qsizetype n = end - begin;
     char small[128];
