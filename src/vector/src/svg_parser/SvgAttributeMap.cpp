@@ -5,12 +5,28 @@ namespace tv {
 void SvgAttributeMap::clear() {
     entries_.clear();
     ownedKeys_.clear();
+    index_.clear();
 }
 
 const SvgAttributeMap::Entry* SvgAttributeMap::find(std::string_view key) const {
+    if (!index_.empty()) {
+        const auto it = index_.find(key);
+        if (it == index_.end() || entries_[it->second].taken) return nullptr;
+        return &entries_[it->second];
+    }
     for (const Entry& e : entries_)
         if (!e.taken && e.key == key) return &e;
     return nullptr;
+}
+
+void SvgAttributeMap::append(std::string_view key, std::string_view value) {
+    entries_.push_back({key, value, false});
+    if (entries_.size() == kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].taken) index_.insert_or_assign(entries_[i].key, i);
+    } else if (entries_.size() > kIndexFrom) {
+        index_.insert_or_assign(key, entries_.size() - 1);
+    }
 }
 
 SvgAttributeMap::Entry* SvgAttributeMap::find(std::string_view key) {
@@ -47,12 +63,12 @@ void SvgAttributeMap::set(std::string_view key, std::string_view value) {
         e->value = value;
         return;
     }
-    entries_.push_back({key, value, false});
+    append(key, value);
 }
 
 bool SvgAttributeMap::setIfAbsent(std::string_view key, std::string_view value) {
     if (find(key)) return false;
-    entries_.push_back({key, value, false});
+    append(key, value);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
@@ -17,7 +18,7 @@ namespace tv {
 ///
 /// Keys and values are views into the tokenizer's current event (a key is copied only when
 /// it had to be lower-cased), so the map lives exactly as long as one start tag. A handful
-/// of entries scanned linearly beats any hashing at this size.
+/// of entries scanned linearly beats any hashing at the usual size.
 class SvgAttributeMap {
 public:
     struct Entry {
@@ -48,8 +49,14 @@ private:
     const Entry* find(std::string_view key) const;
     Entry* find(std::string_view key);
 
+    // Past a few dozen entries (hostile input) keys are also indexed, so that adding n
+    // attributes stays linear instead of quadratic.
+    static constexpr std::size_t kIndexFrom = 32;
+    void append(std::string_view key, std::string_view value);
+
     std::vector<Entry> entries_;
     std::deque<std::string> ownedKeys_;
+    std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 } // namespace tv
