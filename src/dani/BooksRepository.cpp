@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
@@ -118,6 +119,16 @@ Zbirnyk zbirnykZ(int kod, const ordered_json &o, const QList<Predmet> &predmety)
     return z;
 }
 
+// The answer as JSON; discarded (not an object) when it is not valid UTF-8 or not JSON.
+ordered_json chytatyVidpovid(const QByteArray &bajty)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString tekst = utf8.decode(bajty);
+    if (utf8.hasError())
+        return nullptr;
+    return ordered_json::parse(tekst.toStdString(), nullptr, false);
+}
+
 } // namespace
 
 BooksRepository::BooksRepository(QString bazovaAdresa, QObject *parent)
@@ -210,11 +221,11 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
     const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=")
                            + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=")
                            + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
-    const std::optional<QByteArray> bajty = co_await Shov::dai(adresa);
-
-    ordered_json vidpovid = ordered_json::parse(bajty.value_or(QByteArray()).toStdString(), nullptr, false);
-    const bool utf8 = bajty && QString::fromUtf8(*bajty).toUtf8() == *bajty;
-    if (!bajty || !utf8 || !vidpovid.is_object())
+    bool zMerezhi = false;
+    const std::optional<QByteArray> bajty = co_await Shov::dai(
+        adresa, [](const QByteArray &b) { return chytatyVidpovid(b).is_object(); }, &zMerezhi);
+    ordered_json vidpovid = chytatyVidpovid(bajty.value_or(QByteArray()));
+    if (!vidpovid.is_object())
         vidpovid = ordered_json{{"PRIZNAK", "4"}};
 
     if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end())
@@ -230,9 +241,17 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
     password_ = password;
     emit loginChanged();
 
+    if (!zMerezhi) {
+        // The service is away and the answer came from the disk cache: work offline, without
+        // waiting for a results check that cannot reach it either.
+        qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";
+        co_return std::nullopt;
+    }
     if (const auto pomylka = co_await check(false)) {
-        qCWarning(lcKatalog) << "results check failed:" << *pomylka;
-        co_return QStringLiteral("4");
+        // The catalogue is in place (possibly the cached one, the service being away): the
+        // pupil works offline, local marks stay as they are and queued reports go next time.
+        qCWarning(lcKatalog) << "results check failed, working without it:" << *pomylka;
+        co_return std::nullopt;
     }
     co_await secureStore().write(QStringLiteral("login"), login);
     co_await secureStore().write(QStringLiteral("password"), password);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpKlient.h"
 #include "NevidpravleniOcinky.h"
 #include "Zbirnyk.h"
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 class ResultsTable;
-struct HttpVidpovid;
 
 /// The application's link to the service: signs the pupil in, fetches and filters the
 /// catalogue, keeps the signed-in account, signs out, and keeps the marks in step with the
@@ -30,6 +30,8 @@ public:
     /// Signs in and fetches the catalogue; an empty login takes both values from the secure
     /// store. Completes with none on success, "1" for a wrong login or password, "4" when no
     /// usable answer came (and no earlier answer is cached), or the service's own code.
+    /// When the results check after the catalogue cannot reach the service, the request still
+    /// succeeds with the catalogue, but the account is not stored again.
     QCoro::Task<std::optional<QString>> zapytaiZbirnyky(QString login, QString password);
     /// The collections the catalogue screen shows for the filters (plain or structured search).
     QList<Zbirnyk> loadBooks(const Predmet &predmet, const QString &poshuk, const Klas &klas, Mova mova);
@@ -83,8 +85,8 @@ signals:
 private:
     QCoro::Task<void> zavantazhNevidpravleni();
     void zberezhyNevidpravleni();
-    QCoro::Task<bool> nadislaty(ZvitOcinky zvit);
-    QCoro::Task<void> dovidpravyty();
+    QCoro::Task<HttpVidpovid> nadislaty(ZvitOcinky zvit);
+    QCoro::Task<std::optional<QString>> dovidpravyty();
     void zastosuvatyNevidpravleni();
 
     QString baza_;

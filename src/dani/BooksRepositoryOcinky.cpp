@@ -114,7 +114,8 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid)
 QCoro::Task<std::optional<QString>> BooksRepository::check(bool logout)
 {
     co_await zavantazhNevidpravleni();
-    co_await dovidpravyty();
+    if (auto nedosyazhnyi = co_await dovidpravyty())
+        co_return nedosyazhnyi;
 
     ordered_json knygy = ordered_json::array();
     for (const auto &z : books_.value_or(QList<Zbirnyk>())) {
@@ -160,10 +161,10 @@ QCoro::Task<bool> BooksRepository::vidpravResultat(QString kod, QString id, int 
         co_return false;
     nevidpravleni_.dodaty(zvit);
     zberezhyNevidpravleni();
-    co_return co_await nadislaty(zvit);
+    co_return pidtverdzheno(co_await nadislaty(zvit));
 }
 
-QCoro::Task<bool> BooksRepository::nadislaty(ZvitOcinky zvit)
+QCoro::Task<HttpVidpovid> BooksRepository::nadislaty(ZvitOcinky zvit)
 {
     const FormaPolya forma{{QStringLiteral("login"), zvit.login},
                            {QStringLiteral("pass"), zvit.pass},
@@ -172,24 +173,29 @@ QCoro::Task<bool> BooksRepository::nadislaty(ZvitOcinky zvit)
     QPointer<BooksRepository> sam(this);
     const HttpVidpovid v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/update_uncript.php")), forma, MerezhaLimity::zapyty());
-    if (!sam || !pidtverdzheno(v)) {
+    if (!sam)
+        co_return v;
+    if (!pidtverdzheno(v)) {
         qCInfo(lcOcinky) << "mark report for" << zvit.kod << zvit.id << "stays queued:"
                          << (v.dostavleno ? QStringLiteral("status %1").arg(v.status) : v.pomylka);
-        co_return false;
+        co_return v;
     }
     nevidpravleni_.prybraty(zvit);
     zberezhyNevidpravleni();
-    co_return true;
+    co_return v;
 }
 
-QCoro::Task<void> BooksRepository::dovidpravyty()
+QCoro::Task<std::optional<QString>> BooksRepository::dovidpravyty()
 {
     const QList<ZvitOcinky> cherga = nevidpravleni_.spysok();
     for (const auto &zvit : cherga) {
-        // One refusal is enough to know the service is away; the rest wait for the next check.
-        if (!co_await nadislaty(zvit))
-            co_return;
+        // A report that did not get through means the service is away: the rest wait, and
+        // the check ends at once instead of waiting for the same silence again.
+        const HttpVidpovid v = co_await nadislaty(zvit);
+        if (!v.dostavleno)
+            co_return v.pomylka;
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> BooksRepository::zavantazhNevidpravleni()

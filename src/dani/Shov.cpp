@@ -30,8 +30,10 @@ void Shov::zabuty()
     map().clear();
 }
 
-QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa)
+QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<bool(const QByteArray &)> prydatni, bool *zMerezhi)
 {
+    if (zMerezhi)
+        *zMerezhi = false;
     if (!adresa.contains(QStringLiteral("books.php"))) {
         const auto it = map().constFind(adresa);
         if (it != map().cend())
@@ -42,7 +44,7 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa)
 
     const HttpVidpovid v = co_await httpGet(QUrl(adresa), MerezhaLimity::zapyty());
     std::optional<QByteArray> znachennya;
-    if (v.uspikh()) {
+    if (v.uspikh() && (!prydatni || prydatni(v.tilo))) {
         // Written through a temporary file, so a failed write never leaves half an answer
         // to be served later as if it were whole.
         QSaveFile f(shlyakh);
@@ -51,6 +53,8 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa)
             f.commit();
         }
         znachennya = v.tilo;
+        if (zMerezhi)
+            *zMerezhi = true;
     } else {
         QFile f(shlyakh);
         if (f.open(QIODevice::ReadOnly))

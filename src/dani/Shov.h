@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 
 /// The cached fetcher: covers are fetched once per run and kept on disk under "/eskizy" of the
@@ -12,7 +13,12 @@ class Shov {
 public:
     /// The bytes at the address: from memory (except for the catalogue, which is always asked
     /// afresh), else from the network, else from the disk cache; none when no source has them.
-    static QCoro::Task<std::optional<QByteArray>> dai(QString adresa);
+    /// Network bytes that `prydatni` rejects count as a failure, so that an error page never
+    /// replaces a good answer in the disk cache.
+    /// `zMerezhi`, when given, tells whether the bytes came from the network just now.
+    static QCoro::Task<std::optional<QByteArray>> dai(QString adresa,
+                                                      std::function<bool(const QByteArray &)> prydatni = {},
+                                                      bool *zMerezhi = nullptr);
 
     /// The disk cache directory: the application cache directory + "/eskizy".
     static QString katalog();

@@ -1,0 +1,123 @@
+// A service that misbehaves: every request ends within its deadline in the usual outcome,
+// nothing hangs, and nothing stored on the device is lost.
+#include "Seredovyshche.h"
+#include "ZbiinyiServer.h"
+#include "ResultsTable.h"
+#include "SecureStore.h"
+#include "dani/BooksRepository.h"
+#include "dani/Shov.h"
+#include "rizne_ustanovka.h"
+
+#include <QDir>
+#include <QFile>
+
+using testy::dochekatysya;
+
+namespace {
+
+const auto *seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+
+constexpr qint64 kMezhaMs = 2500 + 1500;  // the test deadline plus room for a slow machine
+
+struct Zbii {
+    const char *nazva;
+    std::optional<Povedinka> povedinka;  // none: the service is not listening at all
+    bool perevirkaDiishla;               // the check got some whole answer (it is then ignored)
+    bool arkhivDiishov;                  // a package download got some whole answer (then unusable)
+};
+
+class ZbiiServisu : public ::testing::TestWithParam<Zbii> {};
+
+template <typename T>
+T zaTerminom(QCoro::Task<T> &&task, qint64 &ms)
+{
+    QElapsedTimer t;
+    t.start();
+    T r = dochekatysya(std::move(task));
+    ms = t.elapsed();
+    return r;
+}
+
+TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
+{
+    const Zbii &zbii = GetParam();
+    dochekatysya(secureStore().eraseAll());
+    store().clear();
+    Shov::zabuty();
+    QDir(Shov::katalog()).removeRecursively();
+    QDir(katalogIgor()).removeRecursively();
+    opcii().clear();
+    testy::korotkiLimity();
+
+    ZbiinyiServer server;
+    ASSERT_TRUE(server.zapustyty());
+    server.paketyKatalog = QStringLiteral("/work/shared/packages/ref-1");
+    BooksRepository repo(server.adresa());
+    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+    const auto katalog = repo.books();
+    opcii_setInt(QStringLiteral("9001tt501"), 4);
+    ASSERT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)));
+    const QString rezultaty = store().toText();
+
+    if (zbii.povedinka)
+        server.povedinka = *zbii.povedinka;
+    else
+        server.zupynyty();
+
+    qint64 ms = 0;
+    // The catalogue: the cached answer for the same account, "4" for any other.
+    EXPECT_EQ(zaTerminom(repo.zapytaiZbirnyky(server.login, server.parol), ms), std::nullopt);
+    EXPECT_LT(ms, kMezhaMs);
+    EXPECT_EQ(repo.books(), katalog);
+    EXPECT_EQ(zaTerminom(repo.zapytaiZbirnyky(server.login, QStringLiteral("inshyi")), ms), QStringLiteral("4"));
+    EXPECT_LT(ms, kMezhaMs);
+
+    // A new mark stays queued, in memory and in the secure store.
+    opcii_setInt(QStringLiteral("9001tt503"), 3);
+    EXPECT_FALSE(zaTerminom(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3), ms));
+    EXPECT_LT(ms, kMezhaMs);
+    EXPECT_EQ(repo.nevidpravleni().size(), 1);
+    const auto cherga = dochekatysya(secureStore().read(NevidpravleniOcinky::klyuch()));
+    ASSERT_TRUE(cherga);
+    EXPECT_EQ(NevidpravleniOcinky::zTekstu(*cherga), repo.nevidpravleni());
+
+    // The results check leaves the device's results as they are.
+    const auto perevirka = zaTerminom(repo.check(), ms);
+    EXPECT_LT(ms, 2 * kMezhaMs);  // the queued report goes first
+    EXPECT_EQ(perevirka == std::nullopt, zbii.perevirkaDiishla);
+    const QString ocikuvano = rezultaty.chopped(1) + QStringLiteral(", 9001tt503: 3}");
+    EXPECT_EQ(store().toText(), ocikuvano);
+    EXPECT_EQ(dochekatysya(secureStore().read(QStringLiteral("results"))), ocikuvano);
+
+    // A package download ends too, and nothing is installed.
+    const bool rezultat = zaTerminom(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0), ms);
+    EXPECT_LT(ms, kMezhaMs);
+    EXPECT_EQ(rezultat, zbii.arkhivDiishov);
+    EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
+    EXPECT_EQ(QFile::exists(katalogIgor() + QStringLiteral("/9001.log")), zbii.arkhivDiishov);
+
+    // The service comes back: the queued mark reaches it, and the package installs.
+    server.povedinka = Povedinka::Normalno;
+    if (!zbii.povedinka) {
+        ASSERT_TRUE(server.zapustyty(server.port()));
+    }
+    EXPECT_EQ(dochekatysya(repo.check()), std::nullopt);
+    EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
+    EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+    EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt503")), 3);
+    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0)));
+    EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zbii, ZbiiServisu,
+    ::testing::Values(Zbii{"refused", std::nullopt, false, false},
+                      Zbii{"status500json", Povedinka::Status500Json, true, true},
+                      Zbii{"html200", Povedinka::Html200, true, true},
+                      Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false},
+                      Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false},
+                      Zbii{"drip", Povedinka::Krapli, false, false},
+                      Zbii{"gigabyte", Povedinka::Gigabait, false, false}),
+    [](const ::testing::TestParamInfo<Zbii> &info) { return std::string(info.param.nazva); });
+
+} // namespace
