@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the XML tokenizer and the SVG parser on top of it. Every input
-// must end in a document, warnings or a ParseError: never a crash, a leak or a hang.
-#include "src/svg_parser/XmlTokenizer.h"
+// Feeds arbitrary bytes to the SVG parser (and so to the XML tokenizer under it). Every
+// input must end in a document with warnings or in a ParseError: never a crash, a leak,
+// undefined behaviour or a hang.
+#include "src/svg_parser/SvgParser.h"
+#include "src/svg_parser/syntax/ParseError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,15 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t warnings = 0;
+    tv::SvgParser parser([&warnings](const QString&) { ++warnings; },
+                         {QString("a"), QRegularExpression("[a-z]+[0-9]")});
     try {
-        tv::XmlTokenizer tokenizer(text);
-        std::size_t sink = 0;
-        for (tv::XmlEvent e = tokenizer.next(); e != tv::XmlEvent::End; e = tokenizer.next()) {
-            sink += tokenizer.name().size() + tokenizer.text().size();
-            for (const auto& a : tokenizer.attributes()) sink += a.name.size() + a.value.size();
-        }
-        (void)sink;
-    } catch (const tv::XmlSyntaxError&) {
+        parser.parseUtf8(text);
+        // Walk the result so that dangling pointers in it would show.
+        warnings += parser.svg->root->children.size() + static_cast<std::size_t>(parser.idLookup.size());
+    } catch (const tv::ParseError&) {
     }
     return 0;
 }

@@ -1,2 +1,4 @@
-# The fuzz targets; tools/fuzz.sh runs every one listed in FUZZ_TARGETS below.
+# The fuzz targets; tools/fuzz.sh runs each with the seeds of its corpus folder.
 tovika_fuzz_target(fuzz_svg_parser)
+tovika_fuzz_target(fuzz_path_data)
+tovika_fuzz_target(fuzz_value_readers)
