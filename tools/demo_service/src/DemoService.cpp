@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/socket.h>
+
 namespace tovika::demo {
 namespace {
 
@@ -192,6 +194,13 @@ struct DemoService::Impl {
 DemoService::DemoService(const Catalogue &catalogue, AccountStore &store, fs::path contentDir, LogSink log)
     : impl_(std::make_unique<Impl>(catalogue, store, std::move(contentDir), std::move(log)))
 {
+    // The library's default also sets SO_REUSEPORT, which lets a second service bind the
+    // same port and silently take half of the requests (with another database). Only
+    // SO_REUSEADDR is kept: a restarted service may take its port back at once.
+    impl_->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     impl_->server.set_payload_max_length(maxFormBytes);
     impl_->server.set_read_timeout(10, 0);
     impl_->server.set_write_timeout(30, 0);
