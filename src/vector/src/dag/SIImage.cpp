@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include "cache/SIImageLoader.h"
 #include "src/common/LayerCanvas.h"
 
 namespace tv {
@@ -13,7 +14,8 @@ std::size_t SIImageData::hash() const {
     return h;
 }
 
-SIImage::SIImage(SIImageData data) : SIRenderable(Kind::image, data.hash()), data_(std::move(data)) {}
+SIImage::SIImage(SIImageData data)
+    : SIRenderable(Kind::image, data.hash()), data_(std::move(data)), loader_(SIImageLoader::forBytes(data_.encoded)) {}
 
 const QImage& SIImage::decoded() const {
     if (!decoded_) decoded_ = QImage::fromData(data_.encoded);
@@ -21,6 +23,13 @@ const QImage& SIImage::decoded() const {
 }
 
 void SIImage::paint(LayerCanvas& canvas, quint32) const {
+    if (loader_->preparedCount() > 0) {
+        // Prepared by a control: drawn once the background decode is done, never decoded
+        // here on the painting thread.
+        const QImage ready = loader_->image();
+        if (!ready.isNull()) canvas.painter().drawImage(rect(), ready);
+        return;
+    }
     const QImage& img = decoded();
     if (img.isNull()) return;
     canvas.painter().drawImage(rect(), img);

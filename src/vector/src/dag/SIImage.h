@@ -5,7 +5,11 @@
 
 #include "src/dag/SIRenderable.h"
 
+#include <memory>
+
 namespace tv {
+
+class SIImageLoader;
 
 /// An embedded image: where it goes and its encoded bytes.
 struct SIImageData {
@@ -15,7 +19,9 @@ struct SIImageData {
     std::size_t hash() const;
 };
 
-/// An image drawn stretched into its rectangle; decoded on first paint.
+/// An image drawn stretched into its rectangle. A shown picture decodes it in the
+/// background through its loader and draws it once decoded; a picture painted without
+/// preparing (offline rendering) decodes it on first paint.
 class SIImage final : public SIRenderable {
 public:
     explicit SIImage(SIImageData data);
@@ -23,6 +29,8 @@ public:
     const SIImageData& data() const { return data_; }
     /// The decoded image, decoding it now if needed (null when the bytes are not an image).
     const QImage& decoded() const;
+    /// The loader shared by every image of the same bytes.
+    const std::shared_ptr<SIImageLoader>& loader() const { return loader_; }
 
     void paint(LayerCanvas& canvas, quint32 currentColor) const override;
     std::optional<PruningBoundary> getBoundary(std::vector<ExportedIDBoundary>* collector,
@@ -34,6 +42,7 @@ private:
     QRectF rect() const { return QRectF(data_.x, data_.y, data_.width, data_.height); }
     SIImageData data_;
     mutable std::optional<QImage> decoded_;
+    std::shared_ptr<SIImageLoader> loader_;
 };
 
 } // namespace tv

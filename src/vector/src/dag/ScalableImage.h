@@ -13,9 +13,11 @@
 #include "src/svg_graph/Warn.h"
 
 class QPainter;
+template <typename T> class QFuture;
 
 namespace tv {
 
+class AssetBundle;
 class ScalableImage;
 using ScalableImagePtr = std::shared_ptr<const ScalableImage>;
 
@@ -34,6 +36,18 @@ public:
     /// listed in exportedIds are reported by exportedIDs().
     static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn,
                                           const QStringList& exportedIds = {});
+
+    /// Loads a built-in picture ("assets/...", kept in Qt's resource system) and builds it
+    /// on a worker thread. The future fails when the asset is missing or cannot be parsed.
+    static QFuture<ScalableImagePtr> fromSvgAsset(const QString& key, WarnF warn = {});
+    /// The same from another bundle of assets.
+    static QFuture<ScalableImagePtr> fromSvgAsset(const AssetBundle& bundle, const QString& key, WarnF warn = {});
+
+    /// Decodes the embedded raster images off the user-interface thread; completes when all
+    /// are decoded. Counted: each call needs one unprepareImages, and the images are released
+    /// at the last. Call both on the user-interface thread.
+    QFuture<void> prepareImages() const;
+    void unprepareImages() const;
 
     std::optional<double> width() const { return width_; }
     std::optional<double> height() const { return height_; }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "src/dag/SIGenericDagBuilder.h"
+#include "src/dag/ScalableImage.h"
+#include "src/svg_graph/SvgGraph.h"
+
+namespace tv {
+
+/// Owns one editable document: a scene parsed once, edited in place by its template and
+/// turned into a fresh picture after every edit. Builds reuse the previous build's paths
+/// and render nodes, so a rebuild after moving one object costs little.
+class SvgDOMManager {
+public:
+    /// Parses text, dropping warnings; the nodes whose ids are listed are exported (their
+    /// bounds can be looked up in every picture). Throws ParseError for text that is not
+    /// well-formed XML or has no svg element.
+    static SvgDOMManager fromString(const QString& text, const QStringList& exportedIds = {});
+
+    SvgDOMManager(SvgDOMManager&&) noexcept;
+    SvgDOMManager& operator=(SvgDOMManager&&) noexcept;
+    SvgDOMManager(const SvgDOMManager&) = delete;
+    SvgDOMManager& operator=(const SvgDOMManager&) = delete;
+    ~SvgDOMManager();
+
+    /// The editable document: callers change its nodes, children lists, id map and style
+    /// sheet directly between builds.
+    SvgDOM& dom() { return *dom_; }
+    const SvgDOM& dom() const { return *dom_; }
+
+    /// A picture of the document as it is now. Earlier pictures stay as they were.
+    ScalableImagePtr build();
+
+    /// The picture of the previous build (null before the first).
+    const ScalableImagePtr& lastBuilt() const { return lastBuilt_; }
+    /// The path table of the previous build (none before the first).
+    const std::optional<PathTable>& lastPaths() const { return lastPaths_; }
+
+private:
+    explicit SvgDOMManager(std::shared_ptr<SvgDOM> dom);
+
+    std::shared_ptr<SvgDOM> dom_;
+    ScalableImagePtr lastBuilt_;
+    std::optional<PathTable> lastPaths_;
+};
+
+} // namespace tv
