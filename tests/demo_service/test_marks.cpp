@@ -57,7 +57,7 @@ TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework)
          R"({"books":[{"book_ID":"9001","task":[]},{"book_ID":"101","task":[{"task_ID":"22","mark":"4"}]}]})"},
         {"wrong password: refused, nothing stored", Call::Check, pupil, "sonechko",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":"4"}]}])", 200, R"({"PRIZNAK":"1"})"},
-        {"wrong password report: refused", Call::Update, pupil, "", 
+        {"a report without its password: refused", Call::Update, pupil, "",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":4}]}])", 200, R"({"PRIZNAK":"1"})"},
         {"nobody signed in: the books without marks", Call::Check, "", "",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":"4"}]}])", 200, R"({"books":[{"book_ID":"101","task":[]}]})"},
