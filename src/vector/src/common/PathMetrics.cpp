@@ -7,9 +7,18 @@ namespace tv {
 
 namespace {
 
-// Flattening tolerance: curves are split until the chord error is well below a
-// device pixel at ordinary zoom levels, so dash lengths stay accurate.
-constexpr int kCurveSteps = 16;
+// Curves are flattened into chords about one unit long, so that measured lengths
+// (and with them dash positions) stay within a small fraction of a pixel of the true
+// arc length at ordinary zoom; the cap keeps a huge curve from exploding into points.
+constexpr int kMinCurveSteps = 8;
+constexpr int kMaxCurveSteps = 512;
+
+int curveSteps(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p1) {
+    auto len = [](const QPointF& a, const QPointF& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); };
+    const double hull = len(p0, c1) + len(c1, c2) + len(c2, p1);
+    if (!std::isfinite(hull)) return kMinCurveSteps;
+    return static_cast<int>(std::clamp(std::ceil(hull), double(kMinCurveSteps), double(kMaxCurveSteps)));
+}
 
 QPointF cubicAt(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p1, double t) {
     const double u = 1.0 - t;
@@ -58,8 +67,8 @@ PathMetrics::PathMetrics(const QPainterPath& path) {
             const QPointF end(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
             if (cur.points.empty()) addPoint(cur, start);
             const QPointF p0 = cur.points.back();
-            for (int k = 1; k <= kCurveSteps; ++k)
-                addPoint(cur, cubicAt(p0, p, c2, end, double(k) / kCurveSteps));
+            const int steps = curveSteps(p0, p, c2, end);
+            for (int k = 1; k <= steps; ++k) addPoint(cur, cubicAt(p0, p, c2, end, double(k) / steps));
             i += 2;
             break;
         }

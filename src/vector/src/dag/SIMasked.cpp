@@ -1,5 +1,7 @@
 #include "src/dag/SIMasked.h"
 
+#include <QPainter>
+
 #include "src/common/LayerCanvas.h"
 
 namespace tv {
@@ -36,14 +38,20 @@ void SIMasked::paint(LayerCanvas& canvas, quint32) const {
     std::optional<QRectF> area = intersect(mask_->paintBounds(), child_->paintBounds());
     if (area && maskBounds_) area = intersect(area, maskBounds_);
     if (!area) return;
+    // The layers are a pixel larger than the area for anti-aliasing; the mask's own
+    // bounds are a hard edge, so the mask is also clipped to them.
+    auto paintMask = [&] {
+        if (maskBounds_) canvas.painter().setClipRect(*maskBounds_, Qt::IntersectClip);
+        mask_->paint(canvas, 0xff000000);
+    };
     canvas.saveLayer(area, {});
     canvas.save();
-    mask_->paint(canvas, 0xff000000);
+    paintMask();
     if (usesLuma_) {
         canvas.restore();
         canvas.save();
         canvas.saveLayer(area, {LayerOp::SourceIn, 255, true});
-        mask_->paint(canvas, 0xff000000);
+        paintMask();
         canvas.restore();
     }
     canvas.restore();

@@ -62,8 +62,9 @@ void SIPath::paint(LayerCanvas& canvas, quint32) const {
     if (!(sp.strokeWidth > 0)) return;
     if (auto stroke = SIBrush::from(sp.strokeColor, bbox)) {
         QPen pen(*stroke, sp.strokeWidth, Qt::SolidLine, qtCap(sp.strokeCap), qtJoin(sp.strokeJoin));
-        // Qt measures the miter from the join point, SVG across the whole miter.
-        pen.setMiterLimit(sp.strokeMiterLimit / 2);
+        // The SVG miter join of Qt takes the limit as SVG defines it: the miter's
+        // length over the stroke width, beyond which the join is bevelled.
+        pen.setMiterLimit(sp.strokeMiterLimit);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         double sum = 0;
