@@ -31,9 +31,13 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 
-CC=clang CXX=clang++ cmake -S tests/vector/fuzz -B build-fuzz -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j2
+mkdir -p build-fuzz
+if ! { CC=clang CXX=clang++ cmake -S tests/vector/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build-fuzz -j2; } > build-fuzz/build.log 2>&1; then
+  tail -40 build-fuzz/build.log >&2
+  echo "fuzz.sh: building the fuzz targets failed (build-fuzz/build.log)" >&2
+  exit 1
+fi
 
 mkdir -p build-fuzz/artifacts
 failed=0

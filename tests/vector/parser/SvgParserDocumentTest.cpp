@@ -105,6 +105,13 @@ TEST(SvgParserDocument, ValuesOfElements) {
              EXPECT_EQ(t.fontWeight->kind(), tv::SvgFontWeight::Kind::Bolder);
              EXPECT_EQ(t.fontSize->kind(), tv::SvgFontSize::Kind::Relative);
          }},
+        {"presentation attribute beats the style attribute", R"(<svg><rect fill="blue" style="fill:red; stroke : green"/></svg>)",
+         [](const Parsed& r) {
+             const tv::SvgPaint& p = *first<tv::SvgRect>(r).paintOrNull();
+             EXPECT_EQ(p.fillColor, tv::SvgColor::value(0xFF0000FF));
+             EXPECT_EQ(p.strokeColor, tv::SvgColor::value(0xFF008000));
+             EXPECT_EQ(r.warnings, QStringList({"    Ignoring duplicate style attribute fill"}));
+         }},
         {"a percentage font size is absolute", R"(<svg><text font-size="150%" font-weight="300">a</text></svg>)",
          [](const Parsed& r) {
              auto& t = first<tv::SvgText>(r);

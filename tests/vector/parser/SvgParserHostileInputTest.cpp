@@ -9,7 +9,7 @@
 
 #include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -23,6 +23,8 @@ std::string repeat(std::string_view s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out.append(s);
     return out;
 }
+
+double cpuSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
 enum class Outcome : std::uint8_t { Error, Document };
 
@@ -147,10 +149,10 @@ TEST(SvgParserHostileInput, FailsOrWarnsQuicklyWithBoundedResults) {
         SCOPED_TRACE(c.name);
         const std::string input = c.make();
         const std::size_t before = mallinfo2().uordblks;
-        const auto start = std::chrono::steady_clock::now();
+        // Processor time, not wall time: the machine may be busy with other work.
+        const std::clock_t start = std::clock();
         const auto r = parseSvg(input);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 5.0);
+        EXPECT_LT(cpuSeconds(start), 5.0);
         if (c.outcome == Outcome::Error) {
             ASSERT_TRUE(r.error);
             EXPECT_NE(r.error->indexOf(QLatin1String(c.errorPart)), -1) << r.error->toStdString();
@@ -165,14 +167,14 @@ TEST(SvgParserHostileInput, FailsOrWarnsQuicklyWithBoundedResults) {
         EXPECT_LE(count, static_cast<std::size_t>(std::count(input.begin(), input.end(), '<')));
 
         // The picture path builds whatever the document path accepted.
-        const auto pictureStart = std::chrono::steady_clock::now();
+        const std::clock_t pictureStart = std::clock();
         try {
             const auto picture = tv::ScalableImage::fromSvgString(QString::fromStdString(input), tv::nullWarn);
             EXPECT_NE(picture, nullptr);
         } catch (const tv::ParseError& e) {
             ADD_FAILURE() << "picture path failed: " << e.what();
         }
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - pictureStart).count(), 10.0);
+        EXPECT_LT(cpuSeconds(pictureStart), 10.0);
     }
 }
 
