@@ -1,6 +1,5 @@
 set(VECTOR_MODEL_SOURCES
   src/affine/Affine.cpp
-  src/svg_graph/SIEnums.cpp
   src/svg_graph/SvgColor.cpp
   src/svg_graph/SvgFont.cpp
   src/svg_graph/SvgPaint.cpp

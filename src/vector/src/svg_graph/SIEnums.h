@@ -40,15 +40,4 @@ enum class SITextDecoration { none, lineThrough, overline, underline };
 
 enum class SIGradientSpreadMethod { pad, reflect, repeat };
 
-// Member names, for messages and tests ("colorDodge", "w700", ...).
-const char *toString(SIBlendMode v);
-const char *toString(SIStrokeJoin v);
-const char *toString(SIStrokeCap v);
-const char *toString(SIFillType v);
-const char *toString(SIFontStyle v);
-const char *toString(SIFontWeight v);
-const char *toString(SITextAnchor v);
-const char *toString(SITextDecoration v);
-const char *toString(SIGradientSpreadMethod v);
-
 } // namespace tv
