@@ -53,7 +53,7 @@ void SvgParser::parseUtf8(std::string_view utf8) {
                 startTag(tokenizer);
                 break;
             case XmlEvent::EndTag:
-                endTag(toQString(tokenizer.name()));
+                endTag(tokenizer.name());
                 break;
             case XmlEvent::Text:
             case XmlEvent::CData:
@@ -70,18 +70,18 @@ void SvgParser::parseUtf8(std::string_view utf8) {
 }
 
 void SvgParser::startTag(const XmlTokenizer& tokenizer) {
-    const QString name = toQString(tokenizer.name());
-    tagStack_.push_back({parentStack_.size(), name});
-    ++openTagCounts_[name];
+    const std::string_view name = tokenizer.name();
+    tagStack_.push_back({parentStack_.size(), std::string(name)});
+    ++openTagCounts_[tagStack_.back().name];
     currentTag_ = name;
     selfClosing_ = tokenizer.selfClosing();
     try {
-        if (name == QLatin1String("svg")) {
+        if (name == "svg") {
             if (svgSeen_) throw ParseError(QStringLiteral("Second <svg> tag in file"));
             toMap(tokenizer);
             processSvg();
         } else if (parentStack_.empty()) {
-            warn(QStringLiteral("    Ignoring ") + name + QStringLiteral(" outside of <svg></svg>"));
+            warn(QStringLiteral("    Ignoring ") + toQString(name) + QStringLiteral(" outside of <svg></svg>"));
         } else if (parentStack_.size() > kMaxNesting) {
             if (!nestingWarned_)
                 warn(QStringLiteral("    Ignoring elements nested more than %1 deep").arg(kMaxNesting));
@@ -102,39 +102,42 @@ void SvgParser::startTag(const XmlTokenizer& tokenizer) {
     if (selfClosing_) {
         const TagEntry& entry = tagStack_.back();
         if (parentStack_.size() > entry.parentStackLength) parentStack_.resize(entry.parentStackLength);
-        --openTagCounts_[entry.name];
+        --openTagCounts_.find(entry.name)->second;
         tagStack_.pop_back();
         endElementBookkeeping(name);
     }
-    currentTag_.clear();
+    currentTag_ = {};
 }
 
-void SvgParser::endElementBookkeeping(const QString& name) {
-    if (name == QLatin1String("text")) {
+QString SvgParser::currentTag() const { return toQString(currentTag_); }
+
+void SvgParser::endElementBookkeeping(std::string_view name) {
+    if (name == "text") {
         textBuilder_.reset();
-    } else if (name == QLatin1String("tspan")) {
+    } else if (name == "tspan") {
         if (textBuilder_) textBuilder_->popSpan();
-    } else if (name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")) {
+    } else if (name == "linearGradient" || name == "radialGradient") {
         currentGradient_.reset();
     }
 }
 
-void SvgParser::endTag(const QString& name) {
-    if (openTagCounts_.value(name) == 0) {
-        warn(QStringLiteral("</") + name + QStringLiteral("> with no corresponding start tag"));
+void SvgParser::endTag(std::string_view name) {
+    const auto count = openTagCounts_.find(name);
+    if (count == openTagCounts_.end() || count->second == 0) {
+        warn(QStringLiteral("</") + toQString(name) + QStringLiteral("> with no corresponding start tag"));
         return;
     }
     while (tagStack_.back().name != name) {
-        warn(QStringLiteral("Expected </") + tagStack_.back().name + QStringLiteral(">, saw </") + name +
-             QStringLiteral(">"));
-        --openTagCounts_[tagStack_.back().name];
+        warn(QStringLiteral("Expected </") + toQString(tagStack_.back().name) + QStringLiteral(">, saw </") +
+             toQString(name) + QStringLiteral(">"));
+        --openTagCounts_.find(tagStack_.back().name)->second;
         tagStack_.pop_back();
     }
     const std::size_t length = tagStack_.back().parentStackLength;
     if (parentStack_.size() > length) parentStack_.resize(length);
-    --openTagCounts_[name];
+    --count->second;
     tagStack_.pop_back();
-    if (name == QLatin1String("style")) {
+    if (name == "style") {
         if (styleText_) {
             const std::string text = std::move(*styleText_);
             styleText_.reset();
@@ -156,34 +159,35 @@ void SvgParser::buildResult() {
     if (builder_) builder_(*svg);
 }
 
-void SvgParser::dispatch(const QString& name) {
+void SvgParser::dispatch(std::string_view name) {
     // Most frequent first; names are compared exactly, case included.
-    if (name == QLatin1String("path")) return processPath();
-    if (name == QLatin1String("g")) return processGroup(std::make_shared<SvgGroup>());
-    if (name == QLatin1String("rect")) return processRect();
-    if (name == QLatin1String("circle")) return processEllipse(QStringLiteral("circle"));
-    if (name == QLatin1String("ellipse")) return processEllipse(QStringLiteral("ellipse"));
-    if (name == QLatin1String("line")) return processLine();
-    if (name == QLatin1String("polyline")) return processPoly(QStringLiteral("polyline"), false);
-    if (name == QLatin1String("polygon")) return processPoly(QStringLiteral("polygon"), true);
-    if (name == QLatin1String("text")) return processText();
-    if (name == QLatin1String("tspan")) return processTspan();
-    if (name == QLatin1String("use")) return processUse();
-    if (name == QLatin1String("defs")) return processGroup(std::make_shared<SvgDefs>(QStringLiteral("defs")));
-    if (name == QLatin1String("symbol")) return processSymbol();
-    if (name == QLatin1String("mask")) return processMask(false);
-    if (name == QLatin1String("clipPath")) return processMask(true);
-    if (name == QLatin1String("image")) return processImage();
-    if (name == QLatin1String("linearGradient")) return processGradient(false);
-    if (name == QLatin1String("radialGradient")) return processGradient(true);
-    if (name == QLatin1String("stop")) return processStop();
-    if (name == QLatin1String("style")) {
+    if (name == "path") return processPath();
+    if (name == "g") return processGroup(std::make_shared<SvgGroup>());
+    if (name == "rect") return processRect();
+    if (name == "circle") return processEllipse(QStringLiteral("circle"));
+    if (name == "ellipse") return processEllipse(QStringLiteral("ellipse"));
+    if (name == "line") return processLine();
+    if (name == "polyline") return processPoly(QStringLiteral("polyline"), false);
+    if (name == "polygon") return processPoly(QStringLiteral("polygon"), true);
+    if (name == "text") return processText();
+    if (name == "tspan") return processTspan();
+    if (name == "use") return processUse();
+    if (name == "defs") return processGroup(std::make_shared<SvgDefs>(QStringLiteral("defs")));
+    if (name == "symbol") return processSymbol();
+    if (name == "mask") return processMask(false);
+    if (name == "clipPath") return processMask(true);
+    if (name == "image") return processImage();
+    if (name == "linearGradient") return processGradient(false);
+    if (name == "radialGradient") return processGradient(true);
+    if (name == "stop") return processStop();
+    if (name == "style") {
         if (!selfClosing_) styleText_.emplace();
         return;
     }
-    if (!ignoredTags_.contains(name)) {
-        ignoredTags_.insert(name);
-        warn(QStringLiteral("    Ignoring ") + name + QStringLiteral(" tag(s)"));
+    const QString tag = toQString(name);
+    if (!ignoredTags_.contains(tag)) {
+        ignoredTags_.insert(tag);
+        warn(QStringLiteral("    Ignoring ") + tag + QStringLiteral(" tag(s)"));
     }
 }
 
@@ -217,10 +221,10 @@ void SvgParser::warnUnusedAttributes() {
     for (const SvgAttributeMap::Entry& e : attrs_.entries()) {
         if (e.taken || e.key.starts_with("data-")) continue;
         const QString key = toQString(e.key);
-        const QString seen = currentTag_ + QLatin1Char(':') + key;
+        const QString seen = currentTag() + QLatin1Char(':') + key;
         if (warnedAttributes_.contains(seen)) continue;
         warnedAttributes_.insert(seen);
-        warn(QStringLiteral("    Ignoring ") + key + QStringLiteral(" attribute(s) in ") + currentTag_);
+        warn(QStringLiteral("    Ignoring ") + key + QStringLiteral(" attribute(s) in ") + currentTag());
     }
 }
 

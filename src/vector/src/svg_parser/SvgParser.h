@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -69,16 +70,22 @@ public:
 private:
     struct TagEntry {
         std::size_t parentStackLength;
-        QString name;
+        std::string name;
+    };
+    // Transparent hashing so that a tag name read as a view needs no copy to be looked up.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
     // Events
     void startTag(const XmlTokenizer& tokenizer);
-    void endTag(const QString& name);
+    void endTag(std::string_view name);
     void textEvent(std::string_view text);
     void buildResult();
-    void dispatch(const QString& name);
-    void endElementBookkeeping(const QString& name);
+    void dispatch(std::string_view name);
+    void endElementBookkeeping(std::string_view name);
+    QString currentTag() const;
 
     // Attributes
     void toMap(const XmlTokenizer& tokenizer);
@@ -118,14 +125,14 @@ private:
 
     QList<ExportedIdPattern> exportedIDs_;
     DocumentBuilder builder_;
-    QString currentTag_;
+    std::string_view currentTag_; // valid while a start tag is processed
     QSet<QString> ignoredTags_;
     QSet<QString> warnedAttributes_;
     std::vector<std::shared_ptr<SvgGroup>> parentStack_;
     std::vector<TagEntry> tagStack_;
     // How many entries of each name the tag stack holds, so that an end tag that matches
     // nothing is recognised without walking the whole stack (deep garbage stays linear).
-    QHash<QString, int> openTagCounts_;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> openTagCounts_;
     double percentWidth_ = 100;
     double percentHeight_ = 100;
     std::unique_ptr<detail::TextBuilder> textBuilder_;

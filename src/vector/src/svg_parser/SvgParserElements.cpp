@@ -110,7 +110,7 @@ void SvgParser::processMask(bool clipPath) {
             if (units && *units == "userSpaceOnUse")
                 mask->maskBounds = QRectF(*x, *y, *w, *h);
             else
-                warn(QStringLiteral("    objectBoundingBox maskUnits unsupported in ") + currentTag_);
+                warn(QStringLiteral("    objectBoundingBox maskUnits unsupported in ") + currentTag());
         }
     }
     processGroup(mask);
