@@ -8,11 +8,13 @@
 namespace tv {
 
 ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds) {
-    SIGenericDagBuilder builder(warn);
+    // Without a warning function of the caller's, warnings are printed, not lost.
+    const WarnF w = warn ? warn : WarnF(defaultWarn);
+    SIGenericDagBuilder builder(w);
     QList<ExportedIdPattern> patterns;
     patterns.reserve(exportedIds.size());
     for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
-    StringSvgParser parser(svg, warn, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
+    StringSvgParser parser(svg, w, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
     parser.parse();
     return builder.si();
 }
