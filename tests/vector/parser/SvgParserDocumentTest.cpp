@@ -2,6 +2,8 @@
 // gradients, style sheets, ids and exported ids.
 #include "ParserTestSupport.h"
 
+#include "src/dag/ScalableImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -276,6 +278,26 @@ TEST(SvgParserDocument, IdsLaterWinAndExportedPatternsMatchWholeIds) {
                                                      {"obj1x", false}, {"ab", false},  {"a", true},
                                                      {"plainer", false}};
     for (const auto& [id, isExported] : expected) EXPECT_EQ(r.ids.value(id)->idIsExported, isExported) << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SvgParserPicturePath, BuildsTheParsedDocumentWithItsExportedIds) {
+    QStringList warnings;
+    const auto picture = tv::ScalableImage::fromSvgString(
+        R"(<svg width="20" height="10"><g id="a"><rect x="1" y="2" width="5" height="5"/></g>
+           <rect id="b" width="1" height="1"/><bogus/></svg>)",
+        [&warnings](const QString& w) { warnings.append(w); }, {"a"});
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 20.0);
+    ASSERT_EQ(picture->exportedIDs().size(), 1u);
+    EXPECT_EQ(picture->exportedIDs()[0].id, "a");
+    EXPECT_EQ(picture->exportedIDs()[0].bounds, QRectF(1, 2, 5, 5));
+    EXPECT_EQ(warnings, QStringList({"    Ignoring bogus tag(s)"}));
+
+    EXPECT_THROW(tv::ScalableImage::fromSvgString("<g/>", tv::nullWarn), tv::ParseError);
 }
 
 } // namespace
