@@ -7,6 +7,7 @@
 #include "SecureStore.h"
 #include "rizne.h"
 
+#include <QCoro/QCoroFuture>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -19,7 +20,14 @@ Domiky &domiky()
 
 QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset)
 {
-    co_return daiSvgAsset(asset);
+    // A broken built-in picture must not stop the start-up: the screens show nothing in
+    // its place, and the engine has already printed why.
+    try {
+        co_return co_await tv::ScalableImage::fromSvgAsset(asset);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error loading:  " + QString::fromUtf8(e.what());
+        co_return SpilnaKartynka();
+    }
 }
 
 void ustanovyEkran()

@@ -3,11 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include "src/dag/ScalableImage.h"
+
 class QQmlApplicationEngine;
 
-/// A picture shared by the screens. Held as its SVG text until the vector engine can parse
-/// it; then this becomes the engine's picture type and `zavantazhKartynku` its asset loader.
-using SpilnaKartynka = QString;
+/// A picture shared by the screens: a built picture of the vector engine (null until loaded).
+using SpilnaKartynka = tv::ScalableImagePtr;
 
 /// The three homework pictures loaded at start-up.
 struct Domiky {
@@ -19,7 +20,7 @@ struct Domiky {
 /// The process-wide homework pictures (empty until start-up loads them).
 Domiky &domiky();
 
-/// Loads one built-in picture ("assets/domik.svg").
+/// Loads one built-in picture ("assets/domik.svg"); null when it is missing or unreadable.
 QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset);
 
 /// Fixes the window to landscape. On the desktop the window itself is opened landscape.

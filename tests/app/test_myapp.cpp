@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(store().keys(), (QStringList{"445tt1", "445tt2", "445home2"}));
         QCOMPARE(opcii_getInt("445tt2"), 3);
         QVERIFY(opciiIsOpen());
-        QVERIFY(domiky().domik.contains("<svg"));
+        QVERIFY(domiky().domik && !domiky().domik->viewport().isEmpty());
         QCOMPARE(window()->width(), 1366);
         QCOMPARE(window()->height(), 768);
         QCOMPARE(window()->title(), QStringLiteral("Tovika"));

@@ -61,15 +61,21 @@ SIImageLoader::~SIImageLoader() = default;
 QFuture<void> SIImageLoader::prepare() {
     count_.fetch_add(1);
     if (decoded_) return QtFuture::makeReadyFuture();
+    // Every caller gets a future of its own: a Qt future carries one continuation, and
+    // the pictures sharing this loader each wait on theirs.
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    QFuture<void> ready = waiter->future();
+    waiters_.push_back(waiter);
     // One decode serves every user, including one that comes while it runs.
-    if (decoding_) return pending_;
+    if (decoding_) return ready;
     decodes_.fetch_add(1);
     decoding_ = true;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         // No event loop to come back to: decode here.
         finishDecode(decode(encoded_));
-        return QtFuture::makeReadyFuture();
+        return ready;
     }
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> decoding = promise->future();
@@ -79,19 +85,23 @@ QFuture<void> SIImageLoader::prepare() {
         promise->finish();
     });
     // The loader may have gone with its last picture by the time the decode ends.
-    pending_ = decoding.then(app, [weak = weak_from_this()](const QImage& img) {
+    decoding.then(app, [weak = weak_from_this()](const QImage& img) {
         if (auto alive = weak.lock()) alive->finishDecode(img);
     });
-    return pending_;
+    return ready;
 }
 
 void SIImageLoader::finishDecode(const QImage& decoded) {
     decoding_ = false;
     // Unprepared while decoding: the image is released at once instead of kept.
-    if (count_.load() <= 0) return;
-    decoded_ = true;
-    QMutexLocker lock(&mutex_);
-    image_ = decoded;
+    if (count_.load() > 0) {
+        decoded_ = true;
+        QMutexLocker lock(&mutex_);
+        image_ = decoded;
+    }
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    for (const auto& w : waiters) w->finish();
 }
 
 void SIImageLoader::unprepare() {

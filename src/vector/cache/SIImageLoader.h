@@ -4,11 +4,13 @@
 #include <QFuture>
 #include <QImage>
 #include <QMutex>
+#include <QPromise>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tv {
 
@@ -58,7 +60,7 @@ private:
     std::atomic<int> decodes_{0};
     mutable QMutex mutex_;
     QImage image_;
-    QFuture<void> pending_;
+    std::vector<std::shared_ptr<QPromise<void>>> waiters_;
     bool decoded_ = false;
     bool decoding_ = false;
 };
