@@ -178,6 +178,7 @@ void ScalableImageWidget::updateOverlay() {
     QQmlContext* context = qmlContext(this);
     QObject* made = wanted->beginCreate(context ? context : wanted->creationContext());
     if (auto* item = qobject_cast<QQuickItem*>(made)) {
+        item->setParent(this);
         item->setParentItem(this);
         overlay_ = item;
     }
