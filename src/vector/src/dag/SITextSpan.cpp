@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "cache/RecentValueCache.h"
 #include "src/common/LayerCanvas.h"
 #include "src/dag/SIBrush.h"
 
@@ -29,6 +30,31 @@ QFont referenceFont(const SITextAttributes& a, SITextDecoration decoration) {
     return f;
 }
 
+// Laying out glyph outlines is the dearest part of a text; a rebuilt picture makes new runs
+// for unchanged texts, which find the layout of the picture before them here.
+struct LayoutKey {
+    QString text;
+    SITextAttributes attributes;
+    bool operator==(const LayoutKey& o) const = default;
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const {
+        std::size_t h = hashMix(qHash(k.text), hashDouble(k.attributes.fontSize));
+        h = hashMix(h, std::size_t(k.attributes.fontWeight) * 31 + std::size_t(k.attributes.fontStyle));
+        h = hashMix(h, std::size_t(k.attributes.textDecoration));
+        if (k.attributes.fontFamily)
+            for (const auto& f : *k.attributes.fontFamily) h = hashMix(h, qHash(f));
+        return h;
+    }
+};
+
+RecentValueCache<LayoutKey, SITextSpan::Layout, LayoutKeyHash>& layouts() {
+    // Room for the texts of several large scenes.
+    static RecentValueCache<LayoutKey, SITextSpan::Layout, LayoutKeyHash> cache(8192);
+    return cache;
+}
+
 } // namespace
 
 SITextSpan::SITextSpan(double x, double y, QString text, SITextAttributes attributes, SIPaint paint)
@@ -36,22 +62,25 @@ SITextSpan::SITextSpan(double x, double y, QString text, SITextAttributes attrib
 
 const SITextSpan::Layout& SITextSpan::layout() const {
     if (!layout_) {
-        layout_ = std::make_unique<Layout>();
-        const double s = attributes_.fontSize / kReferencePixels;
-        const QFont font = referenceFont(attributes_, attributes_.textDecoration);
-        const QFontMetricsF fm(font);
-        layout_->width = fm.horizontalAdvance(text_) * s;
-        layout_->baseline = fm.ascent() * s;
-        layout_->height = fm.height() * s;
-        QPainterPath p;
-        p.addText(QPointF(0, fm.ascent()), font, text_);
-        QPainterPath g;
-        g.addText(QPointF(0, fm.ascent()), referenceFont(attributes_, SITextDecoration::none), text_);
-        const QTransform scale = QTransform::fromScale(s, s);
-        layout_->outline = scale.map(p);
-        layout_->glyphsOnly = scale.map(g);
-        layout_->outline.setFillRule(Qt::WindingFill);
-        layout_->glyphsOnly.setFillRule(Qt::WindingFill);
+        layout_ = layouts().get({text_, attributes_}, [this]() {
+            auto made = std::make_shared<Layout>();
+            const double s = attributes_.fontSize / kReferencePixels;
+            const QFont font = referenceFont(attributes_, attributes_.textDecoration);
+            const QFontMetricsF fm(font);
+            made->width = fm.horizontalAdvance(text_) * s;
+            made->baseline = fm.ascent() * s;
+            made->height = fm.height() * s;
+            QPainterPath p;
+            p.addText(QPointF(0, fm.ascent()), font, text_);
+            QPainterPath g;
+            g.addText(QPointF(0, fm.ascent()), referenceFont(attributes_, SITextDecoration::none), text_);
+            const QTransform scale = QTransform::fromScale(s, s);
+            made->outline = scale.map(p);
+            made->glyphsOnly = scale.map(g);
+            made->outline.setFillRule(Qt::WindingFill);
+            made->glyphsOnly.setFillRule(Qt::WindingFill);
+            return std::shared_ptr<const Layout>(std::move(made));
+        });
     }
     return *layout_;
 }

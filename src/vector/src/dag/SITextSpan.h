@@ -22,12 +22,14 @@ public:
     /// (x + offset, y − baseline, width, line height), computed once.
     QRectF bounds() const override;
 
-private:
+    /// Glyph outlines at the run's size; shared by every run of equal text and style.
     struct Layout {
         double width = 0, baseline = 0, height = 0;
         QPainterPath outline; // glyphs with the decoration, top-left at (0, 0)
         QPainterPath glyphsOnly;
     };
+
+private:
     const Layout& layout() const;
     QPointF origin() const;
 
@@ -35,7 +37,7 @@ private:
     QString text_;
     SITextAttributes attributes_;
     SIPaint paint_;
-    mutable std::unique_ptr<Layout> layout_;
+    mutable std::shared_ptr<const Layout> layout_;
 };
 
 } // namespace tv
