@@ -60,7 +60,9 @@ QCoro::Task<QString> downloadFile(QString adresa, QString shlyakh)
         }
         return fail.write(shmatok) == shmatok.size();
     };
-    const HttpVidpovid v = co_await httpGetPotokom(QUrl(adresa), MerezhaLimity::zavantazhennya(), dopysaty);
+    std::function<bool(const QByteArray &)> spozhyvach = dopysaty;
+    const QUrl url(adresa);
+    const HttpVidpovid v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
     if (v.dostavleno && !vidkryto)
         dopysaty(QByteArray());
     const bool zapysano = !vidkryto || fail.flush();
@@ -83,7 +85,10 @@ QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia)
         qCWarning(lcUstanovka) << "download of collection" << kod << "failed:" << rezultat;
         co_return false;
     }
-    const auto pomylka = co_await QtConcurrent::run(vstanovytyZArkhivu, igry, kod, versia, maxRozpakovano());
+    // The future is made before it is awaited: GCC 12 destroys temporaries of a co_await
+    // expression twice when they hold captures.
+    QFuture<std::optional<QString>> robota = QtConcurrent::run(vstanovytyZArkhivu, igry, kod, versia, maxRozpakovano());
+    const auto pomylka = co_await robota;
     if (pomylka)
         qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << *pomylka;
     co_return true;
@@ -92,9 +97,8 @@ QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia)
 QCoro::Task<bool> vydalytyGru(QString kod)
 {
     const QString paket = gotovyiKatalogIgor() + QLatin1Char('/') + kod;
-    const bool vydaleno = co_await QtConcurrent::run([paket] {
-        return QFileInfo(paket).isDir() && QDir(paket).removeRecursively();
-    });
+    QFuture<bool> robota = QtConcurrent::run([paket] { return QFileInfo(paket).isDir() && QDir(paket).removeRecursively(); });
+    const bool vydaleno = co_await robota;
     if (!vydaleno)
         qCWarning(lcUstanovka) << "collection" << kod << "could not be deleted: it is not installed or in use";
     co_return false;

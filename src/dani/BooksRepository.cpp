@@ -222,8 +222,10 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
                            + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=")
                            + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
     bool zMerezhi = false;
-    const std::optional<QByteArray> bajty = co_await Shov::dai(
-        adresa, [](const QByteArray &b) { return chytatyVidpovid(b).is_object(); }, &zMerezhi);
+    const std::function<bool(const QByteArray &)> prydatni = [](const QByteArray &b) {
+        return chytatyVidpovid(b).is_object();
+    };
+    const std::optional<QByteArray> bajty = co_await Shov::dai(adresa, prydatni, &zMerezhi);
     ordered_json vidpovid = chytatyVidpovid(bajty.value_or(QByteArray()));
     if (!vidpovid.is_object())
         vidpovid = ordered_json{{"PRIZNAK", "4"}};

@@ -156,20 +156,23 @@ QByteArray zakodujFormu(const FormaPolya &polya)
 
 QCoro::Task<HttpVidpovid> httpGet(QUrl url, MerezhaLimity lim)
 {
-    co_return co_await doZavershennya(merezha().get(zapyt(url, lim)), lim, {});
+    QNetworkReply *reply = merezha().get(zapyt(url, lim));
+    co_return co_await doZavershennya(reply, lim, {});
 }
 
 QCoro::Task<HttpVidpovid> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim)
 {
     QNetworkRequest r = zapyt(url, lim);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    co_return co_await doZavershennya(merezha().post(r, zakodujFormu(polya)), lim, {});
+    QNetworkReply *reply = merezha().post(r, zakodujFormu(polya));
+    co_return co_await doZavershennya(reply, lim, {});
 }
 
 QCoro::Task<HttpVidpovid> httpGetPotokom(QUrl url, MerezhaLimity lim,
                                          std::function<bool(const QByteArray &)> spozhyvach)
 {
-    co_return co_await doZavershennya(merezha().get(zapyt(url, lim)), lim, std::move(spozhyvach));
+    QNetworkReply *reply = merezha().get(zapyt(url, lim));
+    co_return co_await doZavershennya(reply, lim, std::move(spozhyvach));
 }
 
 QString bezZapytu(const QUrl &url)
