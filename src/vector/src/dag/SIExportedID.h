@@ -21,6 +21,15 @@ public:
     bool sameAs(const SIRenderable& other) const override;
     void forEachChild(const std::function<void(const SIRenderablePtr&)>& f) const override { f(child_); }
 
+    ~SIExportedID() override {
+        std::vector<SIRenderablePtr> v;
+        releaseChildren(v);
+        dismantle(std::move(v));
+    }
+
+protected:
+    void releaseChildren(std::vector<SIRenderablePtr>& out) override { out.push_back(std::move(child_)); }
+
 private:
     SIRenderablePtr child_;
     QString id_;

@@ -23,6 +23,13 @@ public:
     std::optional<QRectF> paintBounds() const override;
     bool sameAs(const SIRenderable& other) const override;
     void forEachChild(const std::function<void(const SIRenderablePtr&)>& f) const override;
+    ~SIGroup() override { dismantle(std::move(children_)); }
+
+protected:
+    void releaseChildren(std::vector<SIRenderablePtr>& out) override {
+        for (auto& c : children_) out.push_back(std::move(c));
+        children_.clear();
+    }
 
 private:
     std::vector<SIRenderablePtr> children_;

@@ -21,6 +21,18 @@ public:
     bool sameAs(const SIRenderable& other) const override;
     void forEachChild(const std::function<void(const SIRenderablePtr&)>& f) const override;
 
+    ~SIMasked() override {
+        std::vector<SIRenderablePtr> v;
+        releaseChildren(v);
+        dismantle(std::move(v));
+    }
+
+protected:
+    void releaseChildren(std::vector<SIRenderablePtr>& out) override {
+        out.push_back(std::move(mask_));
+        out.push_back(std::move(child_));
+    }
+
 private:
     SIRenderablePtr mask_, child_;
     std::optional<QRectF> maskBounds_;

@@ -11,6 +11,12 @@ namespace tv {
 
 namespace {
 
+// Qt's anti-aliased filler runs out of its cell pool on paths with very many
+// crossing edges and then re-scans band after band: 200,000 random segments take
+// seconds, a hostile million minutes. Beyond this many elements a path is filled
+// without anti-aliasing, which stays linear; no drawn scene comes near it.
+constexpr int kAntialiasedFillLimit = 50'000;
+
 Qt::PenCapStyle qtCap(SIStrokeCap c) {
     switch (c) {
     case SIStrokeCap::round: return Qt::RoundCap;
@@ -51,6 +57,9 @@ void SIPath::paint(LayerCanvas& canvas, quint32) const {
         const Qt::FillRule rule = sp.fillType == SIFillType::evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
+        const bool huge = path_->elementCount() > kAntialiasedFillLimit;
+        const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+        if (huge) p.setRenderHint(QPainter::Antialiasing, false);
         if (path_->fillRule() == rule) {
             p.drawPath(*path_);
         } else {
@@ -58,6 +67,7 @@ void SIPath::paint(LayerCanvas& canvas, quint32) const {
             copy.setFillRule(rule);
             p.drawPath(copy);
         }
+        if (huge) p.setRenderHint(QPainter::Antialiasing, antialiased);
     }
     if (!(sp.strokeWidth > 0)) return;
     if (auto stroke = SIBrush::from(sp.strokeColor, bbox)) {

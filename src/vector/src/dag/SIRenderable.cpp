@@ -4,6 +4,17 @@
 
 namespace tv {
 
+void SIRenderable::dismantle(std::vector<SIRenderablePtr> pending) {
+    while (!pending.empty()) {
+        SIRenderablePtr n = std::move(pending.back());
+        pending.pop_back();
+        // A node shared with another parent or picture stays alive and keeps its
+        // children. The nodes are made non-const, so stripping one that only this
+        // list still holds is well defined.
+        if (n && n.use_count() == 1) const_cast<SIRenderable&>(*n).releaseChildren(pending);
+    }
+}
+
 bool sameNodes(const std::vector<SIRenderablePtr>& a, const std::vector<SIRenderablePtr>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

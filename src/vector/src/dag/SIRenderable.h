@@ -52,6 +52,14 @@ public:
 protected:
     SIRenderable(Kind k, std::size_t h) : kind_(k), hash_(h) {}
 
+    /// Moves this node's child pointers into out. Called only on a node that is about
+    /// to be destroyed and that nothing else holds.
+    virtual void releaseChildren(std::vector<SIRenderablePtr>&) {}
+    /// Drops the given nodes without recursion: a node held only here gives up its
+    /// children to the work list before it dies, so a chain of 100,000 nested groups
+    /// is freed in a loop instead of 100,000 nested destructor calls.
+    static void dismantle(std::vector<SIRenderablePtr> pending);
+
 private:
     Kind kind_;
     std::size_t hash_;

@@ -28,7 +28,7 @@ public:
     bool truncated() const { return truncated_; }
 
     /// No real drawing has paths this large; a hostile one stops growing here.
-    static constexpr int kMaxElements = 4'000'000;
+    static constexpr int kMaxElements = 1'000'000;
 
 private:
     bool full();
