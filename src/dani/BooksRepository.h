@@ -56,7 +56,8 @@ public:
     QCoro::Task<std::optional<QString>> check(bool logout = false);
     /// Merges a results answer into the results table and stores the table.
     QCoro::Task<void> setResult(nlohmann::ordered_json vidpovid);
-    /// Erases the whole secure store and empties the results table.
+    /// Erases the whole secure store and empties the results table; the queue of unconfirmed
+    /// reports is stored again right after the erase.
     QCoro::Task<void> udalitDomaski();
     /// Reports one mark. Callers need not wait: the report is queued on the device until the
     /// service confirms it. The task completes with true when the service confirmed it now.

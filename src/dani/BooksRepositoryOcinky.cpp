@@ -69,6 +69,8 @@ ordered_json BooksRepository::daiOcinkyZavdan(const QString &kod, const ResultsT
 QCoro::Task<void> BooksRepository::udalitDomaski()
 {
     co_await secureStore().eraseAll();
+    // Reports still on their way are not results of the device but marks owed to the service.
+    zberezhyNevidpravleni();
     store().clear();
 }
 
@@ -143,7 +145,6 @@ QCoro::Task<std::optional<QString>> BooksRepository::check(bool logout)
         co_return std::nullopt;
     }
     co_await udalitDomaski();
-    zberezhyNevidpravleni();
     co_await setResult(vidpovid);
     zastosuvatyNevidpravleni();
     co_return std::nullopt;

@@ -8,6 +8,8 @@
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 using nlohmann::ordered_json;
@@ -198,6 +200,28 @@ TEST_F(Ocinky, AThousandMarksAreStoredWhole)
     EXPECT_GT(zapys->size(), 2560);
     EXPECT_EQ(*zapys, store().toText());
     EXPECT_EQ(ResultsTable::fromText(zapys).size(), 1000);
+}
+
+TEST_F(Ocinky, CoversAreFetchedOncePerRunAndSurviveOffline)
+{
+    const QString obkladynka = server.adresa() + QStringLiteral("/cover.png");
+    const QByteArray ochikuvano("\x89PNG obkladynka");
+    EXPECT_EQ(dochekatysya(Shov::dai(obkladynka)), ochikuvano);
+    EXPECT_EQ(dochekatysya(Shov::dai(obkladynka)), ochikuvano);
+    EXPECT_EQ(zapytyDo(QStringLiteral("/cover.png")).size(), 1);  // the second came from memory
+    QFile naDysku(Shov::fail(obkladynka));
+    ASSERT_TRUE(naDysku.open(QIODevice::ReadOnly));
+    EXPECT_EQ(naDysku.readAll(), ochikuvano);
+    EXPECT_EQ(QFileInfo(Shov::fail(obkladynka)).fileName().size(), 32);
+
+    server.zupynyty();
+    Shov::zabuty();  // the next run
+    EXPECT_EQ(dochekatysya(Shov::dai(obkladynka)), ochikuvano);
+    EXPECT_EQ(dochekatysya(Shov::dai(server.adresa() + QStringLiteral("/inshyi.png"))), std::nullopt);
+    // An error status is a failure too, and never replaces what the disk holds.
+    ASSERT_TRUE(server.zapustyty(server.port()));
+    Shov::zabuty();
+    EXPECT_EQ(dochekatysya(Shov::dai(server.adresa() + QStringLiteral("/nema.png"))), std::nullopt);
 }
 
 } // namespace

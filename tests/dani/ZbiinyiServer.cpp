@@ -134,6 +134,9 @@ void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
     } else if (url.path() == QStringLiteral("/api3/update_uncript.php")) {
         onovyty(z.polya);
         tilo = R"({"status":"ok"})";
+    } else if (url.path() == QStringLiteral("/cover.png")) {
+        typ = "image/png";
+        tilo = "\x89PNG obkladynka";
     } else if (url.path().startsWith(QStringLiteral("/paket/"))) {
         QFile f(paketyKatalog + QLatin1Char('/') + url.fileName());
         if (!f.open(QIODevice::ReadOnly)) {
