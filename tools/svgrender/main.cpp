@@ -1,6 +1,8 @@
 // tovika-svgrender: draws an SVG file into a PNG with the engine.
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 #include "SvgRenderCommand.h"
 
@@ -13,15 +15,28 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Only text needs the font database and with it a GUI application, whose start
+// (platform plugin, font configuration) costs more than drawing a small picture.
+// Painting shapes onto an image needs neither.
+bool mayHoldText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        QFile f(QString::fromLocal8Bit(argv[i]));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        if (f.readAll().contains("<text")) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // Text needs the font database, which needs a GUI application; no window is ever
-    // shown, so the offscreen platform serves on machines without a display.
+    // No window is ever shown, so the offscreen platform serves without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
-    QGuiApplication app(argc, argv);
-    QStringList args = QGuiApplication::arguments();
+    std::unique_ptr<QCoreApplication> app;
+    if (mayHoldText(argc, argv)) app = std::make_unique<QGuiApplication>(argc, argv);
+    else app = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     return tv::SvgRenderCommand::run(args);
 }
