@@ -3,6 +3,8 @@
 set(VECTOR_CACHE_SOURCES
   dom/SvgPathKeys.cpp
   dom/SvgDOM.cpp
+  dom/SvgSubtreeCompare.cpp
+  dom/SvgIncrementalBuild.cpp
   dom/SvgDOMManager.cpp
   cache/AssetBundle.cpp
   cache/SIImageLoader.cpp

@@ -96,8 +96,9 @@ void frames(int n, int count) {
 
     const double mEdit = median(edit), mBuild = median(build), mPaint = median(paint), mFrame = median(frame);
     const double mReparse = median(reparseFrame), mQsvg = median(qsvg);
-    std::printf("%6d | %7.3f %7.3f %7.3f %7.3f | %8.3f %8.3f | %7.3f | %5.2f %6.1f %5.2f\n", n, mEdit, mBuild, mPaint,
-                mFrame, median(reparse), mReparse, mQsvg, (mEdit + mBuild) / mPaint, mReparse / mFrame, mPaint / mQsvg);
+    std::printf("%6d | %7.3f %7.3f %7.3f %7.3f | %8.3f %8.3f | %7.3f | %5.2f %6.1f %6.1f %5.2f\n", n, mEdit, mBuild,
+                mPaint, mFrame, median(reparse), mReparse, mQsvg, (mEdit + mBuild) / mPaint,
+                median(reparse) / (mEdit + mBuild), mReparse / mFrame, mPaint / mQsvg);
 }
 
 void memory(int n, int builds) {
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     std::printf("medians per frame, ms (%d frames)\n", count);
-    std::printf("objects|    edit   build   paint   frame |  reparse  +paint  | QSvgRenderer | (e+b)/p  reparse/frame  paint/QSvg\n");
+    std::printf("objects|    edit   build   paint   frame |  reparse  +paint  | QSvgRenderer | (e+b)/p  "
+                "reparse/(e+b)  (reparse+paint)/frame  paint/QSvg\n");
     for (int n : {50, 200, 1000}) frames(n, count);
     memory(200, 1000);
     return 0;

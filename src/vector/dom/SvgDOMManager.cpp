@@ -5,7 +5,8 @@
 
 namespace tv {
 
-SvgDOMManager::SvgDOMManager(std::shared_ptr<SvgDOM> dom) : dom_(std::move(dom)) {}
+SvgDOMManager::SvgDOMManager(std::shared_ptr<SvgDOM> dom)
+    : dom_(std::move(dom)), parts_(std::make_unique<SvgIncrementalBuild>()) {}
 SvgDOMManager::SvgDOMManager(SvgDOMManager&&) noexcept = default;
 SvgDOMManager& SvgDOMManager::operator=(SvgDOMManager&&) noexcept = default;
 SvgDOMManager::~SvgDOMManager() = default;
@@ -22,6 +23,28 @@ SvgDOMManager SvgDOMManager::fromString(const QString& text, const QStringList& 
 }
 
 ScalableImagePtr SvgDOMManager::build() {
+    // While a template drags one object, every other element is as it was: their render
+    // nodes are kept and only the edited element is built again.
+    if (!lastPaths_) lastPaths_.emplace();
+    if (auto picture = parts_->build(*dom_, *lastPaths_)) {
+        lastBuilt_ = *picture;
+        if (lastPaths_->size() > pathsLimit_) {
+            // Paths of shapes since removed are dropped now and then, as a full build does.
+            PathTable current;
+            dom_->visitPaths_([&](const PathKey& key) {
+                auto it = lastPaths_->find(key);
+                if (it != lastPaths_->end()) current.insert(*it);
+            });
+            lastPaths_ = std::move(current);
+            pathsLimit_ = 2 * lastPaths_->size() + 256;
+        }
+        return lastBuilt_;
+    }
+    parts_->clear();
+    return buildAfresh();
+}
+
+ScalableImagePtr SvgDOMManager::buildAfresh() {
     SvgDOM copy = dom_->clone_();
     SIGenericDagBuilder builder(nullWarn);
     if (lastBuilt_) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "dom/SvgIncrementalBuild.h"
 #include "src/dag/SIGenericDagBuilder.h"
 #include "src/dag/ScalableImage.h"
 #include "src/svg_graph/SvgGraph.h"
@@ -34,6 +35,10 @@ public:
 
     /// A picture of the document as it is now. Earlier pictures stay as they were.
     ScalableImagePtr build();
+    /// The same through the whole document: every element cloned, resolved and emitted
+    /// (paths and equal nodes of the previous picture still reused). What build falls back
+    /// to; also a check of its shortcut.
+    ScalableImagePtr buildAfresh();
 
     /// The picture of the previous build (null before the first).
     const ScalableImagePtr& lastBuilt() const { return lastBuilt_; }
@@ -46,6 +51,8 @@ private:
     std::shared_ptr<SvgDOM> dom_;
     ScalableImagePtr lastBuilt_;
     std::optional<PathTable> lastPaths_;
+    std::unique_ptr<SvgIncrementalBuild> parts_;
+    std::size_t pathsLimit_ = 256;
 };
 
 } // namespace tv

@@ -216,3 +216,117 @@ TEST_F(SvgDOMTest, CloneIsIndependentAndABuiltCloneCannotBeClonedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Objects that refer only to their own gradient, as the templates' scenes do: rebuilds keep
+// the parts of the unedited ones.
+QString ownGradientScene() {
+    QString s = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60">
+      <style>.hl { stroke: #0000ff; stroke-width: 4 }</style>)svg";
+    for (int i = 0; i < 3; ++i)
+        s += QStringLiteral(R"svg(<g id="obj%1"><g transform="translate(%2,10)"><g>
+          <defs><linearGradient id="g%1"><stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs>
+          <g><rect width="30" height="30" fill="url(#g%1)"/><text y="40" font-size="8">O%1</text></g>
+        </g></g></g>)svg")
+                 .arg(i)
+                 .arg(i * 40);
+    return s + "</svg>";
+}
+
+SvgGroup& dragLayerOf(SvgDOM& d, const QString& id) {
+    auto& placement = static_cast<SvgGroup&>(*top(d, id)->children.front());
+    auto& inner = static_cast<SvgGroup&>(*placement.children.front());
+    return static_cast<SvgGroup&>(*inner.children.back());
+}
+
+const SIRenderable* textUnder(const SIExportedID* e) {
+    const SIRenderable* found = nullptr;
+    std::function<void(const SIRenderablePtr&)> walk = [&](const SIRenderablePtr& n) {
+        if (n->kind() == SIRenderable::Kind::text) found = n.get();
+        n->forEachChild(walk);
+    };
+    walk(e->child());
+    return found;
+}
+
+TEST(SvgDOMManager, RebuildsOfEditedPartsDrawAsFullBuilds) {
+    auto m = SvgDOMManager::fromString(ownGradientScene(), {"obj0", "obj1", "obj2", "obj1copy"});
+    struct Step {
+        const char* name;
+        std::function<void(SvgDOM&)> edit;
+        bool keepsObj2; // obj2 is unedited and its part is kept (its text node is the same)
+    };
+    const std::vector<Step> steps = {
+        {"first build", [](SvgDOM&) {}, false},
+        {"drag obj1",
+         [](SvgDOM& d) {
+             auto& layer = dragLayerOf(d, "obj1");
+             layer.transform = MutableAffine::translation(5, 7);
+         },
+         true},
+        {"drag obj1 further", [](SvgDOM& d) { dragLayerOf(d, "obj1").transform->set(0, 2, 9); }, true},
+        {"hide obj0", [](SvgDOM& d) { top(d, "obj0")->display = false; }, true},
+        {"show obj0", [](SvgDOM& d) { top(d, "obj0")->display = true; }, true},
+        {"obj0 to the front",
+         [](SvgDOM& d) {
+             auto o = top(d, "obj0");
+             auto& ch = d.root->children;
+             ch.erase(std::find(ch.begin(), ch.end(), o));
+             ch.push_back(o);
+         },
+         true},
+        {"highlight obj1", [](SvgDOM& d) { top(d, "obj1")->setStyleClass(" hl"); }, true},
+        {"replace the class-only rules",
+         [](SvgDOM& d) {
+             auto rule = std::make_shared<Style>();
+             rule->setStyleClass("hl");
+             rule->paint().strokeColor = SvgColor::value(0xff00ff00);
+             (*d.stylesheet)[QString()] = {rule};
+         },
+         false},
+        {"copy obj1 (its gradient id now twice)",
+         [](SvgDOM& d) {
+             auto copy = std::static_pointer_cast<SvgGroup>(top(d, "obj1")->clone());
+             copy->id = "obj1copy";
+             static_cast<SvgGroup&>(*copy->children.front()).transform->set(1, 2, 30);
+             d.root->children.push_back(copy);
+             d.idLookup->insert("obj1copy", copy);
+         },
+         false},
+        {"remove the copy",
+         [](SvgDOM& d) {
+             auto& ch = d.root->children;
+             ch.erase(std::find(ch.begin(), ch.end(), top(d, "obj1copy")));
+         },
+         false},
+        {"no edit", [](SvgDOM&) {}, true},
+        {"root fill", [](SvgDOM& d) { d.root->paint().fillColor = SvgColor::value(0xff00ff00); }, false},
+        {"obj2 refers to obj0's gradient",
+         [](SvgDOM& d) {
+             auto& layer = dragLayerOf(d, "obj2");
+             auto& rect = static_cast<SvgRect&>(*layer.children.front());
+             rect.paint().fillColor = SvgColor::reference("g0");
+         },
+         false},
+    };
+    ScalableImagePtr previous;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit(m.dom());
+        const ScalableImagePtr built = m.build();
+        const ScalableImagePtr full = m.buildAfresh();
+        EXPECT_EQ(render(built, 120, 60), render(full, 120, 60));
+        EXPECT_EQ(ids(built), ids(full));
+        ASSERT_EQ(built->exportedIDs().size(), full->exportedIDs().size());
+        for (std::size_t i = 0; i < built->exportedIDs().size(); ++i)
+            EXPECT_EQ(built->exportedIDs()[i].bounds, full->exportedIDs()[i].bounds);
+        if (previous) {
+            const bool kept = textUnder(exportedNode(previous, "obj2")) == textUnder(exportedNode(built, "obj2"));
+            EXPECT_EQ(kept, step.keepsObj2);
+        }
+        previous = m.build(); // the shortcut's own chain continues from here
+    }
+}
+
+} // namespace

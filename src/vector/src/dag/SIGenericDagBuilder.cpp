@@ -103,6 +103,10 @@ void SIGenericDagBuilder::seed(const SIRenderablePtr& node) {
     canon_.insert(node);
 }
 
+const std::vector<SIRenderablePtr>& SIGenericDagBuilder::currentChildren() const {
+    return parents_.empty() ? top_ : parents_.back()->children;
+}
+
 void SIGenericDagBuilder::add(SIRenderablePtr node) {
     if (parents_.empty()) top_.push_back(std::move(node));
     else parents_.back()->children.push_back(std::move(node));

@@ -53,6 +53,10 @@ public:
     ScalableImagePtr si();
 
     PathTable& pathTable() { return paths_; }
+    /// Adds a node made by an earlier build as it is (an unedited part of a rebuilt document).
+    void adopt(const SIRenderablePtr& node) { add(node); }
+    /// The nodes added so far to the innermost open parent (the top level when none is open).
+    const std::vector<SIRenderablePtr>& currentChildren() const;
     /// Offers a node (and, recursively, its children) for sharing.
     void seed(const SIRenderablePtr& node);
 
