@@ -152,6 +152,12 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
         // Unprepared after the new picture is prepared, so images both share stay decoded.
         if (old) old->unprepareImages();
     }
+    // Computed here, before the painting thread sees the picture: both are filled in on
+    // first use, and the lookup asks for the ids from this thread.
+    if (si) {
+        si->viewport();
+        si->exportedIDs();
+    }
     {
         QMutexLocker lock(&paintMutex_);
         shown_ = si;
@@ -222,7 +228,10 @@ void ScalableImageWidget::itemChange(ItemChange change, const ItemChangeData& va
 
 void ScalableImageWidget::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
+    if (newGeometry.size() != oldGeometry.size()) {
+        syncPaintState();
+        update();
+    }
 }
 
 void ScalableImageWidget::setFit(Fit fit) {
@@ -278,6 +287,7 @@ void ScalableImageWidget::syncPaintState() {
     QMutexLocker lock(&paintMutex_);
     paintFit_ = boxFit();
     paintAlignment_ = alignment_;
+    paintSize_ = size();
 }
 
 void ScalableImageWidget::paint(QPainter* painter) {
@@ -285,15 +295,16 @@ void ScalableImageWidget::paint(QPainter* painter) {
     std::shared_ptr<ExportedIDLookup> lookup;
     BoxFit fit;
     QPointF alignment;
+    QSizeF box;
     {
         QMutexLocker lock(&paintMutex_);
         si = shown_;
         lookup = paintLookup_;
         fit = paintFit_;
         alignment = paintAlignment_;
+        box = paintSize_;
     }
     if (!si) return;
-    const QSizeF box = size();
     painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
     const ScalingTransform transform(alignment, box, fit, si->viewport());
     if (lookup) lookup->painted(si, transform);

@@ -129,6 +129,7 @@ private:
     std::shared_ptr<ExportedIDLookup> paintLookup_;
     BoxFit paintFit_ = BoxFit::contain;
     QPointF paintAlignment_;
+    QSizeF paintSize_;
 };
 
 } // namespace tv
