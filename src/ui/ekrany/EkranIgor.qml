@@ -3,11 +3,22 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovika
 
-// The catalogue page ("/"): for now only its top bar with the product's title.
+// The catalogue page ("/"): for now its top bar with the logo and the product's title.
 Page {
     objectName: "ekranIgor"
     header: ToolBar {
+        height: 64
         Material.background: Material.primary
+        ScalableImageWidget {
+            objectName: "logo"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            height: 56
+            width: 180
+            asset: "assets/Tovika.svg"
+            alignment: Qt.point(-1, 0)
+        }
         Label {
             objectName: "titleLabel"
             anchors.centerIn: parent
