@@ -235,7 +235,7 @@ TEST_F(DemoServis, PackagesInstallFromTheService)
         EXPECT_FALSE(QFile::exists(katalogIgor() + QLatin1Char('/') + kod + QStringLiteral(".log")));
     }
     if (repo.books()->size() > 1 && QFile::exists(katalogIgor() + QStringLiteral("/9001"))) {
-        QFile ref(QStringLiteral("/work/shared/packages/ref-1/materials/tutorialu.json"));
+        QFile ref(testy::etalon() + QStringLiteral("/materials/tutorialu.json"));
         QFile ours(katalogIgor() + QStringLiteral("/9001/materials/tutorialu.json"));
         ASSERT_TRUE(ref.open(QIODevice::ReadOnly) && ours.open(QIODevice::ReadOnly));
         EXPECT_EQ(ours.readAll(), ref.readAll());

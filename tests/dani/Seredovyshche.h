@@ -5,6 +5,7 @@
 #include "Opcii.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +39,12 @@ T dochekatysya(QCoro::Task<T> &&task)
 inline void dochekatysya(QCoro::Task<void> &&task)
 {
     QCoro::waitFor(std::move(task));
+}
+
+/// The reference package (collection 9001) beside the repository; it may be absent.
+inline QString etalon()
+{
+    return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
 }
 
 /// Short limits, so that every fault ends within a few seconds.

@@ -15,7 +15,7 @@ namespace {
 
 const auto *seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
 
-const QString kRef = QStringLiteral("/work/shared/packages/ref-1");
+const QString kRef = testy::etalon();
 
 QByteArray prochytaty(const QString &shlyakh)
 {
@@ -60,6 +60,8 @@ const QStringList kDobriFaily{"materials/html_file/z1.svg", "materials/storage/i
 
 TEST(Ustanovka, TheReferencePackageUnpacksAsItsMaterials)
 {
+    if (!QFile::exists(kRef + QStringLiteral("/9001.zip")))
+        GTEST_SKIP() << "no reference package beside the repository";
     QTemporaryDir koren;
     const QString igry = koren.filePath(QStringLiteral("igry"));
     QDir().mkpath(igry);

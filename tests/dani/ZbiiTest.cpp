@@ -1,6 +1,7 @@
 // A service that misbehaves: every request ends within its deadline in the usual outcome,
 // nothing hangs, and nothing stored on the device is lost.
 #include "Seredovyshche.h"
+#include "SyryiZip.h"
 #include "ZbiinyiServer.h"
 #include "ResultsTable.h"
 #include "SecureStore.h"
@@ -51,7 +52,12 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
 
     ZbiinyiServer server;
     ASSERT_TRUE(server.zapustyty());
-    server.paketyKatalog = QStringLiteral("/work/shared/packages/ref-1");
+    QTemporaryDir pakety;
+    server.paketyKatalog = pakety.path();
+    QFile paket(pakety.filePath(QStringLiteral("9001.zip")));
+    ASSERT_TRUE(paket.open(QIODevice::WriteOnly));
+    paket.write(syryiZip({{"materials/tutorialu.json", "{}", true}, {"materials/html_file/a.svg", "<div><svg/></div>"}}));
+    paket.close();
     BooksRepository repo(server.adresa());
     ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
     const auto katalog = repo.books();
