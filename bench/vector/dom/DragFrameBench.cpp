@@ -69,6 +69,9 @@ void frames(int n, int count) {
     Canvas canvas;
     std::vector<double> edit, build, paint, frame, reparse, reparseFrame, qsvg;
     ScalableImagePtr si;
+    QSvgRenderer renderer(text.toUtf8());
+    // Qt's renderer and the re-parsed frame run in the same loop, frame by frame, so that
+    // all three meet the same load of a shared machine.
     for (int i = 0; i < count; ++i) {
         const double e = timed([&] {
             SvgGroup& layer = dragLayer(manager.dom(), moved);
@@ -82,17 +85,13 @@ void frames(int n, int count) {
         build.push_back(b);
         paint.push_back(p);
         frame.push_back(e + b + p);
-    }
-    for (int i = 0; i < std::max(3, count / 3); ++i) {
+        qsvg.push_back(timed([&] { canvas.paint([&](QPainter& q) { renderer.render(&q, QRectF(0, 0, 1366, 768)); }); }));
         ScalableImagePtr fresh;
         const double r = timed([&] { fresh = ScalableImage::fromSvgString(text, {}); });
-        const double p = timed([&] { canvas.paint([&](QPainter& q) { fresh->paint(q); }); });
+        const double rp = timed([&] { canvas.paint([&](QPainter& q) { fresh->paint(q); }); });
         reparse.push_back(r);
-        reparseFrame.push_back(r + p);
+        reparseFrame.push_back(r + rp);
     }
-    QSvgRenderer renderer(text.toUtf8());
-    for (int i = 0; i < count; ++i)
-        qsvg.push_back(timed([&] { canvas.paint([&](QPainter& q) { renderer.render(&q, QRectF(0, 0, 1366, 768)); }); }));
 
     const double mEdit = median(edit), mBuild = median(build), mPaint = median(paint), mFrame = median(frame);
     const double mReparse = median(reparseFrame), mQsvg = median(qsvg);
