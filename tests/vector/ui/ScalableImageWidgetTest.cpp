@@ -106,6 +106,19 @@ private slots:
         QCOMPARE(w->width(), std::isinf(scale) ? 700.0 : size.width());
     }
 
+    void aPictureBindsFromOneControlToAnother() {
+        // Screens bind pictures from their state objects; the value crosses QML intact.
+        auto v = view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
+                      "ScalableImageWidget { id: first; objectName: \"first\" }\n"
+                      "ScalableImageWidget { objectName: \"second\"; picture: first.picture } }");
+        auto* first = v->rootObject()->findChild<ScalableImageWidget*>("first");
+        auto* second = v->rootObject()->findChild<ScalableImageWidget*>("second");
+        const auto si = scene();
+        first->setPicture(si);
+        QCOMPARE(second->shownPicture(), si);
+        QCOMPARE(second->implicitWidth(), 200.0);
+    }
+
     void equalAssetSourcesShareOneLoad() {
         auto v = view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
                       "ScalableImageWidget { objectName: \"a\"; asset: \"assets/domik.svg\" }\n"
