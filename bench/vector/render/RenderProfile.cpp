@@ -1,11 +1,14 @@
 // Parse, build and paint one picture a given number of times, for instruction-count
 // profiles (callgrind) whose figures do not move with the machine's load.
 //
-//   vector_render_profile [--scene N | file.svg] [--paint-only] [--dump out.svg] [rounds]
+//   vector_render_profile [--scene N | file.svg] [--paint-only] [--qt] [--dump out.svg] [rounds]
+//
+// --qt draws with QSvgRenderer instead, for comparing the two on the same picture.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <cstdio>
 
 #include "RenderScene.h"
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     QString svg = tv::bench::renderScene(0);
     QString dump;
     bool paintOnly = false;
+    bool qt = false;
     int rounds = 5;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -25,6 +29,8 @@ int main(int argc, char** argv) {
             svg = tv::bench::renderScene(args[++i].toInt());
         } else if (a == QLatin1String("--dump") && i + 1 < args.size()) {
             dump = args[++i];
+        } else if (a == QLatin1String("--qt")) {
+            qt = true;
         } else if (a == QLatin1String("--paint-only")) {
             paintOnly = true;
         } else if (a.endsWith(QLatin1String(".svg"))) {
@@ -45,6 +51,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     QImage img(1366, 768, QImage::Format_ARGB32_Premultiplied);
+    if (qt) {
+        const QByteArray bytes = svg.toUtf8();
+        QSvgRenderer r(bytes);
+        for (int i = 0; i < rounds; ++i) {
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (paintOnly) {
+                r.render(&p);
+            } else {
+                QSvgRenderer fresh(bytes);
+                fresh.render(&p);
+            }
+        }
+        std::printf("%d rounds with QSvgRenderer\n", rounds);
+        return 0;
+    }
     auto built = tv::ScalableImage::fromSvgString(svg, [](const QString&) {});
     for (int i = 0; i < rounds; ++i) {
         if (!paintOnly) built = tv::ScalableImage::fromSvgString(svg, [](const QString&) {});

@@ -118,6 +118,13 @@ void LayerCanvas::composite(Entry& e) {
     below.restore();
 }
 
+bool LayerCanvas::lumaMaskTopLayer() {
+    if (stack_.empty() || !stack_.back().layer || !topImage_ || topImage_ != stack_.back().image.get())
+        return false;
+    PixelBlend::lumaToCoverage(*topImage_);
+    return true;
+}
+
 void LayerCanvas::restore() {
     if (stack_.empty()) return;
     Entry e = std::move(stack_.back());

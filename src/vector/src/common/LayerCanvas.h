@@ -31,6 +31,12 @@ public:
     void saveLayer(const std::optional<QRectF>& bounds, const LayerPaint& paint);
     void restore();
 
+    /// Turns the pixels of the layer opened last (and still open) into a luminance
+    /// mask in place, as a luminance-filtered copy composited source-in onto it
+    /// would; false, with nothing changed, when that layer has no pixels of its own
+    /// (it degraded to a plain save).
+    bool lumaMaskTopLayer();
+
     /// Number of open saves and layers.
     int depth() const { return int(stack_.size()); }
     /// Number of live offscreen images (for tests and limits).

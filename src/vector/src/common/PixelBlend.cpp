@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tv {
 
@@ -93,21 +94,53 @@ void PixelBlend::blendNonSeparable(QImage& dst, const QImage& src, QPoint offset
     }
 }
 
-void PixelBlend::lumaToAlpha(QImage& img) {
+namespace {
+
+// Rec. 709 weights in ten-thousandths.
+constexpr unsigned kLumaR = 2126, kLumaG = 7152, kLumaB = 722;
+
+// round(255 * luminance / alpha), the luminance of the unpremultiplied colour as
+// 0..255, exactly as the floating-point form rounds it; premultiplied input.
+inline unsigned lumaOf(QRgb p, unsigned a) {
+    const unsigned num = kLumaR * qRed(p) + kLumaG * qGreen(p) + kLumaB * qBlue(p);
+    if (a == 255) return std::min((num + 5000) / 10000, 255u);
+    const std::uint64_t v = (std::uint64_t(num) * 510 + 10000ull * a) / (20000ull * a);
+    return unsigned(std::min<std::uint64_t>(v, 255));
+}
+
+// x * a / 255 rounded, as the raster engine's source-in computes it.
+inline unsigned mul255(unsigned x, unsigned a) {
+    const unsigned t = x * a + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+template <typename F>
+void eachPixel(QImage& img, F f) {
+    const int w = img.width();
     for (int y = 0; y < img.height(); ++y) {
         auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int a = qAlpha(p[x]);
-            if (a == 0) {
-                p[x] = 0;
-                continue;
-            }
-            // Unpremultiply, weigh, and store as premultiplied white.
-            const double l = (0.2126 * qRed(p[x]) + 0.7152 * qGreen(p[x]) + 0.0722 * qBlue(p[x])) / a;
-            const int v = int(std::lround(std::clamp(l, 0.0, 1.0) * 255));
-            p[x] = qRgba(v, v, v, v);
+        for (int x = 0; x < w; ++x) {
+            const unsigned a = qAlpha(p[x]);
+            p[x] = a == 0 ? 0u : f(p[x], a);
         }
     }
+}
+
+} // namespace
+
+void PixelBlend::lumaToAlpha(QImage& img) {
+    // Unpremultiply, weigh, and store as premultiplied white.
+    eachPixel(img, [](QRgb p, unsigned a) {
+        const unsigned v = lumaOf(p, a);
+        return qRgba(int(v), int(v), int(v), int(v));
+    });
+}
+
+void PixelBlend::lumaToCoverage(QImage& img) {
+    eachPixel(img, [](QRgb p, unsigned a) {
+        const unsigned v = mul255(lumaOf(p, a), a);
+        return qRgba(int(v), int(v), int(v), int(v));
+    });
 }
 
 } // namespace tv

@@ -21,6 +21,11 @@ public:
     /// Replaces every pixel by opaque-white-times-luminance: alpha becomes the
     /// Rec. 709 luminance of the unpremultiplied colour.
     static void lumaToAlpha(QImage& img);
+
+    /// lumaToAlpha followed by source-in onto the image's own pixels, in one pass:
+    /// alpha becomes the luminance of the unpremultiplied colour times the pixel's
+    /// alpha (each step rounded as the two-step form rounds it).
+    static void lumaToCoverage(QImage& img);
 };
 
 } // namespace tv

@@ -47,14 +47,16 @@ void SIMasked::paint(LayerCanvas& canvas, quint32) const {
     canvas.saveLayer(area, {});
     canvas.save();
     paintMask();
-    if (usesLuma_) {
-        canvas.restore();
+    canvas.restore();
+    // The mask's luminance is taken in place; only when its layer has no pixels of
+    // its own is the mask drawn a second time through a filtered layer.
+    if (usesLuma_ && !canvas.lumaMaskTopLayer()) {
         canvas.save();
         canvas.saveLayer(area, {LayerOp::SourceIn, 255, true});
         paintMask();
         canvas.restore();
+        canvas.restore();
     }
-    canvas.restore();
     canvas.saveLayer(area, {LayerOp::SourceIn, 255, false});
     child_->paint(canvas, 0xff000000);
     canvas.restore();
