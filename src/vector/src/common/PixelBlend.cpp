@@ -114,14 +114,22 @@ inline unsigned mul255(unsigned x, unsigned a) {
     return (t + (t >> 8)) >> 8;
 }
 
+// Masks are mostly runs of one colour (a solid shape, a gradient along one axis),
+// so the last pixel's result is kept and reused while the input repeats.
 template <typename F>
 void eachPixel(QImage& img, F f) {
     const int w = img.width();
+    QRgb lastIn = 0, lastOut = 0;
     for (int y = 0; y < img.height(); ++y) {
         auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const unsigned a = qAlpha(p[x]);
-            p[x] = a == 0 ? 0u : f(p[x], a);
+            const QRgb in = p[x];
+            if (in != lastIn) {
+                lastIn = in;
+                const unsigned a = qAlpha(in);
+                lastOut = a == 0 ? 0u : f(in, a);
+            }
+            p[x] = lastOut;
         }
     }
 }

@@ -77,14 +77,18 @@ void SIPath::paint(LayerCanvas& canvas, quint32) const {
         pen.setMiterLimit(sp.strokeMiterLimit);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        double sum = 0;
-        if (sp.strokeDashArray)
-            for (double d : *sp.strokeDashArray) sum += d;
-        if (sp.strokeDashArray && !sp.strokeDashArray->empty() && sum > 0)
-            p.drawPath(Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)));
-        else
-            p.drawPath(*path_);
+        p.drawPath(dashedPath());
     }
+}
+
+const QPainterPath& SIPath::dashedPath() const {
+    const SIPaint& sp = *paint_;
+    double sum = 0;
+    if (sp.strokeDashArray)
+        for (double d : *sp.strokeDashArray) sum += d;
+    if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !(sum > 0)) return *path_;
+    std::call_once(dashOnce_, [&] { dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)); });
+    return dashed_;
 }
 
 std::optional<PruningBoundary> SIPath::getBoundary(std::vector<ExportedIDBoundary>*,

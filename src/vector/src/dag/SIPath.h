@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <mutex>
 
 #include "src/dag/SIPaint.h"
 #include "src/dag/SIRenderable.h"
@@ -29,8 +30,13 @@ public:
 
 private:
     QRectF strokedBounds() const;
+    const QPainterPath& dashedPath() const;
     SharedPath path_;
     SharedPaint paint_;
+    // The dashed outline is made on the first paint and kept: measuring and cutting
+    // the path again on every frame costs more than drawing it.
+    mutable std::once_flag dashOnce_;
+    mutable QPainterPath dashed_;
 };
 
 } // namespace tv
