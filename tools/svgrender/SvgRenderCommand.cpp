@@ -1,5 +1,7 @@
 #include "SvgRenderCommand.h"
 
+#include "PngWriter.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTextStream>
@@ -204,8 +206,8 @@ int SvgRenderCommand::run(const QStringList& args) {
         err << "tovika-svgrender: " << options->input << ": " << error << "\n";
         return 3;
     }
-    if (!image->save(options->output, "PNG")) {
-        err << "tovika-svgrender: cannot write " << options->output << "\n";
+    if (!PngWriter::write(*image, options->output, &error)) {
+        err << "tovika-svgrender: cannot write " << options->output << ": " << error << "\n";
         return 1;
     }
     return 0;
