@@ -1,6 +1,7 @@
 #include "SecureStore.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -286,6 +287,9 @@ void SecureStore::fallBackToMemory(const QString &why)
 
 SecureStore &secureStore()
 {
-    static SecureStore *store = new SecureStore();
+    // The application's own name ("Tovika") is the service name. A test binary keeps its own
+    // executable name, so test programs running side by side never share entries.
+    static SecureStore *store = new SecureStore(
+        QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tovika") : QCoreApplication::applicationName());
     return *store;
 }

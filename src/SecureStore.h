@@ -62,5 +62,5 @@ private:
     QMap<QString, QString> memory_;  // the values of this run once the platform store failed
 };
 
-/// The process-wide secure store.
+/// The process-wide secure store, under the application's name.
 SecureStore &secureStore();

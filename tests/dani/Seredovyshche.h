@@ -5,6 +5,7 @@
 #include "Opcii.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -23,7 +24,9 @@ public:
         static char *argv[] = {imya, nullptr};
         app_ = new QCoreApplication(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Tovika"));
-        QCoreApplication::setApplicationName(QStringLiteral("TovikaTest"));
+        // Named after the test binary, so that binaries run side by side by ctest use their own
+        // keyring entries and cache folders.
+        QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
         openOpcii(dir_.filePath(QStringLiteral("opcii.ini")));
     }
     QTemporaryDir dir_;
