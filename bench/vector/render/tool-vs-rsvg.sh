@@ -23,10 +23,21 @@ if command -v hyperfine >/dev/null; then
   hyperfine --runs "$rounds" "bash -c run_engine" "bash -c run_rsvg"
   exit 0
 fi
-for tool in engine rsvg; do
-  start=$(date +%s.%N)
-  for ((i = 0; i < rounds; i++)); do "run_$tool"; done
-  end=$(date +%s.%N)
-  awk -v t="$tool" -v s="$start" -v e="$end" -v n="${#files[@]}" -v r="$rounds" \
-    'BEGIN { printf "%-7s %d files x %d rounds: %.2f s, %.1f ms per file\n", t, n, r, e - s, (e - s) * 1000 / (n * r) }'
+# The tools take turns round by round, so a change in the machine's load touches both;
+# wall time and CPU time (user + system of the tool processes) are summed per tool.
+declare -A wall=([engine]=0 [rsvg]=0) cpu=([engine]=0 [rsvg]=0)
+TIMEFORMAT='%R %U %S'
+for ((i = 0; i < rounds; i++)); do
+  for tool in engine rsvg; do
+    read -r r u s < <({ time "run_$tool" >/dev/null 2>&1; } 2>&1)
+    wall[$tool]=$(awk -v a="${wall[$tool]}" -v b="$r" 'BEGIN { print a + b }')
+    cpu[$tool]=$(awk -v a="${cpu[$tool]}" -v b="$u" -v c="$s" 'BEGIN { print a + b + c }')
+  done
 done
+n=$((${#files[@]} * rounds))
+for tool in engine rsvg; do
+  awk -v t="$tool" -v w="${wall[$tool]}" -v c="${cpu[$tool]}" -v n="$n" -v f="${#files[@]}" -v r="$rounds" \
+    'BEGIN { printf "%-7s %d files x %d rounds: %.1f ms wall, %.1f ms CPU per file\n", t, f, r, w * 1000 / n, c * 1000 / n }'
+done
+awk -v we="${wall[engine]}" -v wr="${wall[rsvg]}" -v ce="${cpu[engine]}" -v cr="${cpu[rsvg]}" \
+  'BEGIN { printf "engine / rsvg: %.2f wall, %.2f CPU\n", we / wr, ce / cr }'

@@ -259,6 +259,72 @@ TEST(LayerCanvas, LayersAreBoundedAndCappedAndUnwoundOnDestruction) {
     EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 255));
 }
 
+TEST(LayerCanvas, LuminanceMaskInPlaceMatchesTheFilteredLayer) {
+    // The mask layer filtered in place must give exactly what drawing the mask a
+    // second time through a luminance-filtered source-in layer gives.
+    const QColor masks[] = {QColor(128, 128, 128), QColor(255, 0, 0, 200), QColor(10, 200, 90, 77),
+                            QColor(255, 255, 255, 1), QColor(0, 0, 0, 255), QColor(40, 60, 250, 128)};
+    for (const QColor& m : masks) {
+        auto draw = [&m](bool inPlace) {
+            QImage img = canvasImage(Qt::white);
+            QPainter p(&img);
+            LayerCanvas c(p);
+            c.saveLayer(std::nullopt, {});
+            c.painter().fillRect(QRectF(0, 0, 20, 20), m);
+            if (!inPlace || !c.lumaMaskTopLayer()) {
+                c.saveLayer(std::nullopt, {LayerOp::SourceIn, 255, true});
+                c.painter().fillRect(QRectF(0, 0, 20, 20), m);
+                c.restore();
+            }
+            c.saveLayer(std::nullopt, {LayerOp::SourceIn, 255, false});
+            c.painter().fillRect(QRectF(0, 0, 20, 20), QColor(0, 0, 200));
+            c.restore();
+            c.restore();
+            p.end();
+            return img.pixel(5, 5);
+        };
+        EXPECT_EQ(draw(true), draw(false)) << qPrintable(m.name(QColor::HexArgb));
+    }
+}
+
+TEST(Dasher, DashesOfCurvesAreSubCurvesOnTheOriginal) {
+    // Pieces of a circle stay on the circle (no chords), are drawn as a few cubics
+    // each, and keep the measured lengths.
+    QPainterPath circle;
+    circle.addEllipse(QPointF(0, 0), 50, 50);
+    const QPainterPath d = Dasher::dash(circle, {30, 10}, 0);
+    int moves = 0, lines = 0;
+    for (int i = 0; i < d.elementCount(); ++i) {
+        if (d.elementAt(i).isMoveTo()) ++moves;
+        if (d.elementAt(i).isLineTo()) ++lines;
+    }
+    EXPECT_EQ(moves, 8); // 314 units: 7 whole dashes and a last piece
+    EXPECT_EQ(lines, 0);
+    // A move and at most two cubics (a dash spans at most two quarter arcs).
+    EXPECT_LE(d.elementCount(), moves * 7);
+    for (int k = 0; k <= 1000; ++k) {
+        const QPointF q = d.pointAtPercent(k / 1000.0);
+        // Qt's cubic quarter circles are off by up to 0.027 % of the radius.
+        ASSERT_NEAR(std::hypot(q.x(), q.y()), 50, 0.02) << k;
+    }
+    const auto pieces = PathMetrics(d).contours();
+    ASSERT_EQ(pieces.size(), 8u);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_NEAR(pieces[i].length(), 30, 0.05) << i;
+
+    // A dash across the joint of a line and a curve keeps both.
+    QPainterPath mixed;
+    mixed.moveTo(0, 0);
+    mixed.lineTo(10, 0);
+    mixed.cubicTo(20, 0, 30, 10, 30, 20);
+    const QPainterPath m = Dasher::dash(mixed, {15, 100}, -5);
+    ASSERT_GE(m.elementCount(), 3);
+    EXPECT_EQ(QPointF(m.elementAt(0).x, m.elementAt(0).y), QPointF(5, 0));
+    EXPECT_TRUE(m.elementAt(1).isLineTo());
+    EXPECT_EQ(QPointF(m.elementAt(1).x, m.elementAt(1).y), QPointF(10, 0));
+    EXPECT_TRUE(m.elementAt(2).isCurveTo());
+    EXPECT_NEAR(PathMetrics(m).contours().at(0).length(), 15, 0.05);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

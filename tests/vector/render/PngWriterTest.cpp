@@ -1,0 +1,55 @@
+// The render tool's PNG encoder: what it writes reads back as the same picture.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "PngWriter.h"
+
+using namespace tv;
+
+namespace {
+
+TEST(PngWriter, ReadsBackAsTheSamePixels) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {{"one pixel", 1, 1}, {"odd width", 37, 5}, {"wide", 300, 3}};
+    for (const auto& c : cases) {
+        QImage img(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        // Opaque, half-transparent, nearly transparent and empty pixels, with runs
+        // of equal pixels and changes on every pixel.
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int a = (x / 3) % 4 == 0 ? 255 : (x / 3) % 4 == 1 ? 128 : (x / 3) % 4 == 2 ? 3 : 0;
+                img.setPixelColor(x, y, QColor((x * 7) % 256, (y * 40) % 256, (x * y) % 256, a));
+            }
+        const QByteArray png = PngWriter::encode(img);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG")) << c.name;
+        ASSERT_EQ(back.size(), img.size()) << c.name;
+        const QImage want = img.convertToFormat(QImage::Format_ARGB32);
+        const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+        // Straight alpha: removing the premultiplication may round a channel either way.
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb g = got.pixel(x, y), w = want.pixel(x, y);
+                ASSERT_EQ(qAlpha(g), qAlpha(w)) << c.name << " at " << x << "," << y;
+                if (qAlpha(w) == 0) continue;
+                ASSERT_NEAR(qRed(g), qRed(w), 1) << c.name << " at " << x << "," << y;
+                ASSERT_NEAR(qGreen(g), qGreen(w), 1) << c.name << " at " << x << "," << y;
+                ASSERT_NEAR(qBlue(g), qBlue(w), 1) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PngWriter, UnwritablePathIsAnError) {
+    QImage img(2, 2, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::red);
+    QString error;
+    EXPECT_FALSE(PngWriter::write(img, QStringLiteral("/nonexistent-dir/x.png"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
