@@ -3,6 +3,7 @@ set(VECTOR_RENDER_SOURCES
   src/common/Dasher.cpp
   src/common/PixelBlend.cpp
   src/common/LayerCanvas.cpp
+  src/common/PaintTile.cpp
   src/common/ScalingTransform.cpp
   src/path/SvgArc.cpp
   src/path/UIPathBuilder.cpp

@@ -51,6 +51,12 @@ QRectF SIPath::strokedBounds() const {
 
 void SIPath::paint(LayerCanvas& canvas, quint32) const {
     QPainter& p = canvas.painter();
+    const auto bounds = paintBounds();
+    if (bounds && tile_.paint(p, *bounds, [this](QPainter& q) { draw(q); })) return;
+    draw(p);
+}
+
+void SIPath::draw(QPainter& p) const {
     const SIPaint& sp = *paint_;
     const QRectF bbox = strokedBounds();
     if (auto fill = SIBrush::from(sp.fillColor, bbox)) {

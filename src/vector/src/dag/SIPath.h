@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <mutex>
 
+#include "src/common/PaintTile.h"
 #include "src/dag/SIPaint.h"
 #include "src/dag/SIRenderable.h"
 
@@ -31,12 +32,14 @@ public:
 private:
     QRectF strokedBounds() const;
     const QPainterPath& dashedPath() const;
+    void draw(QPainter& p) const;
     SharedPath path_;
     SharedPaint paint_;
     // The dashed outline is made on the first paint and kept: measuring and cutting
     // the path again on every frame costs more than drawing it.
     mutable std::once_flag dashOnce_;
     mutable QPainterPath dashed_;
+    mutable PaintTile tile_;
 };
 
 } // namespace tv

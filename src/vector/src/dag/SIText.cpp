@@ -1,5 +1,7 @@
 #include "src/dag/SIText.h"
 
+#include "src/common/LayerCanvas.h"
+
 namespace tv {
 
 SIText::SIText(std::vector<SITextChunkPtr> chunks)
@@ -16,6 +18,12 @@ QRectF SIText::bounds() const {
 
 void SIText::paint(LayerCanvas& canvas, quint32) const {
     const QRectF b = bounds();
+    const auto area = paintBounds();
+    const bool tiled = area && tile_.paint(canvas.painter(), *area, [this, &b](QPainter& q) {
+        LayerCanvas tileCanvas(q);
+        for (const auto& c : chunks_) c->paint(tileCanvas, b);
+    });
+    if (tiled) return;
     for (const auto& c : chunks_) c->paint(canvas, b);
 }
 

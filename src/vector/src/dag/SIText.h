@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "src/common/PaintTile.h"
 #include "src/dag/SIRenderable.h"
 #include "src/dag/SITextChunk.h"
 
@@ -25,6 +26,7 @@ public:
 private:
     std::vector<SITextChunkPtr> chunks_;
     mutable std::optional<QRectF> bounds_;
+    mutable PaintTile tile_;
 };
 
 } // namespace tv
