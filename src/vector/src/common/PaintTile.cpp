@@ -8,11 +8,16 @@ namespace tv {
 
 std::atomic<qint64> PaintTile::bytes_{0};
 
-PaintTile::~PaintTile() { release(); }
+PaintTile::~PaintTile() {
+    for (const auto& [key, slot] : slots_)
+        if (!slot.image.isNull()) bytes_ -= slot.image.sizeInBytes();
+}
 
-void PaintTile::release() {
-    if (!image_.isNull()) bytes_ -= image_.sizeInBytes();
-    image_ = QImage();
+std::size_t PaintTile::KeyHash::operator()(const Key& k) const {
+    std::size_t h = k.antialiased ? 0x9e3779b9u : 0;
+    for (double v : {k.m11, k.m12, k.m21, k.m22, k.fx, k.fy})
+        h ^= std::hash<double>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
 }
 
 bool PaintTile::paint(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
@@ -38,21 +43,21 @@ bool PaintTile::paint(QPainter& painter, const QRectF& bounds, const std::functi
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return false;
 
-    if (image_.isNull() || !(imageKey_ == key)) {
-        if (!seen_ || !(seenKey_ == key)) {
-            seen_ = true;
-            seenKey_ = key;
-            return false;
-        }
+    auto found = slots_.find(key);
+    if (found == slots_.end()) {
+        // First time at this transform: drawn directly, remembered.
+        if (slots_.size() < kMaxTransforms) slots_.emplace(key, Slot{});
+        return false;
+    }
+    Slot& slot = found->second;
+    if (slot.image.isNull()) {
         // Seen at this transform before: make the tile.
         const QTransform local(key.m11, key.m12, key.m21, key.m22, key.fx, key.fy);
         const QRectF mapped = local.mapRect(bounds);
         if (!(mapped.width() * mapped.height() <= double(kMaxPixels))) return false; // NaN included
         const QRect area = mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
         const qint64 need = qint64(area.width()) * area.height() * 4;
-        const qint64 held = image_.isNull() ? 0 : image_.sizeInBytes();
-        if (bytes_.load() - held + need > kBudget) return false;
-        release();
+        if (bytes_.load() + need > kBudget) return false;
         QImage tile(area.size(), QImage::Format_ARGB32_Premultiplied);
         tile.fill(Qt::transparent);
         {
@@ -61,17 +66,16 @@ bool PaintTile::paint(QPainter& painter, const QRectF& bounds, const std::functi
             tp.setTransform(local * QTransform::fromTranslate(-area.left(), -area.top()));
             draw(tp);
         }
-        image_ = std::move(tile);
-        bytes_ += image_.sizeInBytes();
-        imageKey_ = key;
-        imageOrigin_ = area.topLeft();
+        slot.image = std::move(tile);
+        bytes_ += slot.image.sizeInBytes();
+        slot.origin = area.topLeft();
     }
 
     // Composite at device pixels: undo the window and viewport part of the mapping.
     const QTransform extra = painter.worldTransform().inverted() * painter.deviceTransform();
     painter.save();
     painter.setWorldTransform(extra.inverted(), false);
-    painter.drawImage(imageOrigin_ + QPoint(int(wholeX), int(wholeY)), image_);
+    painter.drawImage(slot.origin + QPoint(int(wholeX), int(wholeY)), slot.image);
     painter.restore();
     return true;
 }

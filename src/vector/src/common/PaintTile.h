@@ -7,12 +7,14 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 
 namespace tv {
 
-/// The last rendering of one leaf of the render graph (a path or a text), kept so
-/// that a repaint at the same device transform composites a small image instead of
-/// rasterizing the geometry again. A drag frame repaints a whole scene in which all
+/// Renderings of one leaf of the render graph (a path or a text), kept so that a
+/// repaint at the same device transform composites a small image instead of
+/// rasterizing the geometry again. A leaf shared by many parents (a shape used many
+/// times) keeps one rendering per transform it is drawn at. A drag frame repaints a whole scene in which all
 /// but one object stand still; their leaves are shared from the picture before, so
 /// they meet their tiles again.
 ///
@@ -39,6 +41,8 @@ public:
     static constexpr qint64 kBudget = 32ll << 20;
     /// A larger leaf is cheap to draw compared with its tile's memory; never tiled.
     static constexpr qint64 kMaxPixels = 256 * 256;
+    /// Transforms remembered per leaf; past this, new ones are drawn directly.
+    static constexpr std::size_t kMaxTransforms = 1024;
 
 private:
     struct Key {
@@ -46,16 +50,19 @@ private:
         bool antialiased = false;
         bool operator==(const Key&) const = default;
     };
-    void release();
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Slot {
+        QImage image; // null while the transform has been seen only once
+        // Device position of the tile's pixel (0, 0), less the whole-pixel part of
+        // the transform's translation: the same tile serves the leaf moved by whole
+        // pixels.
+        QPoint origin;
+    };
 
     std::mutex mutex_;
-    bool seen_ = false;
-    Key seenKey_;
-    QImage image_;
-    Key imageKey_;
-    // Device position of the tile's pixel (0, 0), less the whole-pixel part of the
-    // transform's translation: the same tile serves the leaf moved by whole pixels.
-    QPoint imageOrigin_;
+    std::unordered_map<Key, Slot, KeyHash> slots_;
     static std::atomic<qint64> bytes_;
 };
 
