@@ -12,6 +12,7 @@ engine="$build/tools/svgrender/tovika-svgrender"
 [[ -x "$engine" ]] || { echo "tool-vs-rsvg: build $engine first" >&2; exit 1; }
 command -v rsvg-convert >/dev/null || { echo "tool-vs-rsvg: rsvg-convert is missing" >&2; exit 1; }
 mapfile -t files < <(find "$root/tests/vector/conformance/fixtures" -name '*.svg' ! -name '*.expected.svg' | sort)
+(( ${#files[@]} > 0 )) || { echo "tool-vs-rsvg: no fixtures found under $root/tests/vector/conformance/fixtures" >&2; exit 1; }
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
