@@ -64,12 +64,3 @@ void BM_FilterPerKeystroke(benchmark::State &state)
 BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -90,12 +90,3 @@ void BM_InstallNextToUnzip(benchmark::State &state)
 BENCHMARK(BM_InstallNextToUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
