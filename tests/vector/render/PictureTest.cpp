@@ -3,7 +3,6 @@
 // warning, and the freeing of very deep render graphs.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -213,10 +212,3 @@ TEST(Picture, VeryDeepRenderGraphsAreFreedWithoutRecursion) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

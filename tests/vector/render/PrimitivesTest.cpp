@@ -2,7 +2,6 @@
 // endpoint arcs, fitting into a box and the offscreen layer stack.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -326,10 +325,3 @@ TEST(Dasher, DashesOfCurvesAreSubCurvesOnTheOriginal) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

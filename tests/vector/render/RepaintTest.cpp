@@ -2,7 +2,6 @@
 // their kept rendering, which must look like drawing them afresh.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -83,10 +82,3 @@ TEST(Repaint, KeptRenderingsLookLikeFreshDrawing) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

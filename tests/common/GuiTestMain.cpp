@@ -1,5 +1,5 @@
-// Loads and image decoding come back through the event loop, and text needs fonts: the
-// tests run inside an offscreen GUI application.
+// Tests of pictures need a GUI application (fonts for text, loads and image decoding coming
+// back through the event loop); they run it offscreen.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
