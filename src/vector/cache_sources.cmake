@@ -4,6 +4,7 @@ set(VECTOR_CACHE_SOURCES
   dom/SvgPathKeys.cpp
   dom/SvgDOM.cpp
   dom/SvgSubtreeCompare.cpp
+  dom/SvgEditSnapshot.cpp
   dom/SvgIncrementalBuild.cpp
   dom/SvgDOMManager.cpp
   cache/AssetBundle.cpp

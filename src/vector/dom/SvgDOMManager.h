@@ -28,8 +28,12 @@ public:
     SvgDOMManager& operator=(const SvgDOMManager&) = delete;
     ~SvgDOMManager();
 
-    /// The editable document: callers change its nodes, children lists, id map and style
-    /// sheet directly between builds.
+    /// The editable document. Between builds callers may change any node's display, class,
+    /// transform (replaced or edited in place) and id; reorder, insert and remove children
+    /// of any group; insert clones; change the id map; and replace style-sheet entries.
+    /// Anything else about a node that has been built (its paint, geometry or text) is
+    /// changed by putting an edited clone in its place: build recognises an unedited part
+    /// by its node objects and those fields, and keeps that part's earlier render nodes.
     SvgDOM& dom() { return *dom_; }
     const SvgDOM& dom() const { return *dom_; }
 

@@ -26,6 +26,7 @@ std::shared_ptr<SvgRoot> bareRoot(const SvgRoot& root) {
 void SvgIncrementalBuild::clear() {
     parts_.clear();
     root_.reset();
+    styledRoot_.reset();
     definitions_.clear();
     duplicated_ = 0;
 }
@@ -41,13 +42,21 @@ void SvgIncrementalBuild::count(const QSet<QString>& ids, int delta) {
 }
 
 void SvgIncrementalBuild::updateDefinitions(const std::vector<SvgNodePtr>& children, const std::vector<bool>& changed,
-                                            const std::vector<SvgSubtreeCompare::Scan>& fresh) {
+                                            const std::vector<SvgSubtreeCompare::Scan>& fresh, bool removed) {
     // Parts that go (removed or changed) give back their ids; the changed ones count anew.
-    std::unordered_set<const SvgNode*> present;
-    present.reserve(children.size());
-    for (const auto& c : children) present.insert(c.get());
-    for (const auto& [node, part] : parts_)
-        if (!present.count(node)) count(part.scan.defined, -1);
+    if (removed) {
+        std::unordered_set<const SvgNode*> present;
+        present.reserve(children.size());
+        for (const auto& c : children) present.insert(c.get());
+        for (auto it = parts_.begin(); it != parts_.end();) {
+            if (present.count(it->first)) {
+                ++it;
+                continue;
+            }
+            count(it->second.scan.defined, -1);
+            it = parts_.erase(it);
+        }
+    }
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (!changed[i]) continue;
         if (auto it = parts_.find(children[i].get()); it != parts_.end()) count(it->second.scan.defined, -1);
@@ -57,29 +66,42 @@ void SvgIncrementalBuild::updateDefinitions(const std::vector<SvgNodePtr>& child
 
 bool SvgIncrementalBuild::sameContext(const SvgDOM& dom, const SvgRoot& root) const {
     if (!root_ || width_ != dom.width || height_ != dom.height) return false;
-    if ((dom.stylesheet ? *dom.stylesheet : SvgStylesheet()) != sheet_) return false;
-    return SvgSubtreeCompare::same(*bareRoot(root), *root_);
+    if (dom.stylesheet ? *dom.stylesheet != sheet_ : !sheet_.isEmpty()) return false;
+    return SvgSubtreeCompare::sameRoot(root, *root_);
+}
+
+bool SvgIncrementalBuild::takeContext(const SvgDOM& dom, const SvgRoot& root) {
+    // The root's paint must cascade without the id map, and the root must be drawn as a
+    // plain group; anything else is left to the full build.
+    SvgSubtreeCompare::Scan rootScan;
+    SvgSubtreeCompare::scanOwn(root, rootScan);
+    if (!rootScan.referenced.isEmpty() || !root.display) return false;
+    if (root.transform && root.transform->determinant() == 0) return false;
+
+    root_ = bareRoot(root);
+    sheet_ = dom.stylesheet ? *dom.stylesheet : SvgStylesheet();
+    width_ = dom.width;
+    height_ = dom.height;
+    // The root's paint and text style, as the full build cascades them; they hold as long
+    // as the root's own attributes, the style sheet and the size do.
+    styledRoot_ = bareRoot(root);
+    if (!sheet_.isEmpty()) styledRoot_->applyStylesheet(sheet_, nullWarn);
+    const QRectF userSpace = SvgBounds::userSpace(dom);
+    const SvgPaint rootDefaults = SvgPaint::rootDefaults([userSpace]() { return userSpace; });
+    const SvgTextStyle styleDefaults = SvgTextStyle::rootDefaults();
+    rootStyle_ =
+        styledRoot_->textStyleOrNull() ? styledRoot_->textStyleOrNull()->cascade(styleDefaults) : styleDefaults;
+    rootPaint_ = styledRoot_->paintOrNull() ? styledRoot_->paintOrNull()->cascade(rootDefaults, nullptr, nullWarn)
+                                            : rootDefaults;
+    return true;
 }
 
 std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, PathTable& paths) {
     if (!dom.root || !dom.width || !dom.height) return std::nullopt;
     const SvgRoot& root = *dom.root;
-    // The root's paint must cascade without the id map, and the root must be drawn as a
-    // plain group; anything else is left to the full build.
-    SvgSubtreeCompare::Scan rootScan;
-    {
-        SvgRoot bare = *bareRoot(root);
-        SvgSubtreeCompare::scan(bare, rootScan);
-    }
-    if (!rootScan.referenced.isEmpty() || !root.display) return std::nullopt;
-    if (root.transform && root.transform->determinant() == 0) return std::nullopt;
-
     if (!sameContext(dom, root)) {
         clear();
-        root_ = bareRoot(root);
-        sheet_ = dom.stylesheet ? *dom.stylesheet : SvgStylesheet();
-        width_ = dom.width;
-        height_ = dom.height;
+        if (!takeContext(dom, root)) return std::nullopt;
     }
     const SvgStylesheet& sheet = sheet_;
 
@@ -92,12 +114,14 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
     std::unordered_set<const SvgNode*> seen;
     seen.reserve(n);
     bool selfContained = true;
+    std::size_t known = 0; // elements that have a part from an earlier build
     for (std::size_t i = 0; i < n; ++i) {
         const SvgNode* c = children[i].get();
         // One node listed twice would need its part twice; rare enough to build in full.
         if (!c || !seen.insert(c).second) return std::nullopt;
         auto it = parts_.find(c);
-        changed[i] = it == parts_.end() || it->second.hasImage || !SvgSubtreeCompare::same(*c, *it->second.snapshot);
+        if (it != parts_.end()) ++known;
+        changed[i] = it == parts_.end() || it->second.hasImage || !it->second.snapshot.unchanged(*c);
         if (changed[i]) {
             SvgSubtreeCompare::scan(*c, fresh[i]);
             scans[i] = &fresh[i];
@@ -105,15 +129,14 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
             scans[i] = &it->second.scan;
         }
         if (scans[i]->tooDeep) return std::nullopt;
-        for (const QString& id : scans[i]->referenced)
-            if (!scans[i]->defined.contains(id)) selfContained = false;
+        if (!scans[i]->selfContained) selfContained = false;
     }
     if (!selfContained) return std::nullopt;
     // A full build resolves every reference through the whole document, later ids winning,
     // so an id defined by two elements may make one draw with the other's node. The counts
     // of definitions follow the edits; only when an id is defined twice are the references
     // checked one by one.
-    updateDefinitions(children, changed, fresh);
+    updateDefinitions(children, changed, fresh, known < parts_.size());
     if (duplicated_ > 0) {
         QHash<QString, std::size_t> lastDefinition;
         for (std::size_t i = 0; i < n; ++i)
@@ -148,20 +171,13 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
     }
     if (kept == 0) return std::nullopt;
 
-    // The root's paint and text style, as the full build cascades them.
-    auto styledRoot = bareRoot(root);
-    if (!sheet.isEmpty()) styledRoot->applyStylesheet(sheet, nullWarn);
-    const QRectF userSpace = SvgBounds::userSpace(dom);
-    const SvgPaint rootDefaults = SvgPaint::rootDefaults([userSpace]() { return userSpace; });
-    const SvgTextStyle styleDefaults = SvgTextStyle::rootDefaults();
-    const SvgTextStyle style =
-        styledRoot->textStyleOrNull() ? styledRoot->textStyleOrNull()->cascade(styleDefaults) : styleDefaults;
-    const SvgPaint paint =
-        styledRoot->paintOrNull() ? styledRoot->paintOrNull()->cascade(rootDefaults, nullptr, nullWarn) : rootDefaults;
-    const SIBlendMode blend = styledRoot->blendMode.value_or(SIBlendMode::normal);
-    const bool exported = styledRoot->idIsExported && styledRoot->id;
+    const SvgRoot& styledRoot = *styledRoot_;
+    const SvgPaint& paint = rootPaint_;
+    const SvgTextStyle& style = *rootStyle_;
+    const SIBlendMode blend = styledRoot.blendMode.value_or(SIBlendMode::normal);
+    const bool exported = styledRoot.idIsExported && styledRoot.id;
     const bool asGroup =
-        styledRoot->transform || styledRoot->groupAlpha || blend != SIBlendMode::normal || exported || kept != 1;
+        styledRoot.transform || styledRoot.groupAlpha || blend != SIBlendMode::normal || exported || kept != 1;
 
     SIGenericDagBuilder builder(nullWarn);
     for (std::size_t i = 0; i < n; ++i) {
@@ -182,27 +198,23 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
             if (resolved[i]) e.emitNode(*resolved[i], paint, style);
         collect.traversalDone();
     }
-    const int rootId = exported ? data.strings[*styledRoot->id] : -1;
+    const int rootId = exported ? data.strings[*styledRoot.id] : -1;
     builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(),
                  data.floatValues.toList());
     if (exported) builder.exportedID(rootId);
     if (asGroup)
-        builder.group(styledRoot->transform ? std::optional<Affine>(styledRoot->transform->toAffine()) : std::nullopt,
-                      styledRoot->groupAlpha, blend);
-    std::unordered_map<const SvgNode*, Part> next;
-    next.reserve(n);
+        builder.group(styledRoot.transform ? std::optional<Affine>(styledRoot.transform->toAffine()) : std::nullopt,
+                      styledRoot.groupAlpha, blend);
     {
         SvgDagEmitter e(builder, data, ids);
         for (std::size_t i = 0; i < n; ++i) {
             const SvgNode* key = children[i].get();
             if (!changed[i]) {
-                Part& p = parts_.at(key);
-                for (const auto& node : p.output) builder.adopt(node);
-                next.emplace(key, std::move(p));
+                for (const auto& node : parts_.at(key).output) builder.adopt(node);
                 continue;
             }
             Part p;
-            p.snapshot = children[i]->clone();
+            p.snapshot = SvgEditSnapshot(children[i]);
             p.scan = std::move(fresh[i]);
             p.hasImage = p.scan.hasImage;
             p.none = !resolved[i];
@@ -212,14 +224,13 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
                 const auto& now = builder.currentChildren();
                 p.output.assign(now.begin() + std::ptrdiff_t(before), now.end());
             }
-            next[key] = std::move(p);
+            parts_.insert_or_assign(key, std::move(p));
         }
     }
     if (asGroup) builder.endGroup();
     if (exported) builder.endExportedID();
     builder.endVector();
     ScalableImagePtr picture = builder.si();
-    parts_ = std::move(next);
     for (auto& entry : builder.pathTable()) paths.insert_or_assign(entry.first, entry.second);
     return picture;
 }

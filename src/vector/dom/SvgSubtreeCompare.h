@@ -7,14 +7,13 @@
 
 namespace tv {
 
-/// Structural comparison of document subtrees, and the ids a subtree defines and refers to:
-/// what a rebuild needs to know to keep the earlier picture of an unedited part.
+/// Comparison of a root's own fields, and the ids a subtree defines and refers to: what a
+/// rebuild needs to know to keep the earlier picture of an unedited part.
 class SvgSubtreeCompare {
 public:
-    /// True when both subtrees would build the same picture in the same context: every
-    /// field an edit may change is equal, node by node. Shared values (gradients, image
-    /// bytes) compare by identity or content; a NaN makes nodes differ.
-    static bool same(const SvgNode& a, const SvgNode& b);
+    /// True when both roots' own fields (children left out) give their children the same
+    /// paint, text style and placement. A NaN makes roots differ.
+    static bool sameRoot(const SvgRoot& a, const SvgRoot& b);
 
     /// What a subtree defines and refers to.
     struct Scan {
@@ -22,8 +21,11 @@ public:
         QSet<QString> referenced; // use targets, masks, paint references, gradient parents
         bool hasImage = false;    // embedded raster images (decoded per picture)
         bool tooDeep = false;     // deeper than resolution follows
+        bool selfContained = true; // every id referenced is defined inside
     };
     static void scan(const SvgNode& node, Scan& out);
+    /// The same for the node's own fields, children left out.
+    static void scanOwn(const SvgNode& node, Scan& out);
 };
 
 } // namespace tv

@@ -302,11 +302,18 @@ TEST(SvgDOMManager, RebuildsOfEditedPartsDrawAsFullBuilds) {
          false},
         {"no edit", [](SvgDOM&) {}, true},
         {"root fill", [](SvgDOM& d) { d.root->paint().fillColor = SvgColor::value(0xff00ff00); }, false},
-        {"obj2 refers to obj0's gradient",
+        {"obj2 refers to obj0's gradient (an edited clone in the rectangle's place)",
          [](SvgDOM& d) {
              auto& layer = dragLayerOf(d, "obj2");
-             auto& rect = static_cast<SvgRect&>(*layer.children.front());
-             rect.paint().fillColor = SvgColor::reference("g0");
+             auto rect = layer.children.front()->clone();
+             static_cast<SvgRect&>(*rect).paint().fillColor = SvgColor::reference("g0");
+             layer.children.front() = rect;
+         },
+         false},
+        {"obj2 hidden one level down, then its drag layer moved",
+         [](SvgDOM& d) {
+             static_cast<SvgGroup&>(*top(d, "obj2")->children.front()).display = false;
+             dragLayerOf(d, "obj1").transform->set(1, 2, 3);
          },
          false},
     };
