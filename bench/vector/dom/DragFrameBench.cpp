@@ -1,14 +1,16 @@
 // One drag frame of the templates, timed per phase: move one object's drag layer, build the
-// picture, paint it at 1366x768. Beside it, the same frame made by parsing the scene's text
-// afresh, and Qt's own SVG renderer painting the same scene. Prints medians per frame in
-// milliseconds, then the resident memory over 1,000 builds in a row.
+// picture, paint it at 1366x768. In the same iterations, the same frame made by parsing the
+// scene's text afresh, and Qt's own SVG renderer painting the same scene, so that all three
+// meet the same load of a shared machine. The benchmark's time is the whole frame; its
+// counters are per-phase medians in milliseconds and the ratios between them. A second
+// benchmark reports the resident memory over 1,000 builds in a row.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -61,7 +63,8 @@ template <typename F> double timed(F&& f) {
     return ms(Clock::now() - t0);
 }
 
-void frames(int n, int count) {
+void BM_DragFrame(benchmark::State& state) {
+    const int n = int(state.range(0));
     const QString text = dragScene(n);
     const QString moved = QStringLiteral("obj%1").arg(n / 2);
     auto manager = SvgDOMManager::fromString(text, {});
@@ -70,9 +73,7 @@ void frames(int n, int count) {
     std::vector<double> edit, build, paint, frame, reparse, reparseFrame, qsvg;
     ScalableImagePtr si;
     QSvgRenderer renderer(text.toUtf8());
-    // Qt's renderer and the re-parsed frame run in the same loop, frame by frame, so that
-    // all three meet the same load of a shared machine.
-    for (int i = 0; i < count; ++i) {
+    for (auto _ : state) {
         const double e = timed([&] {
             SvgGroup& layer = dragLayer(manager.dom(), moved);
             if (!layer.transform) layer.transform = MutableAffine();
@@ -81,6 +82,7 @@ void frames(int n, int count) {
         });
         const double b = timed([&] { si = manager.build(); });
         const double p = timed([&] { canvas.paint([&](QPainter& q) { si->paint(q); }); });
+        state.SetIterationTime((e + b + p) / 1000.0);
         edit.push_back(e);
         build.push_back(b);
         paint.push_back(p);
@@ -92,37 +94,52 @@ void frames(int n, int count) {
         reparse.push_back(r);
         reparseFrame.push_back(r + rp);
     }
-
     const double mEdit = median(edit), mBuild = median(build), mPaint = median(paint), mFrame = median(frame);
-    const double mReparse = median(reparseFrame), mQsvg = median(qsvg);
-    std::printf("%6d | %7.3f %7.3f %7.3f %7.3f | %8.3f %8.3f | %7.3f | %5.2f %6.1f %6.1f %5.2f\n", n, mEdit, mBuild,
-                mPaint, mFrame, median(reparse), mReparse, mQsvg, (mEdit + mBuild) / mPaint,
-                median(reparse) / (mEdit + mBuild), mReparse / mFrame, mPaint / mQsvg);
+    const double mReparse = median(reparse), mReparseFrame = median(reparseFrame), mQsvg = median(qsvg);
+    state.counters["edit_ms"] = mEdit;
+    state.counters["build_ms"] = mBuild;
+    state.counters["paint_ms"] = mPaint;
+    state.counters["frame_ms"] = mFrame;
+    state.counters["reparse_ms"] = mReparse;
+    state.counters["reparse_paint_ms"] = mReparseFrame;
+    state.counters["qsvg_paint_ms"] = mQsvg;
+    state.counters["editbuild_per_paint"] = (mEdit + mBuild) / mPaint;
+    state.counters["reparse_per_editbuild"] = mReparse / (mEdit + mBuild);
+    state.counters["reparse_frame_per_frame"] = mReparseFrame / mFrame;
+    state.counters["paint_per_qsvg"] = mPaint / mQsvg;
 }
+BENCHMARK(BM_DragFrame)->ArgName("objects")->Arg(50)->Arg(200)->Arg(1000)->Iterations(31)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void memory(int n, int builds) {
+void BM_BuildsInARow(benchmark::State& state) {
+    const int n = int(state.range(0));
     auto manager = SvgDOMManager::fromString(dragScene(n), {});
     const QString moved = QStringLiteral("obj%1").arg(n / 2);
-    std::printf("\nRSS over %d builds in a row (%d objects), MiB:", builds, n);
-    for (int i = 1; i <= builds; ++i) {
-        SvgGroup& layer = dragLayer(manager.dom(), moved);
-        layer.transform->set(0, 2, layer.transform->get(0, 2) + 0.25);
-        manager.build();
-        if (i == 10 || i == 100 || i % 250 == 0) std::printf("  %d: %.1f", i, rssMiB());
+    double at10 = 0, at1000 = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= 1000; ++i) {
+            SvgGroup& layer = dragLayer(manager.dom(), moved);
+            if (!layer.transform) layer.transform = MutableAffine();
+            layer.transform->set(0, 2, layer.transform->get(0, 2) + 0.25);
+            manager.build();
+            if (i == 10) at10 = rssMiB();
+        }
+        at1000 = rssMiB();
     }
-    std::printf("\npath table after the last build: %zu entries\n", manager.lastPaths()->size());
+    state.counters["rss_at_10_MiB"] = at10;
+    state.counters["rss_at_1000_MiB"] = at1000;
+    state.counters["path_entries"] = double(manager.lastPaths()->size());
 }
+BENCHMARK(BM_BuildsInARow)->ArgName("objects")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-    std::printf("medians per frame, ms (%d frames)\n", count);
-    std::printf("objects|    edit   build   paint   frame |  reparse  +paint  | QSvgRenderer | (e+b)/p  "
-                "reparse/(e+b)  (reparse+paint)/frame  paint/QSvg\n");
-    for (int n : {50, 200, 1000}) frames(n, count);
-    memory(200, 1000);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
