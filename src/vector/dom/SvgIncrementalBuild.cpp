@@ -121,7 +121,8 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
         if (!c || !seen.insert(c).second) return std::nullopt;
         auto it = parts_.find(c);
         if (it != parts_.end()) ++known;
-        changed[i] = it == parts_.end() || it->second.hasImage || !it->second.snapshot.unchanged(*c);
+        // Images belong to their picture (decoded per picture): such parts are always rebuilt.
+        changed[i] = it == parts_.end() || it->second.scan.hasImage || !it->second.snapshot.unchanged(*c);
         if (changed[i]) {
             SvgSubtreeCompare::scan(*c, fresh[i]);
             scans[i] = &fresh[i];
@@ -173,7 +174,7 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
 
     const SvgRoot& styledRoot = *styledRoot_;
     const SvgPaint& paint = rootPaint_;
-    const SvgTextStyle& style = *rootStyle_;
+    const SvgTextStyle& style = rootStyle_;
     const SIBlendMode blend = styledRoot.blendMode.value_or(SIBlendMode::normal);
     const bool exported = styledRoot.idIsExported && styledRoot.id;
     const bool asGroup =
@@ -216,7 +217,6 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
             Part p;
             p.snapshot = SvgEditSnapshot(children[i]);
             p.scan = std::move(fresh[i]);
-            p.hasImage = p.scan.hasImage;
             p.none = !resolved[i];
             if (resolved[i]) {
                 const std::size_t before = builder.currentChildren().size();

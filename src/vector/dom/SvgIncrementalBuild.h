@@ -17,10 +17,10 @@ namespace tv {
 /// Rebuilds an edited document's picture part by part: each top-level element that is
 /// unchanged since the previous build (same node objects, same editable fields: see
 /// SvgEditSnapshot) keeps the render nodes it made then, and only the edited ones are
-/// cloned, resolved and emitted. Gives up (the caller then builds the
-/// whole document) whenever the shortcut could draw differently from a full build: an
-/// element that refers by id outside itself, a root with a mask, references or no size,
-/// or a root that resolves to nothing.
+/// cloned, resolved and emitted. Gives up (the caller then builds the whole document)
+/// whenever the shortcut could draw differently from a full build: an element that refers
+/// by id outside itself, a root with a mask, references or no size, or a root that
+/// resolves to nothing.
 class SvgIncrementalBuild {
 public:
     /// The picture of dom, or none when it needs a full build. Paths of the edited parts
@@ -37,7 +37,6 @@ private:
         SvgSubtreeCompare::Scan scan;         // its ids, as they were then
         std::vector<SIRenderablePtr> output;  // what it added to the root
         bool none = false;                    // resolution dropped it (defs, empty groups)
-        bool hasImage = false;                // images belong to their picture: always rebuilt
     };
 
     bool sameContext(const SvgDOM& dom, const SvgRoot& root) const;
@@ -50,7 +49,7 @@ private:
     std::shared_ptr<SvgRoot> root_;       // the root's own attributes at the previous build
     std::shared_ptr<SvgRoot> styledRoot_; // the same with the style sheet applied
     SvgPaint rootPaint_;                  // what the root's children inherit
-    std::optional<SvgTextStyle> rootStyle_;
+    SvgTextStyle rootStyle_;
     SvgStylesheet sheet_;
     std::optional<double> width_, height_;
     QHash<QString, int> definitions_; // how many kept parts define each id
