@@ -41,13 +41,7 @@ protected:
 
     void SetUp() override
     {
-        dochekatysya(secureStore().eraseAll());
-        store().clear();
-        Shov::zabuty();
-        QDir(Shov::katalog()).removeRecursively();
-        QDir(katalogIgor()).removeRecursively();
-        opcii().clear();
-        testy::korotkiLimity();
+        testy::chystyiStart();
         ASSERT_EQ(komanda({QStringLiteral("add-account"), QStringLiteral("--login"), kLogin,
                            QStringLiteral("--collections"), QStringLiteral("101,9001")},
                           kParol.toUtf8() + "\n"),

@@ -23,11 +23,7 @@ class Ocinky : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dochekatysya(secureStore().eraseAll());
-        store().clear();
-        Shov::zabuty();
-        opcii().clear();
-        testy::korotkiLimity();
+        testy::chystyiStart();
         ASSERT_TRUE(server.zapustyty());
     }
     std::optional<QString> zberezheno(const QString &klyuch) { return dochekatysya(secureStore().read(klyuch)); }

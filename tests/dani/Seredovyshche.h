@@ -1,8 +1,12 @@
 #pragma once
 
 // What every test of the service link needs: an application object with an event loop,
-// a throw-away settings file, and a way to run a coroutine to its end.
+// a throw-away settings file, a clean start, and a way to run a coroutine to its end.
 #include "Opcii.h"
+#include "ResultsTable.h"
+#include "SecureStore.h"
+#include "dani/Shov.h"
+#include "rizne_ustanovka.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -57,6 +61,19 @@ inline void korotkiLimity()
     opcii().setInt(QStringLiteral("merezha_tysha_ms"), 1500);
     opcii().setInt(QStringLiteral("zavantazhennya_termin_ms"), 2500);
     opcii().setInt(QStringLiteral("zavantazhennya_max_bajtiv"), 64LL * 1024 * 1024);
+}
+
+/// A device as on first start: no secrets, marks, cached answers, installed games or settings;
+/// short network limits.
+inline void chystyiStart()
+{
+    dochekatysya(secureStore().eraseAll());
+    store().clear();
+    Shov::zabuty();
+    QDir(Shov::katalog()).removeRecursively();
+    QDir(katalogIgor()).removeRecursively();
+    opcii().clear();
+    korotkiLimity();
 }
 
 } // namespace testy

@@ -42,13 +42,7 @@ T zaTerminom(QCoro::Task<T> &&task, qint64 &ms)
 TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
 {
     const Zbii &zbii = GetParam();
-    dochekatysya(secureStore().eraseAll());
-    store().clear();
-    Shov::zabuty();
-    QDir(Shov::katalog()).removeRecursively();
-    QDir(katalogIgor()).removeRecursively();
-    opcii().clear();
-    testy::korotkiLimity();
+    testy::chystyiStart();
 
     ZbiinyiServer server;
     ASSERT_TRUE(server.zapustyty());
