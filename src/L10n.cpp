@@ -7,9 +7,9 @@
 namespace {
 
 struct Entry {
-    const char *key;
-    const char *en;
-    const char *uk;
+    const char* key;
+    const char* en;
+    const char* uk;
 };
 
 // The whole table; every key exists in both languages.
@@ -49,12 +49,10 @@ constexpr std::array<Entry, 32> kTable{{
     {"deleteQuestion", "Do you want to delete", "Бажаєте видалити"},
 }};
 
-const QHash<QString, const Entry *> &index()
-{
-    static const QHash<QString, const Entry *> idx = [] {
-        QHash<QString, const Entry *> h;
-        for (const Entry &e : kTable)
-            h.insert(QString::fromLatin1(e.key), &e);
+const QHash<QString, const Entry*>& index() {
+    static const QHash<QString, const Entry*> idx = [] {
+        QHash<QString, const Entry*> h;
+        for (const Entry& e : kTable) h.insert(QString::fromLatin1(e.key), &e);
         return h;
     }();
     return idx;
@@ -62,59 +60,45 @@ const QHash<QString, const Entry *> &index()
 
 } // namespace
 
-L10n::L10n(const QString &mova, QObject *parent)
-    : QObject(parent), mova_(mova == QLatin1String("uk") ? mova : QStringLiteral("en"))
-{
-}
+L10n::L10n(const QString& mova, QObject* parent)
+    : QObject(parent), mova_(mova == QLatin1String("uk") ? mova : QStringLiteral("en")) {}
 
-L10n &L10n::instance()
-{
-    static L10n *object = new L10n(QStringLiteral("uk"));
+L10n& L10n::instance() {
+    static L10n* object = new L10n(QStringLiteral("uk"));
     return *object;
 }
 
-L10n *L10n::create(QQmlEngine *, QJSEngine *)
-{
-    L10n *object = &instance();
+L10n* L10n::create(QQmlEngine*, QJSEngine*) {
+    L10n* object = &instance();
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     return object;
 }
 
-QStringList L10n::languages()
-{
+QStringList L10n::languages() {
     return {QStringLiteral("en"), QStringLiteral("uk")};
 }
 
-QString L10n::text(const QString &mova, const QString &key)
-{
-    const Entry *e = index().value(key, nullptr);
-    if (!e)
-        return {};
-    if (mova == QLatin1String("en"))
-        return QString::fromUtf8(e->en);
-    if (mova == QLatin1String("uk"))
-        return QString::fromUtf8(e->uk);
+QString L10n::text(const QString& mova, const QString& key) {
+    const Entry* e = index().value(key, nullptr);
+    if (!e) return {};
+    if (mova == QLatin1String("en")) return QString::fromUtf8(e->en);
+    if (mova == QLatin1String("uk")) return QString::fromUtf8(e->uk);
     return {};
 }
 
-QStringList L10n::keys()
-{
+QStringList L10n::keys() {
     QStringList all;
-    for (const Entry &e : kTable)
-        all.append(QString::fromLatin1(e.key));
+    for (const Entry& e : kTable) all.append(QString::fromLatin1(e.key));
     return all;
 }
 
-void L10n::setMova(const QString &mova)
-{
+void L10n::setMova(const QString& mova) {
     const QString code = mova == QLatin1String("uk") ? mova : QStringLiteral("en");
-    if (code == mova_)
-        return;
+    if (code == mova_) return;
     mova_ = code;
     emit movaChanged();
 }
 
-QString L10n::t(const char *key) const
-{
+QString L10n::t(const char* key) const {
     return text(mova_, QString::fromLatin1(key));
 }

@@ -42,22 +42,22 @@ class L10n : public QObject {
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
     /// (No default argument: QML must take the process-wide object from `create`, not make its own.)
-    explicit L10n(const QString &mova, QObject *parent = nullptr);
+    explicit L10n(const QString& mova, QObject* parent = nullptr);
 
     /// The process-wide object that the screens read.
-    static L10n &instance();
-    static L10n *create(QQmlEngine *, QJSEngine *);
+    static L10n& instance();
+    static L10n* create(QQmlEngine*, QJSEngine*);
 
     /// The table's language codes in table order: "en", "uk".
     static QStringList languages();
     /// The text of a key in a language; empty when either is unknown.
-    static QString text(const QString &mova, const QString &key);
+    static QString text(const QString& mova, const QString& key);
     /// Every key of the table, shown or not.
     static QStringList keys();
 
     QString mova() const { return mova_; }
     /// Binds the object to another language (canonical code); emits when it changes.
-    void setMova(const QString &mova);
+    void setMova(const QString& mova);
 
     QString title() const { return t("title"); }
     QString pleaseWait() const { return t("pleaseWait"); }
@@ -87,6 +87,6 @@ signals:
     void movaChanged();
 
 private:
-    QString t(const char *key) const;
+    QString t(const char* key) const;
     QString mova_;
 };

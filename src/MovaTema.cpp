@@ -11,40 +11,31 @@ const QString kMova = QStringLiteral("opcii_uiMova");
 const QString kTema = QStringLiteral("opcii_uiTema");
 } // namespace
 
-MovaTema &MovaTema::instance()
-{
-    static MovaTema *object = new MovaTema();
+MovaTema& MovaTema::instance() {
+    static MovaTema* object = new MovaTema();
     return *object;
 }
 
-MovaTema *MovaTema::create(QQmlEngine *, QJSEngine *)
-{
-    MovaTema *object = &instance();
+MovaTema* MovaTema::create(QQmlEngine*, QJSEngine*) {
+    MovaTema* object = &instance();
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     return object;
 }
 
-std::optional<QLocale> MovaTema::mova() const
-{
-    if (!opciiIsOpen())
-        return std::nullopt;
+std::optional<QLocale> MovaTema::mova() const {
+    if (!opciiIsOpen()) return std::nullopt;
     const auto stored = opcii().getString(kMova);
-    if (!stored)
-        return std::nullopt;
-    for (const QLocale &locale : AppLocalizationDelegate::supportedLocales()) {
-        if (AppLocalizationDelegate::canonicalLanguage(locale) == *stored)
-            return locale;
+    if (!stored) return std::nullopt;
+    for (const QLocale& locale : AppLocalizationDelegate::supportedLocales()) {
+        if (AppLocalizationDelegate::canonicalLanguage(locale) == *stored) return locale;
     }
     return std::nullopt;
 }
 
-MovaTema::Tema MovaTema::tema() const
-{
-    if (!opciiIsOpen())
-        return Tema::Light;
+MovaTema::Tema MovaTema::tema() const {
+    if (!opciiIsOpen()) return Tema::Light;
     const auto stored = opcii().getInt(kTema);
-    if (!stored)
-        return Tema::Light;
+    if (!stored) return Tema::Light;
     switch (*stored) {
     case 0: return Tema::System;
     case 2: return Tema::Dark;
@@ -52,20 +43,17 @@ MovaTema::Tema MovaTema::tema() const
     }
 }
 
-QString MovaTema::movaKod() const
-{
+QString MovaTema::movaKod() const {
     const QLocale locale = AppLocalizationDelegate::resolve(mova(), QLocale::system().uiLanguages());
     return AppLocalizationDelegate::canonicalLanguage(locale);
 }
 
-QString MovaTema::vybranaMova() const
-{
+QString MovaTema::vybranaMova() const {
     const auto locale = mova();
     return locale ? AppLocalizationDelegate::canonicalLanguage(*locale) : QString();
 }
 
-int MovaTema::materialTheme() const
-{
+int MovaTema::materialTheme() const {
     // Material style: Light = 0, Dark = 1, System = 2.
     switch (tema()) {
     case Tema::System: return 2;
@@ -75,8 +63,7 @@ int MovaTema::materialTheme() const
     return 0;
 }
 
-void MovaTema::zminytyMovu(const QString &kod)
-{
+void MovaTema::zminytyMovu(const QString& kod) {
     if (L10n::languages().contains(kod))
         opcii().setString(kMova, kod);
     else
@@ -84,14 +71,12 @@ void MovaTema::zminytyMovu(const QString &kod)
     notify();
 }
 
-void MovaTema::zminytyTemu(int tema)
-{
+void MovaTema::zminytyTemu(int tema) {
     opcii().setInt(kTema, tema);
     notify();
 }
 
-void MovaTema::notify()
-{
+void MovaTema::notify() {
     L10n::instance().setMova(movaKod());
     emit movaTemaChanged();
 }

@@ -27,8 +27,8 @@ class MovaTema : public QObject {
 public:
     enum class Tema : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
-    static MovaTema &instance();
-    static MovaTema *create(QQmlEngine *, QJSEngine *);
+    static MovaTema& instance();
+    static MovaTema* create(QQmlEngine*, QJSEngine*);
 
     /// The stored interface locale, or none to follow the system.
     std::optional<QLocale> mova() const;
@@ -40,7 +40,7 @@ public:
     int materialTheme() const;
 
     /// Stores a language choice ("uk", "en"; anything else follows the system) and notifies.
-    Q_INVOKABLE void zminytyMovu(const QString &kod);
+    Q_INVOKABLE void zminytyMovu(const QString& kod);
     /// Stores a theme (0 system, 1 light, 2 dark) and notifies.
     Q_INVOKABLE void zminytyTemu(int tema);
     /// Tells the listeners that the stored language or theme changed.

@@ -2,7 +2,6 @@
 
 #include "Opcii.h"
 
-double MyOpcii::gu4nist()
-{
+double MyOpcii::gu4nist() {
     return opcii().getDouble(QStringLiteral("gu4nist")).value_or(1.0);
 }

@@ -11,116 +11,92 @@ constexpr QStringView kInt = u"i:";
 constexpr QStringView kReal = u"r:";
 constexpr QStringView kText = u"s:";
 
-std::optional<QString> tagged(const QSettings &s, const QString &key, QStringView tag)
-{
+std::optional<QString> tagged(const QSettings& s, const QString& key, QStringView tag) {
     const QVariant v = s.value(key);
-    if (!v.isValid())
-        return std::nullopt;
+    if (!v.isValid()) return std::nullopt;
     const QString raw = v.toString();
-    if (!raw.startsWith(tag))
-        return std::nullopt;
+    if (!raw.startsWith(tag)) return std::nullopt;
     return raw.mid(tag.size());
 }
 
-std::unique_ptr<Opcii> &instanceSlot()
-{
+std::unique_ptr<Opcii>& instanceSlot() {
     static std::unique_ptr<Opcii> slot;
     return slot;
 }
 
 } // namespace
 
-Opcii::Opcii(const QString &filePath)
+Opcii::Opcii(const QString& filePath)
     : settings_(filePath.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                                  QStringLiteral("Tovika"), QStringLiteral("Tovika"))
-                                   : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+                                   : std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
 Opcii::~Opcii() = default;
 
-std::optional<QString> Opcii::getString(const QString &key) const
-{
+std::optional<QString> Opcii::getString(const QString& key) const {
     return tagged(*settings_, key, kText);
 }
 
-std::optional<qint64> Opcii::getInt(const QString &key) const
-{
+std::optional<qint64> Opcii::getInt(const QString& key) const {
     const auto raw = tagged(*settings_, key, kInt);
-    if (!raw)
-        return std::nullopt;
+    if (!raw) return std::nullopt;
     bool ok = false;
     const qint64 v = raw->toLongLong(&ok);
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-std::optional<double> Opcii::getDouble(const QString &key) const
-{
+std::optional<double> Opcii::getDouble(const QString& key) const {
     const auto raw = tagged(*settings_, key, kReal);
-    if (!raw)
-        return std::nullopt;
+    if (!raw) return std::nullopt;
     bool ok = false;
     const double v = raw->toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-bool Opcii::contains(const QString &key) const
-{
+bool Opcii::contains(const QString& key) const {
     return settings_->contains(key);
 }
 
-void Opcii::setString(const QString &key, const QString &value)
-{
+void Opcii::setString(const QString& key, const QString& value) {
     settings_->setValue(key, kText.toString() + value);
 }
 
-void Opcii::setInt(const QString &key, qint64 value)
-{
+void Opcii::setInt(const QString& key, qint64 value) {
     settings_->setValue(key, kInt.toString() + QString::number(value));
 }
 
-void Opcii::setDouble(const QString &key, double value)
-{
+void Opcii::setDouble(const QString& key, double value) {
     // 'g' with 17 digits round-trips every double exactly.
     settings_->setValue(key, kReal.toString() + QString::number(value, 'g', 17));
 }
 
-void Opcii::remove(const QString &key)
-{
+void Opcii::remove(const QString& key) {
     settings_->remove(key);
 }
 
-void Opcii::clear()
-{
+void Opcii::clear() {
     settings_->clear();
 }
 
-void Opcii::sync()
-{
+void Opcii::sync() {
     settings_->sync();
 }
 
-QString Opcii::fileName() const
-{
+QString Opcii::fileName() const {
     return settings_->fileName();
 }
 
-Opcii &opcii()
-{
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<Opcii>();
+Opcii& opcii() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<Opcii>();
     return *slot;
 }
 
-bool opciiIsOpen()
-{
+bool opciiIsOpen() {
     return instanceSlot() != nullptr;
 }
 
-void openOpcii(const QString &filePath)
-{
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<Opcii>(filePath);
+void openOpcii(const QString& filePath) {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<Opcii>(filePath);
 }

@@ -15,7 +15,7 @@
 class SecureStore : public QObject {
     Q_OBJECT
 public:
-    explicit SecureStore(const QString &service = QStringLiteral("Tovika"), QObject *parent = nullptr);
+    explicit SecureStore(const QString& service = QStringLiteral("Tovika"), QObject* parent = nullptr);
 
     /// Every key the application has stored, with its value.
     QCoro::Task<QMap<QString, QString>> readAll();
@@ -41,26 +41,26 @@ private:
     QCoro::Task<void> waitTurn(quint64 ticket);
     void endTurn();
 
-    QCoro::Task<std::optional<QString>> readValue(const QString &key);
-    QCoro::Task<bool> writeValue(const QString &key, const QString &value);
-    QCoro::Task<void> removeValue(const QString &key);
+    QCoro::Task<std::optional<QString>> readValue(const QString& key);
+    QCoro::Task<bool> writeValue(const QString& key, const QString& value);
+    QCoro::Task<void> removeValue(const QString& key);
     QCoro::Task<void> loadIndex();
     QCoro::Task<void> saveIndex();
 
     // Raw keychain access; a platform failure switches the store to memory.
-    QCoro::Task<std::optional<QString>> rawRead(const QString &key);
-    QCoro::Task<bool> rawWrite(const QString &key, const QString &value);
-    QCoro::Task<void> rawDelete(const QString &key);
-    void fallBackToMemory(const QString &why);
+    QCoro::Task<std::optional<QString>> rawRead(const QString& key);
+    QCoro::Task<bool> rawWrite(const QString& key, const QString& value);
+    QCoro::Task<void> rawDelete(const QString& key);
+    void fallBackToMemory(const QString& why);
 
     QString service_;
     quint64 nextTicket_ = 0;
     quint64 serving_ = 0;
     bool inMemory_ = false;
     bool indexLoaded_ = false;
-    QStringList index_;              // keys the application stored, for readAll and eraseAll
-    QMap<QString, QString> memory_;  // the values of this run once the platform store failed
+    QStringList index_;             // keys the application stored, for readAll and eraseAll
+    QMap<QString, QString> memory_; // the values of this run once the platform store failed
 };
 
 /// The process-wide secure store, under the application's name.
-SecureStore &secureStore();
+SecureStore& secureStore();

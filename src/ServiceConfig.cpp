@@ -2,25 +2,20 @@
 
 #include "BuildInfo.h"
 
-QString serviceBaseUrl()
-{
+QString serviceBaseUrl() {
     QString url = QString::fromUtf8(buildinfo::serviceUrl);
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
     return url;
 }
 
-QString partnerHost()
-{
+QString partnerHost() {
     return QString::fromUtf8(buildinfo::partnerHost);
 }
 
-QString appVersion()
-{
+QString appVersion() {
     return QString::fromUtf8(buildinfo::version);
 }
 
-QString appBuildNumber()
-{
+QString appBuildNumber() {
     return QString::fromUtf8(buildinfo::buildNumber);
 }

@@ -18,7 +18,7 @@ struct Domiky {
 };
 
 /// The process-wide homework pictures (empty until start-up loads them).
-Domiky &domiky();
+Domiky& domiky();
 
 /// Loads one built-in picture ("assets/domik.svg"); null when it is missing or unreadable.
 QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset);
@@ -29,4 +29,4 @@ void ustanovyEkran();
 /// The start-up sequence after the application object exists: secure store, results table,
 /// screen set-up, settings store, the three pictures, then the root window.
 /// `settingsFile` is empty for the platform's place (tests give their own).
-QCoro::Task<void> startup(QQmlApplicationEngine &engine, QString settingsFile = {});
+QCoro::Task<void> startup(QQmlApplicationEngine& engine, QString settingsFile = {});

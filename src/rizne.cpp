@@ -2,10 +2,8 @@
 
 #include <QFile>
 
-QString daiSvgAsset(const QString &name)
-{
+QString daiSvgAsset(const QString& name) {
     QFile file(QStringLiteral(":/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }

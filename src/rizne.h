@@ -5,4 +5,4 @@
 /// Small shared helpers of the application.
 
 /// Reads a built-in asset ("assets/domik.svg") as UTF-8 text; empty when it does not exist.
-QString daiSvgAsset(const QString &name);
+QString daiSvgAsset(const QString& name);

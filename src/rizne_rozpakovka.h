@@ -8,11 +8,11 @@
 /// too); "" when the name leads nowhere ("", "./"); none when it could lead outside the
 /// unpacking directory: an absolute path, a drive letter, a ":" stream name, or a component
 /// made only of dots and blanks other than "." (".." and what Windows reads as "..").
-std::optional<QString> bezpechneImya(const QString &imya);
+std::optional<QString> bezpechneImya(const QString& imya);
 
 /// The scene rewrite of "html_file" entries: drops every byte before the first "s", puts "<"
 /// in front and drops the last 6 bytes. None when there is no "s" or too few bytes.
-std::optional<QByteArray> perepysatyScenu(const QByteArray &dani);
+std::optional<QByteArray> perepysatyScenu(const QByteArray& dani);
 
 /// Unpacks the archive into the directory `kudy`, entry by entry. The archive fails as a
 /// whole, before anything is written, when an entry is unsafe (see `bezpechneImya`, symbolic
@@ -20,7 +20,7 @@ std::optional<QByteArray> perepysatyScenu(const QByteArray &dani);
 /// layout is damaged (see `perevirBudovuZip`) or the declared sizes add up to more than
 /// `maxBajtiv`; it fails while writing when an entry's data do not match its declared size or
 /// checksum. Returns none on success, else the error text.
-std::optional<QString> rozpakuvatyArkhiv(const QString &arkhiv, const QString &kudy, qint64 maxBajtiv);
+std::optional<QString> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv);
 
 /// The installation's unpacking steps for the collection `kod` under the packages root `igry`:
 /// unpack {kod}.zip into a fresh tmp{kod}, rename it to {kod}, write versia.txt and delete the

@@ -16,69 +16,57 @@ Q_LOGGING_CATEGORY(lcUstanovka, "tovika.ustanovka")
 
 namespace {
 
-QString gotovyiKatalogIgor()
-{
+QString gotovyiKatalogIgor() {
     const QString igry = katalogIgor();
     QDir().mkpath(igry);
     return igry;
 }
 
 // Far above any real package; it only stops an archive that would fill the disk.
-qint64 maxRozpakovano()
-{
+qint64 maxRozpakovano() {
     constexpr qint64 kZaZamovchuvannyam = 4LL * 1024 * 1024 * 1024;
-    if (!opciiIsOpen())
-        return kZaZamovchuvannyam;
+    if (!opciiIsOpen()) return kZaZamovchuvannyam;
     const auto v = opcii().getInt(QStringLiteral("rozpakovka_max_bajtiv"));
     return v && *v > 0 ? *v : kZaZamovchuvannyam;
 }
 
 } // namespace
 
-QString katalogIgor()
-{
+QString katalogIgor() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/igry");
 }
 
-QCoro::Task<bool> perevirUstanovku(QString kod)
-{
+QCoro::Task<bool> perevirUstanovku(QString kod) {
     co_return QFileInfo(gotovyiKatalogIgor() + QLatin1Char('/') + kod).isDir();
 }
 
-QCoro::Task<QString> downloadFile(QString adresa, QString shlyakh)
-{
+QCoro::Task<QString> downloadFile(QString adresa, QString shlyakh) {
     QFile fail(shlyakh);
     bool vidkryto = false;
     // The target is replaced only once the service has answered, and the body goes straight
     // to disk as it arrives.
-    auto dopysaty = [&](const QByteArray &shmatok) {
+    auto dopysaty = [&](const QByteArray& shmatok) {
         if (!vidkryto) {
             QFile::remove(shlyakh);
-            if (!fail.open(QIODevice::WriteOnly))
-                return false;
+            if (!fail.open(QIODevice::WriteOnly)) return false;
             vidkryto = true;
         }
         return fail.write(shmatok) == shmatok.size();
     };
-    std::function<bool(const QByteArray &)> spozhyvach = dopysaty;
+    std::function<bool(const QByteArray&)> spozhyvach = dopysaty;
     const QUrl url(adresa);
     const HttpVidpovid v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
-    if (v.dostavleno && !vidkryto)
-        dopysaty(QByteArray());
+    if (v.dostavleno && !vidkryto) dopysaty(QByteArray());
     const bool zapysano = !vidkryto || fail.flush();
     fail.close();
-    if (!v.dostavleno)
-        co_return v.pomylka;
-    if (!zapysano)
-        co_return QStringLiteral("cannot write ") + shlyakh;
+    if (!v.dostavleno) co_return v.pomylka;
+    if (!zapysano) co_return QStringLiteral("cannot write ") + shlyakh;
     co_return QStringLiteral("OK");
 }
 
-QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia)
-{
+QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia) {
     const QString igry = gotovyiKatalogIgor();
-    if (QFileInfo(igry + QLatin1Char('/') + kod).isDir())
-        co_return true;
+    if (QFileInfo(igry + QLatin1Char('/') + kod).isDir()) co_return true;
     const QString rezultat = co_await downloadFile(path + kod + QStringLiteral(".zip"),
                                                    igry + QLatin1Char('/') + kod + QStringLiteral(".zip"));
     if (rezultat != QStringLiteral("OK")) {
@@ -89,15 +77,14 @@ QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia)
     // expression twice when they hold captures.
     QFuture<std::optional<QString>> robota = QtConcurrent::run(vstanovytyZArkhivu, igry, kod, versia, maxRozpakovano());
     const auto pomylka = co_await robota;
-    if (pomylka)
-        qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << *pomylka;
+    if (pomylka) qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << *pomylka;
     co_return true;
 }
 
-QCoro::Task<bool> vydalytyGru(QString kod)
-{
+QCoro::Task<bool> vydalytyGru(QString kod) {
     const QString paket = gotovyiKatalogIgor() + QLatin1Char('/') + kod;
-    QFuture<bool> robota = QtConcurrent::run([paket] { return QFileInfo(paket).isDir() && QDir(paket).removeRecursively(); });
+    QFuture<bool> robota =
+        QtConcurrent::run([paket] { return QFileInfo(paket).isDir() && QDir(paket).removeRecursively(); });
     const bool vydaleno = co_await robota;
     if (!vydaleno)
         qCWarning(lcUstanovka) << "collection" << kod << "could not be deleted: it is not installed or in use";

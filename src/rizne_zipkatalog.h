@@ -8,4 +8,4 @@
 /// directory must sit right before the end record, and no two entries may share bytes (the
 /// trick of compression bombs that point many entries at one stream). Returns none when the
 /// layout is sound, else what is wrong.
-std::optional<QString> perevirBudovuZip(const QString &shlyakh);
+std::optional<QString> perevirBudovuZip(const QString& shlyakh);

@@ -15,11 +15,10 @@ namespace {
 
 // 2,000 entries of 25 KB: scenes (wrapped, as the service sends them), text, and pictures
 // that do not compress, so that both inflating and copying count.
-QString zrobytyPaket(const QString &kudy)
-{
+QString zrobytyPaket(const QString& kudy) {
     const QString shlyakh = kudy + QStringLiteral("/paket.zip");
     int kod = 0;
-    zip_t *za = zip_open(QFile::encodeName(shlyakh).constData(), ZIP_CREATE | ZIP_TRUNCATE, &kod);
+    zip_t* za = zip_open(QFile::encodeName(shlyakh).constData(), ZIP_CREATE | ZIP_TRUNCATE, &kod);
     std::mt19937 gen(7);
     std::vector<QByteArray> dani;
     for (int i = 0; i < 2000; ++i) {
@@ -30,7 +29,8 @@ QString zrobytyPaket(const QString &kudy)
             imya = QStringLiteral("materials/html_file/scena_%1.svg").arg(i);
             d = "<div><svg xmlns=\"http://www.w3.org/2000/svg\">";
             while (d.size() < 25 * 1024 - 12)
-                d += "<rect x=\"" + QByteArray::number(static_cast<int>(gen() % 1366)) + "\" y=\"10\" width=\"5\" height=\"7\"/>";
+                d += "<rect x=\"" + QByteArray::number(static_cast<int>(gen() % 1366)) +
+                     "\" y=\"10\" width=\"5\" height=\"7\"/>";
             d = d.left(25 * 1024 - 12) + "</svg></div>";
             break;
         case 1:
@@ -42,12 +42,11 @@ QString zrobytyPaket(const QString &kudy)
         default:
             imya = QStringLiteral("materials/storage/audio/zvuk_%1.mp3").arg(i);
             d.resize(25 * 1024);
-            for (auto &c : d)
-                c = static_cast<char>(gen());
+            for (auto& c : d) c = static_cast<char>(gen());
             break;
         }
         dani.push_back(d);
-        zip_source_t *src = zip_source_buffer(za, dani.back().constData(), static_cast<zip_uint64_t>(d.size()), 0);
+        zip_source_t* src = zip_source_buffer(za, dani.back().constData(), static_cast<zip_uint64_t>(d.size()), 0);
         const zip_int64_t idx = zip_file_add(za, imya.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), i % 3 == 2 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6);
     }
@@ -55,8 +54,7 @@ QString zrobytyPaket(const QString &kudy)
     return shlyakh;
 }
 
-void BM_InstallNextToUnzip(benchmark::State &state)
-{
+void BM_InstallNextToUnzip(benchmark::State& state) {
     QTemporaryDir dir;
     const QString paket = zrobytyPaket(dir.path());
     const QString igry = dir.filePath(QStringLiteral("igry"));
@@ -74,8 +72,7 @@ void BM_InstallNextToUnzip(benchmark::State &state)
         t.start();
         const auto pomylka = vstanovytyZArkhivu(igry, QStringLiteral("5"), 1.0, 1LL << 32);
         nashe += static_cast<double>(t.nsecsElapsed()) / 1e9;
-        if (pomylka)
-            state.SkipWithError(pomylka->toUtf8().constData());
+        if (pomylka) state.SkipWithError(pomylka->toUtf8().constData());
 
         t.restart();
         QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), paket, QStringLiteral("-d"), rozpak});

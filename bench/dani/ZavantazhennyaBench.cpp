@@ -14,39 +14,35 @@
 
 namespace {
 
-long kilobaity(const char *pole)
-{
+long kilobaity(const char* pole) {
     std::ifstream f("/proc/self/status");
     std::string ryadok;
     while (std::getline(f, ryadok)) {
-        if (ryadok.rfind(pole, 0) == 0)
-            return std::stol(ryadok.substr(std::string(pole).size()));
+        if (ryadok.rfind(pole, 0) == 0) return std::stol(ryadok.substr(std::string(pole).size()));
     }
     return -1;
 }
 
-void skynutyPik()
-{
+void skynutyPik() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BM_Download200MB(benchmark::State &state)
-{
+void BM_Download200MB(benchmark::State& state) {
     constexpr std::size_t kRozmir = 200u * 1024 * 1024;
     httplib::Server server;
     // The body is made on the fly, so the server holds no copy of it either.
-    server.Get("/packages/9.zip", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content_provider(kRozmir, "application/zip", [](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
-            static const std::string shmatok(64 * 1024, 'z');
-            const std::size_t n = std::min({length, shmatok.size(), kRozmir - offset});
-            sink.write(shmatok.data(), n);
-            return true;
-        });
+    server.Get("/packages/9.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kRozmir, "application/zip",
+                                 [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     static const std::string shmatok(64 * 1024, 'z');
+                                     const std::size_t n = std::min({length, shmatok.size(), kRozmir - offset});
+                                     sink.write(shmatok.data(), n);
+                                     return true;
+                                 });
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread potik([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     QTemporaryDir dir;
     const QString fail = dir.filePath(QStringLiteral("9.zip"));
@@ -59,16 +55,16 @@ void BM_Download200MB(benchmark::State &state)
         skynutyPik();
         state.ResumeTiming();
         const QString r = QCoro::waitFor(downloadFile(adresa, fail));
-        if (r != QStringLiteral("OK"))
-            state.SkipWithError(r.toUtf8().constData());
+        if (r != QStringLiteral("OK")) state.SkipWithError(r.toUtf8().constData());
         pik = std::max(pik, static_cast<double>(kilobaity("VmHWM:")) - bazovyi);
     }
     server.stop();
     potik.join();
     state.counters["peak_above_baseline_MB"] = pik / 1024.0;
     state.counters["file_MB"] = static_cast<double>(QFileInfo(fail).size()) / (1024.0 * 1024.0);
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(kRozmir) / (1024.0 * 1024.0) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(kRozmir) / (1024.0 * 1024.0) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -26,58 +26,45 @@ struct ZlaVidpovid : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const ordered_json &obyektVidpovidi(const ordered_json &o, const char *klyuch)
-{
+const ordered_json& obyektVidpovidi(const ordered_json& o, const char* klyuch) {
     const auto it = o.find(klyuch);
-    if (it == o.end() || !it->is_object())
-        throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not an object");
+    if (it == o.end() || !it->is_object()) throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not an object");
     return *it;
 }
 
-QString tekstVidpovidi(const ordered_json &o, const char *klyuch)
-{
+QString tekstVidpovidi(const ordered_json& o, const char* klyuch) {
     const auto it = o.find(klyuch);
-    if (it == o.end() || !it->is_string())
-        throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not a text");
+    if (it == o.end() || !it->is_string()) throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not a text");
     return QString::fromStdString(it->get<std::string>());
 }
 
-NazvyMov nazvy(const ordered_json &chlen, const std::string &imya)
-{
-    if (!chlen.is_object())
-        throw ZlaVidpovid("member " + imya + " is not an object");
+NazvyMov nazvy(const ordered_json& chlen, const std::string& imya) {
+    if (!chlen.is_object()) throw ZlaVidpovid("member " + imya + " is not an object");
     const auto it = chlen.find("name");
-    if (it == chlen.end() || !it->is_object())
-        throw ZlaVidpovid("member " + imya + " has no name map");
+    if (it == chlen.end() || !it->is_object()) throw ZlaVidpovid("member " + imya + " has no name map");
     NazvyMov n;
-    for (const auto &[mova, nazva] : it->items()) {
-        if (!nazva.is_string())
-            throw ZlaVidpovid("member " + imya + " has a name that is not a text");
+    for (const auto& [mova, nazva] : it->items()) {
+        if (!nazva.is_string()) throw ZlaVidpovid("member " + imya + " has a name that is not a text");
         n.append({QString::fromStdString(mova), QString::fromStdString(nazva.get<std::string>())});
     }
     return n;
 }
 
-std::optional<qint64> cileChyslo(const QString &tekst)
-{
+std::optional<qint64> cileChyslo(const QString& tekst) {
     bool ok = false;
     const qint64 v = tekst.trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-Mova movaZbirnyka(const ordered_json &o)
-{
+Mova movaZbirnyka(const ordered_json& o) {
     const auto it = o.find("LANG");
-    if (it == o.end() || !it->is_string())
-        return Mova::uk;
+    if (it == o.end() || !it->is_string()) return Mova::uk;
     const QString lang = QString::fromStdString(it->get<std::string>());
-    if (lang == QStringLiteral("англійська"))
-        return Mova::en;
-    return Mova::uk;  // "українська" and every other language word
+    if (lang == QStringLiteral("англійська")) return Mova::en;
+    return Mova::uk; // "українська" and every other language word
 }
 
-QString nazvaZbirnyka(const ordered_json &o)
-{
+QString nazvaZbirnyka(const ordered_json& o) {
     const auto it = o.find("NAME");
     QString name = it == o.end() ? QStringLiteral("null") : tekstZJson(*it);
     // The service marks line breaks in titles; the escaped form is accepted as well.
@@ -85,15 +72,13 @@ QString nazvaZbirnyka(const ordered_json &o)
     return name.split(QStringLiteral("</br>")).join(QStringLiteral(". "));
 }
 
-Zbirnyk zbirnykZ(int kod, const ordered_json &o, const QList<Predmet> &predmety)
-{
-    if (!o.is_object())
-        throw ZlaVidpovid("collection " + std::to_string(kod) + " is not an object");
+Zbirnyk zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& predmety) {
+    if (!o.is_object()) throw ZlaVidpovid("collection " + std::to_string(kod) + " is not an object");
     Zbirnyk z;
     z.id = kod;
     const QString predmetId = tekstVidpovidi(o, "PREDMET_ID");
-    const auto predmet = std::find_if(predmety.cbegin(), predmety.cend(),
-                                      [&](const Predmet &p) { return p.kod == predmetId; });
+    const auto predmet =
+        std::find_if(predmety.cbegin(), predmety.cend(), [&](const Predmet& p) { return p.kod == predmetId; });
     if (predmet == predmety.cend())
         throw ZlaVidpovid("collection " + std::to_string(kod) + " names an unknown subject");
     z.predmetId = predmet->kod;
@@ -103,10 +88,9 @@ Zbirnyk zbirnykZ(int kod, const ordered_json &o, const QList<Predmet> &predmety)
     const auto roky = o.find("YEAR");
     if (roky == o.end() || !roky->is_array())
         throw ZlaVidpovid("collection " + std::to_string(kod) + " has no class list");
-    for (const auto &rik : *roky) {
+    for (const auto& rik : *roky) {
         const auto n = (rik.is_string() || rik.is_number_integer()) ? cileChyslo(tekstZJson(rik)) : std::nullopt;
-        if (!n)
-            throw ZlaVidpovid("collection " + std::to_string(kod) + " has a class that is not a number");
+        if (!n) throw ZlaVidpovid("collection " + std::to_string(kod) + " has a class that is not a number");
         z.year.append(static_cast<int>(*n));
     }
     if (const auto it = o.find("VERSION"); it != o.end()) {
@@ -120,65 +104,54 @@ Zbirnyk zbirnykZ(int kod, const ordered_json &o, const QList<Predmet> &predmety)
 }
 
 // The answer as JSON; discarded (not an object) when it is not valid UTF-8 or not JSON.
-ordered_json chytatyVidpovid(const QByteArray &bajty)
-{
+ordered_json chytatyVidpovid(const QByteArray& bajty) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString tekst = utf8.decode(bajty);
-    if (utf8.hasError())
-        return nullptr;
+    if (utf8.hasError()) return nullptr;
     return ordered_json::parse(tekst.toStdString(), nullptr, false);
 }
 
 } // namespace
 
-BooksRepository::BooksRepository(QString bazovaAdresa, QObject *parent)
-    : QObject(parent), baza_(std::move(bazovaAdresa)), predmety_{predmetVsi()}, klasy_{klasVsi()}
-{
-    while (baza_.endsWith(QLatin1Char('/')))
-        baza_.chop(1);
+BooksRepository::BooksRepository(QString bazovaAdresa, QObject* parent)
+    : QObject(parent), baza_(std::move(bazovaAdresa)), predmety_{predmetVsi()}, klasy_{klasVsi()} {
+    while (baza_.endsWith(QLatin1Char('/'))) baza_.chop(1);
 }
 
-BooksRepository &booksRepository()
-{
-    static BooksRepository *repo = new BooksRepository(serviceBaseUrl());  // lives to the end of the process
+BooksRepository& booksRepository() {
+    static BooksRepository* repo = new BooksRepository(serviceBaseUrl()); // lives to the end of the process
     return *repo;
 }
 
-QString BooksRepository::khesh32(const QString &tekst)
-{
+QString BooksRepository::khesh32(const QString& tekst) {
     return QString::fromLatin1(QCryptographicHash::hash(tekst.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
-QCoro::Task<QString> BooksRepository::getDeviceId()
-{
+QCoro::Task<QString> BooksRepository::getDeviceId() {
 #ifdef Q_OS_WIN
     const QSettings reyestr(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
                             QSettings::Registry64Format);
     co_return reyestr.value(QStringLiteral("ProductId")).toString();
 #else
     QFile f(QStringLiteral("/etc/machine-id"));
-    if (!f.open(QIODevice::ReadOnly))
-        co_return QString();
+    if (!f.open(QIODevice::ReadOnly)) co_return QString();
     co_return QString::fromLatin1(f.readAll()).trimmed();
 #endif
 }
 
-std::optional<QString> BooksRepository::rozberySpysok(const ordered_json &vidpovid)
-{
+std::optional<QString> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
     try {
-        if (!vidpovid.is_object())
-            throw ZlaVidpovid("the answer is not an object");
+        if (!vidpovid.is_object()) throw ZlaVidpovid("the answer is not an object");
         path_ = tekstVidpovidi(vidpovid, "PATH");
 
         QList<Klas> klasy{klasVsi()};
-        for (const auto &[imya, chlen] : obyektVidpovidi(vidpovid, "CLASSES").items()) {
+        for (const auto& [imya, chlen] : obyektVidpovidi(vidpovid, "CLASSES").items()) {
             const auto nomer = cileChyslo(QString::fromStdString(imya));
-            if (!nomer)
-                throw ZlaVidpovid("class " + imya + " is not a number");
+            if (!nomer) throw ZlaVidpovid("class " + imya + " is not a number");
             klasy.append(Klas{static_cast<int>(*nomer), nazvy(chlen, imya)});
         }
         QList<Predmet> predmety{predmetVsi()};
-        for (const auto &[imya, chlen] : obyektVidpovidi(vidpovid, "SUBJECTS").items())
+        for (const auto& [imya, chlen] : obyektVidpovidi(vidpovid, "SUBJECTS").items())
             predmety.append(Predmet{QString::fromStdString(imya), nazvy(chlen, imya)});
         klasy_ = klasy;
         predmety_ = predmety;
@@ -188,50 +161,45 @@ std::optional<QString> BooksRepository::rozberySpysok(const ordered_json &vidpov
             Zbirnyk z;
         };
         QList<Miscse> spysok;
-        for (const auto &[imya, chlen] : vidpovid.items()) {
+        for (const auto& [imya, chlen] : vidpovid.items()) {
             const auto kod = cileChyslo(QString::fromStdString(imya));
-            if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos)
-                continue;
+            if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos) continue;
             Zbirnyk z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
             const auto hack = cileChyslo(tekstVidpovidi(chlen, "HACK"));
-            if (!hack)
-                throw ZlaVidpovid("collection " + imya + " has no place in the list");
+            if (!hack) throw ZlaVidpovid("collection " + imya + " has no place in the list");
             spysok.append({*hack, std::move(z)});
         }
-        std::stable_sort(spysok.begin(), spysok.end(), [](const Miscse &a, const Miscse &b) { return a.hack < b.hack; });
+        std::stable_sort(spysok.begin(), spysok.end(),
+                         [](const Miscse& a, const Miscse& b) { return a.hack < b.hack; });
         QList<Zbirnyk> books;
         books.reserve(spysok.size());
-        for (auto &m : spysok)
-            books.append(std::move(m.z));
+        for (auto& m : spysok) books.append(std::move(m.z));
         books_ = std::move(books);
         emit booksChanged();
         return std::nullopt;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString login, QString password)
-{
+QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
     if (login.isEmpty()) {
         login = (co_await secureStore().read(QStringLiteral("login"))).value_or(QString());
         password = (co_await secureStore().read(QStringLiteral("password"))).value_or(QString());
     }
     imei_ = khesh32(co_await getDeviceId());
-    const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=")
-                           + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=")
-                           + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
+    const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
     bool zMerezhi = false;
-    const std::function<bool(const QByteArray &)> prydatni = [](const QByteArray &b) {
+    const std::function<bool(const QByteArray&)> prydatni = [](const QByteArray& b) {
         return chytatyVidpovid(b).is_object();
     };
     const std::optional<QByteArray> bajty = co_await Shov::dai(adresa, prydatni, &zMerezhi);
     ordered_json vidpovid = chytatyVidpovid(bajty.value_or(QByteArray()));
-    if (!vidpovid.is_object())
-        vidpovid = ordered_json{{"PRIZNAK", "4"}};
+    if (!vidpovid.is_object()) vidpovid = ordered_json{{"PRIZNAK", "4"}};
 
-    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end())
-        co_return tekstZJson(*it);
+    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end()) co_return tekstZJson(*it);
 
     if (const auto pomylka = rozberySpysok(vidpovid)) {
         qCWarning(lcKatalog) << "unusable catalogue answer:" << *pomylka;
@@ -239,7 +207,8 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
     }
     login_ = login;
     salt_ = vidpovid.contains("SALT") ? tekstZJson(vidpovid["SALT"]) : QStringLiteral("null");
-    saltedHash_ = QString::fromLatin1(QCryptographicHash::hash((salt_ + password).toUtf8(), QCryptographicHash::Md5).toHex());
+    saltedHash_ =
+        QString::fromLatin1(QCryptographicHash::hash((salt_ + password).toUtf8(), QCryptographicHash::Md5).toHex());
     password_ = password;
     emit loginChanged();
 
@@ -260,28 +229,24 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
     co_return std::nullopt;
 }
 
-QList<Zbirnyk> BooksRepository::loadBooks(const Predmet &predmet, const QString &poshuk, const Klas &klas, Mova mova)
-{
-    if (!books_)
-        books_ = QList<Zbirnyk>{zbirnyk445(baza_)};
-    const QList<Zbirnyk> &usi = *books_;
-    if (usi.size() < 5)
-        return usi;
+QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova) {
+    if (!books_) books_ = QList<Zbirnyk>{zbirnyk445(baza_)};
+    const QList<Zbirnyk>& usi = *books_;
+    if (usi.size() < 5) return usi;
 
     QList<Zbirnyk> rezultat;
     if (poshuk.contains(QLatin1Char(','))) {
         const QStringList chastyny = poshuk.split(QLatin1Char(','));
         const QString pochatok = chastyny[0].toLower();
-        for (const auto &z : usi) {
-            if (z.name.toLower().startsWith(pochatok))
-                rezultat.append(z);
+        for (const auto& z : usi) {
+            if (z.name.toLower().startsWith(pochatok)) rezultat.append(z);
         }
         if (chastyny.size() >= 2) {
             const auto k = std::find_if(klasy_.cbegin(), klasy_.cend(),
-                                        [&](const Klas &k) { return nazvyTekst(k.name).contains(chastyny[1]); });
+                                        [&](const Klas& k) { return nazvyTekst(k.name).contains(chastyny[1]); });
             if (k != klasy_.cend()) {
                 const int nomer = k->nomer;
-                rezultat.removeIf([nomer](const Zbirnyk &z) { return !z.year.contains(nomer); });
+                rezultat.removeIf([nomer](const Zbirnyk& z) { return !z.year.contains(nomer); });
             }
         }
         if (chastyny.size() >= 3) {
@@ -290,7 +255,7 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet &predmet, const QString 
             if (ok) {
                 const QString pislya = QStringLiteral("частина ") + QString::number(n);
                 const QString pered = QString::number(n) + QStringLiteral(" частина");
-                rezultat.removeIf([&](const Zbirnyk &z) {
+                rezultat.removeIf([&](const Zbirnyk& z) {
                     const QString t = z.name.toLower();
                     return !t.contains(pislya) && !t.contains(pered);
                 });
@@ -300,31 +265,24 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet &predmet, const QString 
     }
 
     const QString shukane = poshuk.toLower();
-    for (const auto &z : usi) {
-        if (klas.nomer != -1 && !z.year.contains(klas.nomer))
-            continue;
-        if (mova != Mova::vsi && z.mova != mova)
-            continue;
-        if (!shukane.isEmpty() && !z.name.toLower().contains(shukane))
-            continue;
-        if (predmet.kod != QStringLiteral("-1") && z.predmetId != predmet.kod)
-            continue;
+    for (const auto& z : usi) {
+        if (klas.nomer != -1 && !z.year.contains(klas.nomer)) continue;
+        if (mova != Mova::vsi && z.mova != mova) continue;
+        if (!shukane.isEmpty() && !z.name.toLower().contains(shukane)) continue;
+        if (predmet.kod != QStringLiteral("-1") && z.predmetId != predmet.kod) continue;
         rezultat.append(z);
     }
     return rezultat;
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::vyhid()
-{
-    if (auto pomylka = co_await check(true))
-        co_return pomylka;
+QCoro::Task<std::optional<QString>> BooksRepository::vyhid() {
+    if (auto pomylka = co_await check(true)) co_return pomylka;
     login_.clear();
     salt_.clear();
     saltedHash_.clear();
     password_.clear();
     emit loginChanged();
-    if (opciiIsOpen())
-        opcii().clear();
+    if (opciiIsOpen()) opcii().clear();
     co_await secureStore().eraseAll();
     // Reports the service has not confirmed carry their own account and stay queued.
     zberezhyNevidpravleni();

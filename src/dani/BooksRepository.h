@@ -23,7 +23,7 @@ class BooksRepository : public QObject {
 
 public:
     /// A repository talking to the service at the base address (scheme and host, no trailing "/").
-    explicit BooksRepository(QString bazovaAdresa, QObject *parent = nullptr);
+    explicit BooksRepository(QString bazovaAdresa, QObject* parent = nullptr);
 
     // --- account and catalogue ---
 
@@ -34,19 +34,19 @@ public:
     /// succeeds with the catalogue, but the account is not stored again.
     QCoro::Task<std::optional<QString>> zapytaiZbirnyky(QString login, QString password);
     /// The collections the catalogue screen shows for the filters (plain or structured search).
-    QList<Zbirnyk> loadBooks(const Predmet &predmet, const QString &poshuk, const Klas &klas, Mova mova);
+    QList<Zbirnyk> loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova);
     /// Signs out: hands all marks over, forgets the account, clears the settings and the secure
     /// store, and fetches the public catalogue. Completes with none, or with the transport
     /// error of the hand-over, in which case nothing was changed.
     QCoro::Task<std::optional<QString>> vyhid();
     /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; none on
     /// success, else what was wrong (then `books` is unchanged).
-    std::optional<QString> rozberySpysok(const nlohmann::ordered_json &vidpovid);
+    std::optional<QString> rozberySpysok(const nlohmann::ordered_json& vidpovid);
 
     /// The installation's stable identifier: the Windows product id, elsewhere /etc/machine-id.
     static QCoro::Task<QString> getDeviceId();
     /// The identifier sent to the service: SHA-256 of the text, 32 lowercase hex digits.
-    static QString khesh32(const QString &tekst);
+    static QString khesh32(const QString& tekst);
 
     // --- marks ---
 
@@ -63,21 +63,21 @@ public:
     /// service confirms it. The task completes with true when the service confirmed it now.
     QCoro::Task<bool> vidpravResultat(QString kod, QString id, int mark);
     /// The marks of one collection, as task objects of a results check.
-    static nlohmann::ordered_json daiOcinkyZavdan(const QString &kod, const ResultsTable &tablytsya);
+    static nlohmann::ordered_json daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya);
 
     // --- state read by the screens and the installer ---
-    const QList<Predmet> &predmety() const { return predmety_; }
-    const QList<Klas> &klasy() const { return klasy_; }
-    const QString &path() const { return path_; }
-    const QString &imei() const { return imei_; }
-    const std::optional<QList<Zbirnyk>> &books() const { return books_; }
-    const QString &login() const { return login_; }
-    const QString &password() const { return password_; }
-    const QString &salt() const { return salt_; }
-    const QString &saltedHash() const { return saltedHash_; }
-    const QString &bazovaAdresa() const { return baza_; }
+    const QList<Predmet>& predmety() const { return predmety_; }
+    const QList<Klas>& klasy() const { return klasy_; }
+    const QString& path() const { return path_; }
+    const QString& imei() const { return imei_; }
+    const std::optional<QList<Zbirnyk>>& books() const { return books_; }
+    const QString& login() const { return login_; }
+    const QString& password() const { return password_; }
+    const QString& salt() const { return salt_; }
+    const QString& saltedHash() const { return saltedHash_; }
+    const QString& bazovaAdresa() const { return baza_; }
     /// The reports still waiting for the service's confirmation.
-    const QList<ZvitOcinky> &nevidpravleni() const { return nevidpravleni_.spysok(); }
+    const QList<ZvitOcinky>& nevidpravleni() const { return nevidpravleni_.spysok(); }
 
 signals:
     void loginChanged();
@@ -105,4 +105,4 @@ private:
 };
 
 /// The process-wide repository, on the built-in service address.
-BooksRepository &booksRepository();
+BooksRepository& booksRepository();

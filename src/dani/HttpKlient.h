@@ -28,23 +28,23 @@ struct MerezhaLimity {
 
 /// The outcome of one HTTP exchange.
 struct HttpVidpovid {
-    bool dostavleno = false;  ///< a whole answer arrived, whatever its status
-    int status = 0;           ///< HTTP status; 0 when none arrived
-    QByteArray tilo;          ///< the body (empty when streamed elsewhere)
-    QByteArray typ;           ///< the Content-Type header
-    QString pomylka;          ///< why the answer did not arrive whole; "" when it did
+    bool dostavleno = false; ///< a whole answer arrived, whatever its status
+    int status = 0;          ///< HTTP status; 0 when none arrived
+    QByteArray tilo;         ///< the body (empty when streamed elsewhere)
+    QByteArray typ;          ///< the Content-Type header
+    QString pomylka;         ///< why the answer did not arrive whole; "" when it did
 
     /// Delivered with a status below 400.
     bool uspikh() const { return dostavleno && status > 0 && status < 400; }
 };
 
 /// The application's one network access manager; it lives on the UI thread.
-QNetworkAccessManager &merezha();
+QNetworkAccessManager& merezha();
 
 /// Fields of an HTML form, in order.
 using FormaPolya = QList<QPair<QString, QString>>;
 /// The form's body: each name and value percent-encoded as UTF-8, joined by "=" and "&".
-QByteArray zakodujFormu(const FormaPolya &polya);
+QByteArray zakodujFormu(const FormaPolya& polya);
 
 /// A GET whose body is kept in memory (at most `lim.maxBajtiv`).
 QCoro::Task<HttpVidpovid> httpGet(QUrl url, MerezhaLimity lim);
@@ -53,7 +53,7 @@ QCoro::Task<HttpVidpovid> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity
 /// A GET whose body goes chunk by chunk to `spozhyvach` as it arrives and is never held whole;
 /// the consumer returns false to stop the transfer (a failed disk write).
 QCoro::Task<HttpVidpovid> httpGetPotokom(QUrl url, MerezhaLimity lim,
-                                         std::function<bool(const QByteArray &)> spozhyvach);
+                                         std::function<bool(const QByteArray&)> spozhyvach);
 
 /// The address without its query, for log lines: queries carry the account's password.
-QString bezZapytu(const QUrl &url);
+QString bezZapytu(const QUrl& url);

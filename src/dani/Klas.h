@@ -4,8 +4,8 @@
 
 /// A school class (grade) of the catalogue.
 struct Klas {
-    int nomer = -1;  ///< the class number; -1 for "All"
+    int nomer = -1; ///< the class number; -1 for "All"
     NazvyMov name;
 
-    bool operator==(const Klas &) const = default;
+    bool operator==(const Klas&) const = default;
 };

@@ -9,16 +9,15 @@ struct ZvitOcinky {
     QString login;
     QString pass;
     QString imei;
-    QString text;  ///< the "text" document, as sent
-    QString kod;   ///< collection code
-    QString id;    ///< task id
+    QString text; ///< the "text" document, as sent
+    QString kod;  ///< collection code
+    QString id;   ///< task id
     int mark = 0;
 
-    bool tojZhe(const ZvitOcinky &inshyi) const
-    {
+    bool tojZhe(const ZvitOcinky& inshyi) const {
         return login == inshyi.login && kod == inshyi.kod && id == inshyi.id;
     }
-    bool operator==(const ZvitOcinky &) const = default;
+    bool operator==(const ZvitOcinky&) const = default;
 };
 
 /// The marks waiting for the service's confirmation, kept in the secure store under
@@ -30,17 +29,17 @@ public:
 
     /// Adds a report; a newer report of the same account and task replaces the older one,
     /// since the game screen only reports a mark better than the last.
-    void dodaty(const ZvitOcinky &zvit);
+    void dodaty(const ZvitOcinky& zvit);
     /// Removes exactly this report (a newer one for the same task stays).
-    void prybraty(const ZvitOcinky &zvit);
+    void prybraty(const ZvitOcinky& zvit);
     /// Adds the stored reports that are not held yet (a report held in memory is newer).
-    void obyednaty(const QString &zberezheno);
+    void obyednaty(const QString& zberezheno);
 
-    const QList<ZvitOcinky> &spysok() const { return zvity_; }
+    const QList<ZvitOcinky>& spysok() const { return zvity_; }
     bool isEmpty() const { return zvity_.isEmpty(); }
     /// The stored form: a compact JSON array.
     QString tekst() const;
-    static QList<ZvitOcinky> zTekstu(const QString &tekst);
+    static QList<ZvitOcinky> zTekstu(const QString& tekst);
 
 private:
     QList<ZvitOcinky> zvity_;

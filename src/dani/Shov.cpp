@@ -8,36 +8,30 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-QHash<QString, std::optional<QByteArray>> &Shov::map()
-{
+QHash<QString, std::optional<QByteArray>>& Shov::map() {
     static QHash<QString, std::optional<QByteArray>> m;
     return m;
 }
 
-QString Shov::katalog()
-{
+QString Shov::katalog() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/eskizy");
 }
 
-QString Shov::fail(const QString &adresa)
-{
+QString Shov::fail(const QString& adresa) {
     const QByteArray hex = QCryptographicHash::hash(adresa.toUtf8(), QCryptographicHash::Sha256).toHex();
     return katalog() + QLatin1Char('/') + QString::fromLatin1(hex.left(32));
 }
 
-void Shov::zabuty()
-{
+void Shov::zabuty() {
     map().clear();
 }
 
-QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<bool(const QByteArray &)> prydatni, bool *zMerezhi)
-{
-    if (zMerezhi)
-        *zMerezhi = false;
+QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<bool(const QByteArray&)> prydatni,
+                                                 bool* zMerezhi) {
+    if (zMerezhi) *zMerezhi = false;
     if (!adresa.contains(QStringLiteral("books.php"))) {
         const auto it = map().constFind(adresa);
-        if (it != map().cend())
-            co_return *it;
+        if (it != map().cend()) co_return *it;
     }
     QDir().mkpath(katalog());
     const QString shlyakh = fail(adresa);
@@ -53,12 +47,10 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<b
             f.commit();
         }
         znachennya = v.tilo;
-        if (zMerezhi)
-            *zMerezhi = true;
+        if (zMerezhi) *zMerezhi = true;
     } else {
         QFile f(shlyakh);
-        if (f.open(QIODevice::ReadOnly))
-            znachennya = f.readAll();
+        if (f.open(QIODevice::ReadOnly)) znachennya = f.readAll();
     }
     map().insert(adresa, znachennya);
     co_return znachennya;

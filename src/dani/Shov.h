@@ -16,17 +16,16 @@ public:
     /// Network bytes that `prydatni` rejects count as a failure, so that an error page never
     /// replaces a good answer in the disk cache.
     /// `zMerezhi`, when given, tells whether the bytes came from the network just now.
-    static QCoro::Task<std::optional<QByteArray>> dai(QString adresa,
-                                                      std::function<bool(const QByteArray &)> prydatni = {},
-                                                      bool *zMerezhi = nullptr);
+    static QCoro::Task<std::optional<QByteArray>>
+    dai(QString adresa, std::function<bool(const QByteArray&)> prydatni = {}, bool* zMerezhi = nullptr);
 
     /// The disk cache directory: the application cache directory + "/eskizy".
     static QString katalog();
     /// The disk file for an address: the first 32 hex digits of the SHA-256 of the address.
-    static QString fail(const QString &adresa);
+    static QString fail(const QString& adresa);
     /// Forgets the memory map (tests; a new run starts with it empty).
     static void zabuty();
 
 private:
-    static QHash<QString, std::optional<QByteArray>> &map();
+    static QHash<QString, std::optional<QByteArray>>& map();
 };

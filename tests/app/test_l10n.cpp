@@ -5,18 +5,16 @@
 
 namespace {
 
-TEST(L10n, EveryKeyExistsInBothLanguages)
-{
+TEST(L10n, EveryKeyExistsInBothLanguages) {
     EXPECT_EQ(L10n::languages(), (QStringList{"en", "uk"}));
-    for (const QString &key : L10n::keys()) {
+    for (const QString& key : L10n::keys()) {
         EXPECT_FALSE(L10n::text("en", key).isEmpty()) << key.toStdString();
         EXPECT_FALSE(L10n::text("uk", key).isEmpty()) << key.toStdString();
     }
     EXPECT_EQ(L10n::text("en", "title"), L10n::text("uk", "title"));
 }
 
-TEST(L10n, AccessorsFollowTheLanguage)
-{
+TEST(L10n, AccessorsFollowTheLanguage) {
     L10n l10n("en");
     EXPECT_EQ(l10n.theme(), QStringLiteral("Theme"));
     EXPECT_EQ(l10n.language(), QStringLiteral("Language"));
@@ -33,8 +31,7 @@ TEST(L10n, AccessorsFollowTheLanguage)
     EXPECT_EQ(l10n.title(), QStringLiteral("Tovika"));
 }
 
-TEST(AppLocalizationDelegate, SupportsCanonicalEnglishAndUkrainianOnly)
-{
+TEST(AppLocalizationDelegate, SupportsCanonicalEnglishAndUkrainianOnly) {
     struct Case {
         QLocale locale;
         bool supported;
@@ -46,14 +43,13 @@ TEST(AppLocalizationDelegate, SupportsCanonicalEnglishAndUkrainianOnly)
         {QLocale(QLocale::German, QLocale::Germany), false},
         {QLocale(QLocale::Russian), false},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(AppLocalizationDelegate::isSupported(c.locale), c.supported) << c.locale.name().toStdString();
     EXPECT_EQ(AppLocalizationDelegate::canonicalLanguage(QStringLiteral("iw")), QStringLiteral("he"));
     EXPECT_EQ(AppLocalizationDelegate::canonicalLanguage(QStringLiteral("en-US")), QStringLiteral("en"));
 }
 
-TEST(AppLocalizationDelegate, ResolvesFromChoiceThenSystemThenFirstSupported)
-{
+TEST(AppLocalizationDelegate, ResolvesFromChoiceThenSystemThenFirstSupported) {
     const QLocale uk(QLocale::Ukrainian, QLocale::Ukraine);
     const QLocale en(QLocale::English, QLocale::UnitedKingdom);
     EXPECT_EQ(AppLocalizationDelegate::resolve(en, {"uk-UA"}), en);

@@ -20,17 +20,15 @@ class TestMyApp : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QQmlApplicationEngine *engine_ = nullptr;
+    QQmlApplicationEngine* engine_ = nullptr;
 
-    QQuickWindow *window() const
-    {
-        return engine_->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine_->rootObjects().first());
+    QQuickWindow* window() const {
+        return engine_->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
     }
-    QObject *find(const char *name) const { return window()->findChild<QObject *>(QString::fromLatin1(name)); }
+    QObject* find(const char* name) const { return window()->findChild<QObject*>(QString::fromLatin1(name)); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QQuickStyle::setStyle("Material");
         // What an earlier run left in the secure store is what this start must find.
         QVERIFY(QCoro::waitFor(secureStore().write("results", "{445tt1: 4, 445tt2: 3, 445home2: 1}")));
@@ -39,8 +37,7 @@ private slots:
         QVERIFY(window());
     }
 
-    void testStartUpReadsTheResultsAndOpensTheCatalogue()
-    {
+    void testStartUpReadsTheResultsAndOpensTheCatalogue() {
         QCOMPARE(store().keys(), (QStringList{"445tt1", "445tt2", "445home2"}));
         QCOMPARE(opcii_getInt("445tt2"), 3);
         QVERIFY(opciiIsOpen());
@@ -48,13 +45,12 @@ private slots:
         QCOMPARE(window()->width(), 1366);
         QCOMPARE(window()->height(), 768);
         QCOMPARE(window()->title(), QStringLiteral("Tovika"));
-        QObject *title = find("titleLabel");
+        QObject* title = find("titleLabel");
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Tovika"));
     }
 
-    void testLanguageOrThemeChangeRebuildsTheRoot()
-    {
+    void testLanguageOrThemeChangeRebuildsTheRoot() {
         QPointer<QObject> before = find("navigator");
         QVERIFY(before);
         MovaTema::instance().zminytyMovu("en");
@@ -74,10 +70,7 @@ private slots:
         QCOMPARE(opcii().getInt("opcii_uiTema"), 2);
     }
 
-    void cleanupTestCase()
-    {
-        QCoro::waitFor(secureStore().eraseAll());
-    }
+    void cleanupTestCase() { QCoro::waitFor(secureStore().eraseAll()); }
 };
 
 QTEST_MAIN(TestMyApp)

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(Opcii, ValuesKeepTheirTypeAcrossARestart)
-{
+TEST(Opcii, ValuesKeepTheirTypeAcrossARestart) {
     QTemporaryDir dir;
     const QString file = dir.filePath("opcii.conf");
     {
@@ -40,30 +39,27 @@ TEST(Opcii, ValuesKeepTheirTypeAcrossARestart)
 // The process-wide store, opened once on a throw-away file for the rest of this binary.
 class Shell : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         static QTemporaryDir dir;
         openOpcii(dir.filePath("opcii.conf"));
     }
     void SetUp() override { opcii().clear(); }
 };
 
-TEST_F(Shell, ThemeDefaultsToLightAndFollowsTheStoredIndex)
-{
+TEST_F(Shell, ThemeDefaultsToLightAndFollowsTheStoredIndex) {
     EXPECT_EQ(MovaTema::instance().tema(), MovaTema::Tema::Light);
     const std::pair<int, MovaTema::Tema> cases[] = {
         {0, MovaTema::Tema::System}, {1, MovaTema::Tema::Light}, {2, MovaTema::Tema::Dark}};
-    for (const auto &[stored, expected] : cases) {
+    for (const auto& [stored, expected] : cases) {
         opcii().setInt("opcii_uiTema", stored);
         EXPECT_EQ(MovaTema::instance().tema(), expected) << stored;
     }
 }
 
-TEST_F(Shell, LanguageComesFromTheStoredCode)
-{
+TEST_F(Shell, LanguageComesFromTheStoredCode) {
     EXPECT_EQ(MovaTema::instance().mova(), std::nullopt);
     struct Case {
-        const char *stored;
+        const char* stored;
         std::optional<QLocale> expected;
     };
     const Case cases[] = {
@@ -73,25 +69,23 @@ TEST_F(Shell, LanguageComesFromTheStoredCode)
         {"", std::nullopt},
         {"EN", std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         opcii().setString("opcii_uiMova", c.stored);
         EXPECT_EQ(MovaTema::instance().mova(), c.expected) << c.stored;
     }
 }
 
-TEST_F(Shell, ChoosingLanguageAndThemeWritesTheKeys)
-{
+TEST_F(Shell, ChoosingLanguageAndThemeWritesTheKeys) {
     MovaTema::instance().zminytyMovu("uk");
     EXPECT_EQ(opcii().getString("opcii_uiMova"), QStringLiteral("uk"));
     EXPECT_EQ(MovaTema::instance().movaKod(), QStringLiteral("uk"));
-    MovaTema::instance().zminytyMovu("");  // "system"
+    MovaTema::instance().zminytyMovu(""); // "system"
     EXPECT_FALSE(opcii().contains("opcii_uiMova"));
     MovaTema::instance().zminytyTemu(2);
-    EXPECT_EQ(MovaTema::instance().materialTheme(), 1);  // Material.Dark
+    EXPECT_EQ(MovaTema::instance().materialTheme(), 1); // Material.Dark
 }
 
-TEST_F(Shell, VolumeDefaultsToFull)
-{
+TEST_F(Shell, VolumeDefaultsToFull) {
     EXPECT_EQ(MyOpcii::gu4nist(), 1.0);
     opcii().setDouble("gu4nist", 0.25);
     EXPECT_EQ(MyOpcii::gu4nist(), 0.25);

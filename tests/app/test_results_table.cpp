@@ -5,16 +5,15 @@
 namespace {
 
 struct RecordCase {
-    const char *name;
+    const char* name;
     std::optional<QString> record;
     QList<QPair<QString, QString>> entries;
 };
 
 class ResultsRecord : public testing::TestWithParam<RecordCase> {};
 
-TEST_P(ResultsRecord, ReadsLeniently)
-{
-    const auto &c = GetParam();
+TEST_P(ResultsRecord, ReadsLeniently) {
+    const auto& c = GetParam();
     const ResultsTable table = ResultsTable::fromText(c.record);
     EXPECT_EQ(table.entries(), c.entries);
 }
@@ -23,26 +22,23 @@ using E = QList<QPair<QString, QString>>;
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ResultsRecord,
-    testing::Values(
-        RecordCase{"none", std::nullopt, {}},
-        RecordCase{"empty_braces", QStringLiteral("{}"), {}},
-        RecordCase{"empty_text", QStringLiteral(""), {}},
-        RecordCase{"three_entries", QStringLiteral("{445tt1: 4, 445tt2: 3, 445home2: 1}"),
-                   E{{"445tt1", "4"}, {"445tt2", "3"}, {"445home2", "1"}}},
-        RecordCase{"single_entry", QStringLiteral("{445tt12: 4}"), E{{"445tt12", "4"}}},
-        // A later duplicate replaces the value but keeps the first position.
-        RecordCase{"duplicate_key", QStringLiteral("{a: 1, b: 2, a: 3}"), E{{"a", "3"}, {"b", "2"}}},
-        // Only the text between the first and the second colon is the value.
-        RecordCase{"extra_colon", QStringLiteral("{a: 1: 2}"), E{{"a", "1"}}},
-        // Damaged records: pieces without a colon are skipped, nothing throws.
-        RecordCase{"garbage", QStringLiteral("garbage"), {}},
-        RecordCase{"missing_close", QStringLiteral("{a: 1, b: 2"), E{{"a", "1"}, {"b", ""}}},
-        RecordCase{"only_commas", QStringLiteral(",,,"), {}},
-        RecordCase{"piece_without_colon", QStringLiteral("{a: 1, junk, c: 3}"), E{{"a", "1"}, {"c", "3"}}}),
-    [](const testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
+    testing::Values(RecordCase{"none", std::nullopt, {}}, RecordCase{"empty_braces", QStringLiteral("{}"), {}},
+                    RecordCase{"empty_text", QStringLiteral(""), {}},
+                    RecordCase{"three_entries", QStringLiteral("{445tt1: 4, 445tt2: 3, 445home2: 1}"),
+                               E{{"445tt1", "4"}, {"445tt2", "3"}, {"445home2", "1"}}},
+                    RecordCase{"single_entry", QStringLiteral("{445tt12: 4}"), E{{"445tt12", "4"}}},
+                    // A later duplicate replaces the value but keeps the first position.
+                    RecordCase{"duplicate_key", QStringLiteral("{a: 1, b: 2, a: 3}"), E{{"a", "3"}, {"b", "2"}}},
+                    // Only the text between the first and the second colon is the value.
+                    RecordCase{"extra_colon", QStringLiteral("{a: 1: 2}"), E{{"a", "1"}}},
+                    // Damaged records: pieces without a colon are skipped, nothing throws.
+                    RecordCase{"garbage", QStringLiteral("garbage"), {}},
+                    RecordCase{"missing_close", QStringLiteral("{a: 1, b: 2"), E{{"a", "1"}, {"b", ""}}},
+                    RecordCase{"only_commas", QStringLiteral(",,,"), {}},
+                    RecordCase{"piece_without_colon", QStringLiteral("{a: 1, junk, c: 3}"), E{{"a", "1"}, {"c", "3"}}}),
+    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
-TEST(ResultsTable, TextFormRoundTrips)
-{
+TEST(ResultsTable, TextFormRoundTrips) {
     const QString record = QStringLiteral("{445tt1: 4, 445tt2: 3, 445home2: 1}");
     ResultsTable table = ResultsTable::fromText(record);
     EXPECT_EQ(table.toText(), record);
@@ -53,8 +49,7 @@ TEST(ResultsTable, TextFormRoundTrips)
     EXPECT_EQ(ResultsTable().toText(), QStringLiteral("{}"));
 }
 
-TEST(ResultsTable, SetKeepsInsertionOrderAndRemoveReindexes)
-{
+TEST(ResultsTable, SetKeepsInsertionOrderAndRemoveReindexes) {
     ResultsTable table;
     table.set("b", "1");
     table.set("a", "2");
@@ -66,8 +61,7 @@ TEST(ResultsTable, SetKeepsInsertionOrderAndRemoveReindexes)
     EXPECT_EQ(table.toText(), QStringLiteral("{a: 5, c: 4}"));
 }
 
-TEST(ResultsTable, IntegerAccessAndMarkKey)
-{
+TEST(ResultsTable, IntegerAccessAndMarkKey) {
     EXPECT_EQ(klyu4("445", "12"), QStringLiteral("445tt12"));
     store() = ResultsTable::fromText(QStringLiteral("{445tt1: 4, x: abc, y:  3 }"));
     store().set("blank", " 4");

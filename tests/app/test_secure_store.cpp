@@ -11,27 +11,23 @@
 
 namespace {
 
-QString freshService()
-{
+QString freshService() {
     return QStringLiteral("TovikaTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // Every file under the folders the application (and the keyring) may write to.
-QStringList filesContaining(const QByteArray &needle)
-{
+QStringList filesContaining(const QByteArray& needle) {
     QStringList hits;
     QStringList roots{QDir::homePath()};
-    for (const char *var : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
         const QByteArray value = qgetenv(var);
-        if (!value.isEmpty())
-            roots.append(QString::fromLocal8Bit(value));
+        if (!value.isEmpty()) roots.append(QString::fromLocal8Bit(value));
     }
-    for (const QString &root : roots) {
+    for (const QString& root : roots) {
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle))
-                hits.append(f.fileName());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle)) hits.append(f.fileName());
         }
     }
     return hits;
@@ -39,20 +35,17 @@ QStringList filesContaining(const QByteArray &needle)
 
 // Awaits one operation and notes the order in which operations finished.
 template <typename T>
-QCoro::Task<void> recordStep(QCoro::Task<T> op, QList<int> *finished, int step, T *out)
-{
+QCoro::Task<void> recordStep(QCoro::Task<T> op, QList<int>* finished, int step, T* out) {
     *out = co_await std::move(op);
     finished->append(step);
 }
 
-QCoro::Task<void> recordStep(QCoro::Task<void> op, QList<int> *finished, int step)
-{
+QCoro::Task<void> recordStep(QCoro::Task<void> op, QList<int>* finished, int step) {
     co_await std::move(op);
     finished->append(step);
 }
 
-bool expectNoKeyring()
-{
+bool expectNoKeyring() {
     return qEnvironmentVariableIsSet("TOVIKA_EXPECT_NO_KEYRING");
 }
 
@@ -62,14 +55,12 @@ class TestSecureStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         if (expectNoKeyring() && QString::fromLatin1(QTest::currentTestFunction()) != "testWithoutPlatformStore")
             QSKIP("runs with the session's keyring");
     }
 
-    void testOperationsCompleteInTheOrderIssued()
-    {
+    void testOperationsCompleteInTheOrderIssued() {
         SecureStore s(freshService());
         QList<int> finished;
         std::optional<QString> readBack;
@@ -90,8 +81,7 @@ private slots:
         QCoro::waitFor(s.eraseAll());
     }
 
-    void testLongRecordSurvivesARestartWhole()
-    {
+    void testLongRecordSurvivesARestartWhole() {
         const QString service = freshService();
         ResultsTable table;
         for (int task = 1; task <= 1000; ++task)
@@ -116,8 +106,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(SecureStore(service).readAll()).size(), 0);
     }
 
-    void testResultsTableIsWrittenAfterEachChange()
-    {
+    void testResultsTableIsWrittenAfterEachChange() {
         store() = ResultsTable::fromText(QStringLiteral("{445tt1: 4}"));
         opcii_setInt(klyu4("445", "2"), 3);
         opcii_setInt(klyu4("445", "1"), 2);
@@ -127,8 +116,7 @@ private slots:
         QCoro::waitFor(secureStore().eraseAll());
     }
 
-    void testSecretsNeverReachAFileInTheClear()
-    {
+    void testSecretsNeverReachAFileInTheClear() {
         const QByteArray password = "Parol-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         QTemporaryDir dir(QDir::homePath() + "/opcii-XXXXXX");
         {
@@ -143,16 +131,13 @@ private slots:
         QCOMPARE(filesContaining(password), QStringList());
     }
 
-    void testWithoutPlatformStore()
-    {
-        if (!expectNoKeyring())
-            QSKIP("needs a bus without a Secret Service");
+    void testWithoutPlatformStore() {
+        if (!expectNoKeyring()) QSKIP("needs a bus without a Secret Service");
         QStringList warnings;
-        static QStringList *sink = nullptr;
+        static QStringList* sink = nullptr;
         sink = &warnings;
-        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &msg) {
-            sink->append(msg);
-        });
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { sink->append(msg); });
         const QByteArray secret = "Sekret-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         SecureStore s(freshService());
         QVERIFY(!QCoro::waitFor(s.write("password", QString::fromUtf8(secret))));
@@ -164,8 +149,7 @@ private slots:
 
         const auto unavailable = warnings.filter("unavailable");
         QCOMPARE(unavailable.size(), 1);
-        for (const QString &w : std::as_const(warnings))
-            QVERIFY(!w.contains(QString::fromUtf8(secret)));
+        for (const QString& w : std::as_const(warnings)) QVERIFY(!w.contains(QString::fromUtf8(secret)));
         QCOMPARE(filesContaining(secret), QStringList());
     }
 };

@@ -18,29 +18,26 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto *seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
 
 const QString kLogin = QStringLiteral("uchen@example.com");
 const QString kParol = QStringLiteral("Tajnyi Parol&7731=ї");
 
-QString &zhurnal()
-{
+QString& zhurnal() {
     static QString z;
     return z;
 }
 
-void zapysatyDoZhurnalu(QtMsgType, const QMessageLogContext &kontekst, const QString &povidomlennya)
-{
-    zhurnal() += QString::fromLatin1(kontekst.category ? kontekst.category : "") + QStringLiteral(": ")
-                 + povidomlennya + QLatin1Char('\n');
+void zapysatyDoZhurnalu(QtMsgType, const QMessageLogContext& kontekst, const QString& povidomlennya) {
+    zhurnal() += QString::fromLatin1(kontekst.category ? kontekst.category : "") + QStringLiteral(": ") +
+                 povidomlennya + QLatin1Char('\n');
 }
 
 class DemoServis : public ::testing::Test {
 protected:
     static QString prohrama() { return QStringLiteral(TOVIKA_DEMO_SERVICE_EXE); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         testy::chystyiStart();
         ASSERT_EQ(komanda({QStringLiteral("add-account"), QStringLiteral("--login"), kLogin,
                            QStringLiteral("--collections"), QStringLiteral("101,9001")},
@@ -50,8 +47,7 @@ protected:
     }
     void TearDown() override { zupynyty(); }
 
-    int komanda(QStringList argumenty, const QByteArray &vvid = {})
-    {
+    int komanda(QStringList argumenty, const QByteArray& vvid = {}) {
         argumenty.insert(1, QStringLiteral("--data-dir"));
         argumenty.insert(2, dani_.path());
         QProcess p;
@@ -62,8 +58,7 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    void zapustyty(int port)
-    {
+    void zapustyty(int port) {
         servis_ = std::make_unique<QProcess>();
         servis_->start(prohrama(), {QStringLiteral("serve"), QStringLiteral("--data-dir"), dani_.path(),
                                     QStringLiteral("--content"), QStringLiteral(TOVIKA_CONTENT_DIR),
@@ -83,21 +78,16 @@ protected:
         }
         FAIL() << "the demo service did not start: " << servis_->readAllStandardError().toStdString();
     }
-    void zupynyty()
-    {
-        if (!servis_)
-            return;
+    void zupynyty() {
+        if (!servis_) return;
         servis_->terminate();
-        if (!servis_->waitForFinished(10000))
-            servis_->kill();
+        if (!servis_->waitForFinished(10000)) servis_->kill();
         servis_.reset();
     }
     quint16 port() const { return static_cast<quint16>(QUrl(baza_).port()); }
-    static QList<int> kody(const BooksRepository &r)
-    {
+    static QList<int> kody(const BooksRepository& r) {
         QList<int> k;
-        for (const auto &z : r.books().value_or(QList<Zbirnyk>()))
-            k.append(z.id);
+        for (const auto& z : r.books().value_or(QList<Zbirnyk>())) k.append(z.id);
         return k;
     }
 
@@ -106,14 +96,13 @@ protected:
     QString baza_;
 };
 
-TEST_F(DemoServis, SignIn)
-{
+TEST_F(DemoServis, SignIn) {
     struct Vypadok {
-        const char *nazva;
+        const char* nazva;
         QString login;
         QString parol;
         std::optional<QString> status;
-        bool spershuZapamyataty;  // sign in properly first, so the account is stored
+        bool spershuZapamyataty; // sign in properly first, so the account is stored
     };
     const std::vector<Vypadok> vypadky{
         {"right password", kLogin, kParol, std::nullopt, false},
@@ -122,7 +111,7 @@ TEST_F(DemoServis, SignIn)
         {"unknown account", QStringLiteral("nixto@example.com"), kParol, QStringLiteral("1"), false},
         {"stored account", QString(), QString(), std::nullopt, true},
     };
-    for (const auto &v : vypadky) {
+    for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
         dochekatysya(secureStore().eraseAll());
         if (v.spershuZapamyataty) {
@@ -143,12 +132,11 @@ TEST_F(DemoServis, SignIn)
     }
 }
 
-TEST_F(DemoServis, UnreachableServiceUsesTheCachedCatalogueOrSays4)
-{
+TEST_F(DemoServis, UnreachableServiceUsesTheCachedCatalogueOrSays4) {
     BooksRepository pershyi(baza_);
     ASSERT_EQ(dochekatysya(pershyi.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
     zupynyty();
-    Shov::zabuty();  // a new run: only the disk cache remains
+    Shov::zabuty(); // a new run: only the disk cache remains
 
     BooksRepository repo(baza_);
     EXPECT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
@@ -159,8 +147,7 @@ TEST_F(DemoServis, UnreachableServiceUsesTheCachedCatalogueOrSays4)
     EXPECT_EQ(inshyi.books(), std::nullopt);
 }
 
-TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline)
-{
+TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
     ASSERT_EQ(komanda({QStringLiteral("homework"), QStringLiteral("--login"), kLogin, QStringLiteral("--task"),
                        QStringLiteral("101tt11"), QStringLiteral("--marker"), QStringLiteral("1")}),
               0);
@@ -212,11 +199,10 @@ TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline)
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt22")), 2);
 }
 
-TEST_F(DemoServis, PackagesInstallFromTheService)
-{
+TEST_F(DemoServis, PackagesInstallFromTheService) {
     BooksRepository repo(baza_);
     ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
-    for (const auto &z : *repo.books()) {
+    for (const auto& z : *repo.books()) {
         SCOPED_TRACE(z.id);
         const QString kod = QString::number(z.id);
         EXPECT_TRUE(dochekatysya(rozpakovkaIgor(kod, repo.path(), z.version)));
@@ -236,8 +222,7 @@ TEST_F(DemoServis, PackagesInstallFromTheService)
     }
 }
 
-TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache)
-{
+TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
     zhurnal().clear();
     const auto staryi = qInstallMessageHandler(zapysatyDoZhurnalu);
@@ -262,8 +247,7 @@ TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache)
     QByteArray usi = zhurnal().toUtf8();
     EXPECT_FALSE(usi.isEmpty());
     QFile nalashtuvannya(opcii().fileName());
-    if (nalashtuvannya.open(QIODevice::ReadOnly))
-        usi += nalashtuvannya.readAll();
+    if (nalashtuvannya.open(QIODevice::ReadOnly)) usi += nalashtuvannya.readAll();
     QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::CacheLocation), QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     int failiv = 0;
@@ -271,13 +255,11 @@ TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache)
         const QString shlyakh = it.next();
         QFile f(shlyakh);
         usi += shlyakh.toUtf8();
-        if (f.open(QIODevice::ReadOnly))
-            usi += f.readAll();
+        if (f.open(QIODevice::ReadOnly)) usi += f.readAll();
         ++failiv;
     }
     EXPECT_GT(failiv, 0);
-    for (const QByteArray &forma : formy)
-        EXPECT_FALSE(usi.contains(forma)) << forma.constData();
+    for (const QByteArray& forma : formy) EXPECT_FALSE(usi.contains(forma)) << forma.constData();
 }
 
 } // namespace

@@ -9,10 +9,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const auto *seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
 
-ordered_json dobraVidpovid()
-{
+ordered_json dobraVidpovid() {
     return ordered_json::parse(R"({
         "PATH": "http://x/p/", "SALT": 42,
         "CLASSES": {"1": {"name": {"uk": "1 клас", "en": "Class 1"}}, "3": {"name": {"uk": "3 клас", "en": "Class 3"}}},
@@ -25,12 +24,11 @@ ordered_json dobraVidpovid()
     })");
 }
 
-TEST(Katalog, ReadsAGoodAnswerInPlaceOrder)
-{
+TEST(Katalog, ReadsAGoodAnswerInPlaceOrder) {
     BooksRepository repo(QStringLiteral("http://x"));
     ASSERT_EQ(repo.rozberySpysok(dobraVidpovid()), std::nullopt);
     ASSERT_TRUE(repo.books());
-    const auto &books = *repo.books();
+    const auto& books = *repo.books();
     ASSERT_EQ(books.size(), 2);
     EXPECT_EQ(books[0].id, 7);
     EXPECT_EQ(books[1].id, 12);
@@ -54,29 +52,31 @@ TEST(Katalog, ReadsAGoodAnswerInPlaceOrder)
     EXPECT_EQ(repo.predmety()[2].kod, QStringLiteral("9"));
 }
 
-TEST(Katalog, ABrokenAnswerKeepsTheCollections)
-{
+TEST(Katalog, ABrokenAnswerKeepsTheCollections) {
     struct Vypadok {
-        const char *nazva;
-        std::function<void(ordered_json &)> zipsuvaty;
+        const char* nazva;
+        std::function<void(ordered_json&)> zipsuvaty;
     };
     const std::vector<Vypadok> vypadky{
-        {"no PATH", [](ordered_json &v) { v.erase("PATH"); }},
-        {"PATH a number", [](ordered_json &v) { v["PATH"] = 5; }},
-        {"no CLASSES", [](ordered_json &v) { v.erase("CLASSES"); }},
-        {"class name not a number", [](ordered_json &v) { v["CLASSES"]["x"] = {{"name", {{"uk", "x"}}}}; }},
-        {"class without names", [](ordered_json &v) { v["CLASSES"]["4"] = ordered_json::object(); }},
-        {"SUBJECTS a list", [](ordered_json &v) { v["SUBJECTS"] = ordered_json::array(); }},
-        {"unknown subject", [](ordered_json &v) { v["12"]["PREDMET_ID"] = "99"; }},
-        {"subject code a number", [](ordered_json &v) { v["12"]["PREDMET_ID"] = 7; }},
-        {"class list not a list", [](ordered_json &v) { v["12"]["YEAR"] = "1"; }},
-        {"class in the list not a number", [](ordered_json &v) { v["12"]["YEAR"] = {"перший"}; }},
-        {"place not a number", [](ordered_json &v) { v["12"]["HACK"] = "друге"; }},
-        {"no place", [](ordered_json &v) { v["12"].erase("HACK"); }},
-        {"collection not an object", [](ordered_json &v) { v["12"] = "x"; }},
-        {"answer not an object", [](ordered_json &v) { v = ordered_json::array(); }},
+        {"no PATH", [](ordered_json& v) { v.erase("PATH"); }},
+        {"PATH a number", [](ordered_json& v) { v["PATH"] = 5; }},
+        {"no CLASSES", [](ordered_json& v) { v.erase("CLASSES"); }},
+        {"class name not a number",
+         [](ordered_json& v) {
+             v["CLASSES"]["x"] = {{"name", {{"uk", "x"}}}};
+         }},
+        {"class without names", [](ordered_json& v) { v["CLASSES"]["4"] = ordered_json::object(); }},
+        {"SUBJECTS a list", [](ordered_json& v) { v["SUBJECTS"] = ordered_json::array(); }},
+        {"unknown subject", [](ordered_json& v) { v["12"]["PREDMET_ID"] = "99"; }},
+        {"subject code a number", [](ordered_json& v) { v["12"]["PREDMET_ID"] = 7; }},
+        {"class list not a list", [](ordered_json& v) { v["12"]["YEAR"] = "1"; }},
+        {"class in the list not a number", [](ordered_json& v) { v["12"]["YEAR"] = {"перший"}; }},
+        {"place not a number", [](ordered_json& v) { v["12"]["HACK"] = "друге"; }},
+        {"no place", [](ordered_json& v) { v["12"].erase("HACK"); }},
+        {"collection not an object", [](ordered_json& v) { v["12"] = "x"; }},
+        {"answer not an object", [](ordered_json& v) { v = ordered_json::array(); }},
     };
-    for (const auto &vypadok : vypadky) {
+    for (const auto& vypadok : vypadky) {
         SCOPED_TRACE(vypadok.nazva);
         BooksRepository repo(QStringLiteral("http://x"));
         ASSERT_EQ(repo.rozberySpysok(dobraVidpovid()), std::nullopt);
@@ -88,8 +88,7 @@ TEST(Katalog, ABrokenAnswerKeepsTheCollections)
     }
 }
 
-TEST(Katalog, MissingNameReadsAsNull)
-{
+TEST(Katalog, MissingNameReadsAsNull) {
     BooksRepository repo(QStringLiteral("http://x"));
     ordered_json v = dobraVidpovid();
     v["7"].erase("NAME");
@@ -97,8 +96,8 @@ TEST(Katalog, MissingNameReadsAsNull)
     EXPECT_EQ(repo.books()->at(0).name, QStringLiteral("null"));
 }
 
-Zbirnyk zb(int id, const QString &name, QList<int> year, Mova mova = Mova::uk, const QString &predmet = QStringLiteral("7"))
-{
+Zbirnyk zb(int id, const QString& name, QList<int> year, Mova mova = Mova::uk,
+           const QString& predmet = QStringLiteral("7")) {
     Zbirnyk z;
     z.id = id;
     z.name = name;
@@ -108,33 +107,31 @@ Zbirnyk zb(int id, const QString &name, QList<int> year, Mova mova = Mova::uk, c
     return z;
 }
 
-ordered_json vidpovidZ(const QList<Zbirnyk> &zbirnyky)
-{
+ordered_json vidpovidZ(const QList<Zbirnyk>& zbirnyky) {
     ordered_json v = dobraVidpovid();
     v.erase("12");
     v.erase("7");
     int misce = 0;
-    for (const auto &z : zbirnyky) {
+    for (const auto& z : zbirnyky) {
         ordered_json year = ordered_json::array();
-        for (int y : z.year)
-            year.push_back(std::to_string(y));
-        v[std::to_string(z.id)] = {{"NAME", z.name.toStdString()}, {"PREDMET_ID", z.predmetId.toStdString()},
-                                   {"PICTURES", ""}, {"LANG", z.mova == Mova::en ? "англійська" : "українська"},
-                                   {"YEAR", year}, {"HACK", std::to_string(++misce)}};
+        for (int y : z.year) year.push_back(std::to_string(y));
+        v[std::to_string(z.id)] = {{"NAME", z.name.toStdString()},
+                                   {"PREDMET_ID", z.predmetId.toStdString()},
+                                   {"PICTURES", ""},
+                                   {"LANG", z.mova == Mova::en ? "англійська" : "українська"},
+                                   {"YEAR", year},
+                                   {"HACK", std::to_string(++misce)}};
     }
     return v;
 }
 
-QList<int> kody(const QList<Zbirnyk> &zbirnyky)
-{
+QList<int> kody(const QList<Zbirnyk>& zbirnyky) {
     QList<int> k;
-    for (const auto &z : zbirnyky)
-        k.append(z.id);
+    for (const auto& z : zbirnyky) k.append(z.id);
     return k;
 }
 
-TEST(Katalog, LoadBooksFilters)
-{
+TEST(Katalog, LoadBooksFilters) {
     const QList<Zbirnyk> usi{
         zb(1, QStringLiteral("Математика. Частина 1"), {1}),
         zb(2, QStringLiteral("Математика. 2 частина"), {1}),
@@ -145,7 +142,7 @@ TEST(Katalog, LoadBooksFilters)
     const Klas klas1{1, {}}, klas3{3, {}};
     const Predmet mat{QStringLiteral("7"), {}};
     struct Vypadok {
-        const char *nazva;
+        const char* nazva;
         Predmet predmet;
         QString poshuk;
         Klas klas;
@@ -170,14 +167,13 @@ TEST(Katalog, LoadBooksFilters)
     };
     BooksRepository repo(QStringLiteral("http://x"));
     ASSERT_EQ(repo.rozberySpysok(vidpovidZ(usi)), std::nullopt);
-    for (const auto &v : vypadky) {
+    for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
         EXPECT_EQ(kody(repo.loadBooks(v.predmet, v.poshuk, v.klas, v.mova)), v.ochikuvano);
     }
 }
 
-TEST(Katalog, LoadBooksBeforeAnswerAndWithFewCollections)
-{
+TEST(Katalog, LoadBooksBeforeAnswerAndWithFewCollections) {
     BooksRepository repo(QStringLiteral("http://svc"));
     const Klas klas3{3, {}};
     const auto vbudovana = repo.loadBooks(matematyka(), QStringLiteral("zzz"), klas3, Mova::en);
@@ -192,10 +188,9 @@ TEST(Katalog, LoadBooksBeforeAnswerAndWithFewCollections)
     EXPECT_EQ(kody(repo.loadBooks(matematyka(), QStringLiteral("zzz"), klas3, Mova::en)), (QList<int>{1, 2, 3, 4}));
 }
 
-TEST(Katalog, DeviceIdentifierAndTextForms)
-{
+TEST(Katalog, DeviceIdentifierAndTextForms) {
     const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
-    for (const QString &id : {QString(), QStringLiteral("00330-80000-00000-AA442"), QStringLiteral("ідентифікатор")})
+    for (const QString& id : {QString(), QStringLiteral("00330-80000-00000-AA442"), QStringLiteral("ідентифікатор")})
         EXPECT_TRUE(hex32.match(BooksRepository::khesh32(id)).hasMatch()) << id.toStdString();
     EXPECT_TRUE(hex32.match(BooksRepository::khesh32(testy::dochekatysya(BooksRepository::getDeviceId()))).hasMatch());
 

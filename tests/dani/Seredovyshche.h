@@ -21,11 +21,10 @@ namespace testy {
 
 class Seredovyshche : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int argc = 1;
         static char imya[] = "tovika_dani_test";
-        static char *argv[] = {imya, nullptr};
+        static char* argv[] = {imya, nullptr};
         app_ = new QCoreApplication(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Tovika"));
         // Named after the test binary, so that binaries run side by side by ctest use their own
@@ -34,29 +33,25 @@ public:
         openOpcii(dir_.filePath(QStringLiteral("opcii.ini")));
     }
     QTemporaryDir dir_;
-    QCoreApplication *app_ = nullptr;
+    QCoreApplication* app_ = nullptr;
 };
 
 /// Runs a task to its end on the event loop and gives its result.
 template <typename T>
-T dochekatysya(QCoro::Task<T> &&task)
-{
+T dochekatysya(QCoro::Task<T>&& task) {
     return QCoro::waitFor(std::move(task));
 }
-inline void dochekatysya(QCoro::Task<void> &&task)
-{
+inline void dochekatysya(QCoro::Task<void>&& task) {
     QCoro::waitFor(std::move(task));
 }
 
 /// The reference package (collection 9001) beside the repository; it may be absent.
-inline QString etalon()
-{
+inline QString etalon() {
     return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
 }
 
 /// Short limits, so that every fault ends within a few seconds.
-inline void korotkiLimity()
-{
+inline void korotkiLimity() {
     opcii().setInt(QStringLiteral("merezha_termin_ms"), 2500);
     opcii().setInt(QStringLiteral("merezha_tysha_ms"), 1500);
     opcii().setInt(QStringLiteral("zavantazhennya_termin_ms"), 2500);
@@ -65,8 +60,7 @@ inline void korotkiLimity()
 
 /// A device as on first start: no secrets, marks, cached answers, installed games or settings;
 /// short network limits.
-inline void chystyiStart()
-{
+inline void chystyiStart() {
     dochekatysya(secureStore().eraseAll());
     store().clear();
     Shov::zabuty();

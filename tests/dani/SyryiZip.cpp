@@ -4,50 +4,43 @@
 
 namespace {
 
-void u16(QByteArray &b, quint16 v)
-{
+void u16(QByteArray& b, quint16 v) {
     b.append(static_cast<char>(v & 0xFF));
     b.append(static_cast<char>(v >> 8));
 }
 
-void u32(QByteArray &b, quint32 v)
-{
+void u32(QByteArray& b, quint32 v) {
     u16(b, static_cast<quint16>(v & 0xFFFF));
     u16(b, static_cast<quint16>(v >> 16));
 }
 
-quint32 crc32(const QByteArray &dani)
-{
+quint32 crc32(const QByteArray& dani) {
     static const std::array<quint32, 256> tablytsya = [] {
         std::array<quint32, 256> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
     }();
     quint32 c = 0xFFFFFFFFu;
-    for (const char ch : dani)
-        c = tablytsya[(c ^ static_cast<quint8>(ch)) & 0xFF] ^ (c >> 8);
+    for (const char ch : dani) c = tablytsya[(c ^ static_cast<quint8>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
 } // namespace
 
-QByteArray deflate(const QByteArray &dani)
-{
-    const QByteArray z = qCompress(dani, 9);  // 4-byte size, 2-byte zlib header, data, 4-byte adler
+QByteArray deflate(const QByteArray& dani) {
+    const QByteArray z = qCompress(dani, 9); // 4-byte size, 2-byte zlib header, data, 4-byte adler
     return z.mid(6, z.size() - 10);
 }
 
-QByteArray syryiZip(const QList<SyryiZapys> &zapysy)
-{
+QByteArray syryiZip(const QList<SyryiZapys>& zapysy) {
     QByteArray arkhiv;
     QByteArray katalog;
     QList<quint32> zsuvy;
-    for (const auto &z : zapysy) {
+    for (const auto& z : zapysy) {
         const QByteArray stysneno = z.stysnuty ? deflate(z.dani) : z.dani;
         const quint32 crc = z.crc.value_or(crc32(z.dani));
         const quint32 rozmir = z.rozmir.value_or(static_cast<quint32>(z.dani.size()));

@@ -9,18 +9,18 @@
 
 struct SyryiZapys {
     QByteArray imya;
-    QByteArray dani;                       // the uncompressed content
-    bool stysnuty = false;                 // deflate instead of store
-    std::optional<quint32> crc;            // a checksum other than the true one
-    std::optional<quint32> rozmir;         // a declared uncompressed size other than the true one
-    quint16 prapory = 0x0800;              // general purpose flags (UTF-8 names)
-    std::optional<quint16> metod;          // a compression method other than the true one
-    quint32 atrybuty = 0;                  // external attributes
-    quint8 systema = 3;                    // the "made by" system: 3 is Unix
-    std::optional<int> yakZapys;           // share the bytes of the entry with this index
+    QByteArray dani;               // the uncompressed content
+    bool stysnuty = false;         // deflate instead of store
+    std::optional<quint32> crc;    // a checksum other than the true one
+    std::optional<quint32> rozmir; // a declared uncompressed size other than the true one
+    quint16 prapory = 0x0800;      // general purpose flags (UTF-8 names)
+    std::optional<quint16> metod;  // a compression method other than the true one
+    quint32 atrybuty = 0;          // external attributes
+    quint8 systema = 3;            // the "made by" system: 3 is Unix
+    std::optional<int> yakZapys;   // share the bytes of the entry with this index
 };
 
 /// The archive: local headers and data, central directory, end record.
-QByteArray syryiZip(const QList<SyryiZapys> &zapysy);
+QByteArray syryiZip(const QList<SyryiZapys>& zapysy);
 /// Raw deflate of the bytes (no zlib header or trailer).
-QByteArray deflate(const QByteArray &dani);
+QByteArray deflate(const QByteArray& dani);

@@ -16,22 +16,21 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto *seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
 
-constexpr qint64 kMezhaMs = 2500 + 1500;  // the test deadline plus room for a slow machine
+constexpr qint64 kMezhaMs = 2500 + 1500; // the test deadline plus room for a slow machine
 
 struct Zbii {
-    const char *nazva;
-    std::optional<Povedinka> povedinka;  // none: the service is not listening at all
-    bool perevirkaDiishla;               // the check got some whole answer (it is then ignored)
-    bool arkhivDiishov;                  // a package download got some whole answer (then unusable)
+    const char* nazva;
+    std::optional<Povedinka> povedinka; // none: the service is not listening at all
+    bool perevirkaDiishla;              // the check got some whole answer (it is then ignored)
+    bool arkhivDiishov;                 // a package download got some whole answer (then unusable)
 };
 
 class ZbiiServisu : public ::testing::TestWithParam<Zbii> {};
 
 template <typename T>
-T zaTerminom(QCoro::Task<T> &&task, qint64 &ms)
-{
+T zaTerminom(QCoro::Task<T>&& task, qint64& ms) {
     QElapsedTimer t;
     t.start();
     T r = dochekatysya(std::move(task));
@@ -39,9 +38,8 @@ T zaTerminom(QCoro::Task<T> &&task, qint64 &ms)
     return r;
 }
 
-TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
-{
-    const Zbii &zbii = GetParam();
+TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
+    const Zbii& zbii = GetParam();
     testy::chystyiStart();
 
     ZbiinyiServer server;
@@ -50,7 +48,8 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
     server.paketyKatalog = pakety.path();
     QFile paket(pakety.filePath(QStringLiteral("9001.zip")));
     ASSERT_TRUE(paket.open(QIODevice::WriteOnly));
-    paket.write(syryiZip({{"materials/tutorialu.json", "{}", true}, {"materials/html_file/a.svg", "<div><svg/></div>"}}));
+    paket.write(
+        syryiZip({{"materials/tutorialu.json", "{}", true}, {"materials/html_file/a.svg", "<div><svg/></div>"}}));
     paket.close();
     BooksRepository repo(server.adresa());
     ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
@@ -83,7 +82,7 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
 
     // The results check leaves the device's results as they are.
     const auto perevirka = zaTerminom(repo.check(), ms);
-    EXPECT_LT(ms, 2 * kMezhaMs);  // the queued report goes first
+    EXPECT_LT(ms, 2 * kMezhaMs); // the queued report goes first
     EXPECT_EQ(perevirka == std::nullopt, zbii.perevirkaDiishla);
     const QString ocikuvano = rezultaty.chopped(1) + QStringLiteral(", 9001tt503: 3}");
     EXPECT_EQ(store().toText(), ocikuvano);
@@ -109,15 +108,14 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing)
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zbii, ZbiiServisu,
-    ::testing::Values(Zbii{"refused", std::nullopt, false, false},
-                      Zbii{"status500json", Povedinka::Status500Json, true, true},
-                      Zbii{"html200", Povedinka::Html200, true, true},
-                      Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false},
-                      Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false},
-                      Zbii{"drip", Povedinka::Krapli, false, false},
-                      Zbii{"gigabyte", Povedinka::Gigabait, false, false}),
-    [](const ::testing::TestParamInfo<Zbii> &info) { return std::string(info.param.nazva); });
+INSTANTIATE_TEST_SUITE_P(Zbii, ZbiiServisu,
+                         ::testing::Values(Zbii{"refused", std::nullopt, false, false},
+                                           Zbii{"status500json", Povedinka::Status500Json, true, true},
+                                           Zbii{"html200", Povedinka::Html200, true, true},
+                                           Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false},
+                                           Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false},
+                                           Zbii{"drip", Povedinka::Krapli, false, false},
+                                           Zbii{"gigabyte", Povedinka::Gigabait, false, false}),
+                         [](const ::testing::TestParamInfo<Zbii>& info) { return std::string(info.param.nazva); });
 
 } // namespace

@@ -11,19 +11,16 @@ using nlohmann::ordered_json;
 
 namespace {
 
-QByteArray holova(int status, const QByteArray &typ, qint64 dovzhyna)
-{
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + typ
-           + "\r\nContent-Length: " + QByteArray::number(dovzhyna) + "\r\nConnection: close\r\n\r\n";
+QByteArray holova(int status, const QByteArray& typ, qint64 dovzhyna) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + typ +
+           "\r\nContent-Length: " + QByteArray::number(dovzhyna) + "\r\nConnection: close\r\n\r\n";
 }
 
-QMap<QString, QString> rozibratyFormu(const QByteArray &tilo)
-{
+QMap<QString, QString> rozibratyFormu(const QByteArray& tilo) {
     QMap<QString, QString> polya;
-    for (const QByteArray &para : tilo.split('&')) {
+    for (const QByteArray& para : tilo.split('&')) {
         const qsizetype r = para.indexOf('=');
-        if (r < 0)
-            continue;
+        if (r < 0) continue;
         QByteArray imya = para.left(r), znach = para.mid(r + 1);
         imya.replace('+', ' ');
         znach.replace('+', ' ');
@@ -34,10 +31,9 @@ QMap<QString, QString> rozibratyFormu(const QByteArray &tilo)
 
 } // namespace
 
-ZbiinyiServer::ZbiinyiServer(QObject *parent) : QObject(parent)
-{
+ZbiinyiServer::ZbiinyiServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = server_.nextPendingConnection()) {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
             connect(s, &QTcpSocket::readyRead, this, [this, s] { obrobyty(s); });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QObject::destroyed, this, [this, s] { bufery_.remove(s); });
@@ -45,47 +41,38 @@ ZbiinyiServer::ZbiinyiServer(QObject *parent) : QObject(parent)
     });
 }
 
-bool ZbiinyiServer::zapustyty(quint16 port)
-{
-    if (!server_.listen(QHostAddress::LocalHost, port))
-        return false;
+bool ZbiinyiServer::zapustyty(quint16 port) {
+    if (!server_.listen(QHostAddress::LocalHost, port)) return false;
     port_ = server_.serverPort();
     return true;
 }
 
-void ZbiinyiServer::zupynyty()
-{
+void ZbiinyiServer::zupynyty() {
     server_.close();
 }
 
-void ZbiinyiServer::obrobyty(QTcpSocket *s)
-{
-    QByteArray &buf = bufery_[s];
+void ZbiinyiServer::obrobyty(QTcpSocket* s) {
+    QByteArray& buf = bufery_[s];
     buf += s->readAll();
     const qsizetype kinets = buf.indexOf("\r\n\r\n");
-    if (kinets < 0)
-        return;
+    if (kinets < 0) return;
     const QByteArray holovy = buf.left(kinets);
     qint64 dovzhyna = 0;
-    for (const QByteArray &ryadok : holovy.split('\n')) {
-        if (ryadok.toLower().startsWith("content-length:"))
-            dovzhyna = ryadok.mid(15).trimmed().toLongLong();
+    for (const QByteArray& ryadok : holovy.split('\n')) {
+        if (ryadok.toLower().startsWith("content-length:")) dovzhyna = ryadok.mid(15).trimmed().toLongLong();
     }
-    if (buf.size() < kinets + 4 + dovzhyna)
-        return;
+    if (buf.size() < kinets + 4 + dovzhyna) return;
     const QList<QByteArray> pershyi = holovy.left(holovy.indexOf('\r')).split(' ');
     Zapyt z;
     z.metod = pershyi.value(0);
     z.shlyakh = QString::fromUtf8(pershyi.value(1));
-    if (z.metod == "POST")
-        z.polya = rozibratyFormu(buf.mid(kinets + 4, dovzhyna));
+    if (z.metod == "POST") z.polya = rozibratyFormu(buf.mid(kinets + 4, dovzhyna));
     buf.clear();
     zapyty.append(z);
     vidpovisty(s, z);
 }
 
-void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
-{
+void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     switch (povedinka) {
     case Povedinka::Status500Json: {
         const QByteArray t = R"({"error":"internal"})";
@@ -106,11 +93,10 @@ void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
         s->disconnectFromHost();
         return;
     }
-    case Povedinka::ZatrymkaZagolovkiv:
-        return;
+    case Povedinka::ZatrymkaZagolovkiv: return;
     case Povedinka::Krapli: {
         s->write(holova(200, "application/json", 100000));
-        auto *t = new QTimer(s);
+        auto* t = new QTimer(s);
         connect(t, &QTimer::timeout, s, [s] { s->write("{"); });
         t->start(1000);
         return;
@@ -118,8 +104,7 @@ void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
     case Povedinka::Gigabait:
         s->write(holova(200, "application/octet-stream", 1LL << 30) + QByteArray(4096, '\0'));
         return;
-    case Povedinka::Normalno:
-        break;
+    case Povedinka::Normalno: break;
     }
 
     const QUrl url(z.shlyakh);
@@ -146,8 +131,7 @@ void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
         }
         s->write(holova(200, "application/zip", f.size()));
         // Sent in pieces, so that the client never sees the whole file at once.
-        while (!f.atEnd())
-            s->write(f.read(1 << 20));
+        while (!f.atEnd()) s->write(f.read(1 << 20));
         s->disconnectFromHost();
         return;
     } else {
@@ -159,10 +143,8 @@ void ZbiinyiServer::vidpovisty(QTcpSocket *s, const Zapyt &z)
     s->disconnectFromHost();
 }
 
-QByteArray ZbiinyiServer::katalog(const QString &l, const QString &p) const
-{
-    if (!l.isEmpty() && (l != login || p != parol))
-        return R"({"PRIZNAK":"1"})";
+QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
+    if (!l.isEmpty() && (l != login || p != parol)) return R"({"PRIZNAK":"1"})";
     ordered_json v;
     v["PATH"] = (adresa() + QStringLiteral("/paket/")).toStdString();
     v["SALT"] = "5a17";
@@ -183,24 +165,20 @@ QByteArray ZbiinyiServer::katalog(const QString &l, const QString &p) const
     return QByteArray::fromStdString(v.dump());
 }
 
-QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString> &polya)
-{
+QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
-    if (polya.value(QStringLiteral("logout")) == QStringLiteral("true"))
-        onovyty(polya);
+    if (polya.value(QStringLiteral("logout")) == QStringLiteral("true")) onovyty(polya);
     ordered_json knygy = ordered_json::array();
     if (text.contains("books")) {
-        for (const auto &k : text["books"]) {
+        for (const auto& k : text["books"]) {
             const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
             ordered_json zavdannya = ordered_json::array();
             for (auto it = ocinky.cbegin(); it != ocinky.cend(); ++it) {
-                if (!it.key().startsWith(kod + QStringLiteral("tt")))
-                    continue;
+                if (!it.key().startsWith(kod + QStringLiteral("tt"))) continue;
                 const QString id = it.key().mid(kod.size() + 2);
                 ordered_json t{{"task_ID", id.toInt()}, {"mark", it.value().toInt()}};
                 const QString dom = kod + QStringLiteral("home") + id;
-                if (domashni.contains(dom))
-                    t["home"] = domashni.value(dom).toInt();
+                if (domashni.contains(dom)) t["home"] = domashni.value(dom).toInt();
                 zavdannya.push_back(t);
             }
             knygy.push_back({{"book_ID", kod.toStdString()}, {"task", zavdannya}});
@@ -209,21 +187,17 @@ QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString> &polya)
     return QByteArray::fromStdString(ordered_json{{"books", knygy}}.dump());
 }
 
-void ZbiinyiServer::onovyty(const QMap<QString, QString> &polya)
-{
-    if (polya.value(QStringLiteral("login")) != login || polya.value(QStringLiteral("pass")) != parol)
-        return;
+void ZbiinyiServer::onovyty(const QMap<QString, QString>& polya) {
+    if (polya.value(QStringLiteral("login")) != login || polya.value(QStringLiteral("pass")) != parol) return;
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
-    if (!text.contains("books"))
-        return;
-    for (const auto &k : text["books"]) {
+    if (!text.contains("books")) return;
+    for (const auto& k : text["books"]) {
         const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
-        for (const auto &t : k["task"]) {
+        for (const auto& t : k["task"]) {
             const QString id = QString::fromStdString(t["task_ID"].get<std::string>());
             const int mark = t["mark"].is_string() ? std::stoi(t["mark"].get<std::string>()) : t["mark"].get<int>();
             const QString klyuch = kod + QStringLiteral("tt") + id;
-            if (ocinky.value(klyuch).toInt() < mark)
-                ocinky.insert(klyuch, QString::number(mark));
+            if (ocinky.value(klyuch).toInt() < mark) ocinky.insert(klyuch, QString::number(mark));
         }
     }
 }

@@ -14,25 +14,25 @@
 class QTcpSocket;
 
 enum class Povedinka : std::uint8_t {
-    Normalno,          // answers as the service does
-    Status500Json,     // 500 with a JSON body
-    Html200,           // an HTML page with status 200
-    ObirvaneTilo,      // announces a body and closes halfway through it
-    ZatrymkaZagolovkiv,// reads the request and never answers
-    Krapli,            // sends the head, then one byte a second
-    Gigabait,          // announces 1 GB and stalls
+    Normalno,           // answers as the service does
+    Status500Json,      // 500 with a JSON body
+    Html200,            // an HTML page with status 200
+    ObirvaneTilo,       // announces a body and closes halfway through it
+    ZatrymkaZagolovkiv, // reads the request and never answers
+    Krapli,             // sends the head, then one byte a second
+    Gigabait,           // announces 1 GB and stalls
 };
 
 struct Zapyt {
     QByteArray metod;
-    QString shlyakh;  // with its query
-    QMap<QString, QString> polya;  // form fields of a POST, decoded
+    QString shlyakh;              // with its query
+    QMap<QString, QString> polya; // form fields of a POST, decoded
 };
 
 class ZbiinyiServer : public QObject {
     Q_OBJECT
 public:
-    explicit ZbiinyiServer(QObject *parent = nullptr);
+    explicit ZbiinyiServer(QObject* parent = nullptr);
     bool zapustyty(quint16 port = 0);
     void zupynyty();
     quint16 port() const { return port_; }
@@ -42,19 +42,19 @@ public:
     QString login = QStringLiteral("pupil");
     QString parol = QStringLiteral("Sekret-Parol-7731");
     QList<int> kolekcii{9001, 101, 102, 103, 104};
-    QString paketyKatalog;                     // where <code>.zip files are served from
-    QMap<QString, QString> ocinky;             // "9001tt501" -> best mark
-    QMap<QString, QString> domashni;           // "9001home501" -> marker
-    QList<Zapyt> zapyty;                       // every request, in order of arrival
+    QString paketyKatalog;           // where <code>.zip files are served from
+    QMap<QString, QString> ocinky;   // "9001tt501" -> best mark
+    QMap<QString, QString> domashni; // "9001home501" -> marker
+    QList<Zapyt> zapyty;             // every request, in order of arrival
 
 private:
-    void obrobyty(QTcpSocket *s);
-    void vidpovisty(QTcpSocket *s, const Zapyt &z);
-    QByteArray katalog(const QString &login, const QString &parol) const;
-    QByteArray perevirka(const QMap<QString, QString> &polya);
-    void onovyty(const QMap<QString, QString> &polya);
+    void obrobyty(QTcpSocket* s);
+    void vidpovisty(QTcpSocket* s, const Zapyt& z);
+    QByteArray katalog(const QString& login, const QString& parol) const;
+    QByteArray perevirka(const QMap<QString, QString>& polya);
+    void onovyty(const QMap<QString, QString>& polya);
 
     QTcpServer server_;
     quint16 port_ = 0;
-    QHash<QTcpSocket *, QByteArray> bufery_;
+    QHash<QTcpSocket*, QByteArray> bufery_;
 };

@@ -9,23 +9,19 @@
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-fs::path DemoServiceFixture::sourceDataDir()
-{
+fs::path DemoServiceFixture::sourceDataDir() {
     return fs::path(TOVIKA_SOURCE_DIR) / "tools/demo_service/data";
 }
 
-fs::path DemoServiceFixture::contentDir()
-{
+fs::path DemoServiceFixture::contentDir() {
     return TOVIKA_CONTENT_DIR;
 }
 
-bool DemoServiceFixture::referenceBuilt()
-{
+bool DemoServiceFixture::referenceBuilt() {
     return fs::exists(contentDir() / "9001.zip");
 }
 
-void DemoServiceFixture::SetUp()
-{
+void DemoServiceFixture::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "tovika-demo-test.XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
@@ -37,7 +33,7 @@ void DemoServiceFixture::SetUp()
     catalogue_->keepAvailable(contentDir());
     store_ = std::make_unique<tovika::demo::AccountStore>(databaseFile());
     service_ = std::make_unique<tovika::demo::DemoService>(*catalogue_, *store_, contentDir(),
-                                                           [this](const std::string &line) {
+                                                           [this](const std::string& line) {
                                                                std::lock_guard lock(logMutex_);
                                                                log_.push_back(line);
                                                            });
@@ -50,56 +46,47 @@ void DemoServiceFixture::SetUp()
     ASSERT_TRUE(service_->isRunning());
 }
 
-void DemoServiceFixture::TearDown()
-{
-    if (service_)
-        service_->stop();
-    if (thread_.joinable())
-        thread_.join();
+void DemoServiceFixture::TearDown() {
+    if (service_) service_->stop();
+    if (thread_.joinable()) thread_.join();
     service_.reset();
     store_.reset();
     std::error_code ignored;
     fs::remove_all(dataDir_, ignored);
 }
 
-fs::path DemoServiceFixture::databaseFile() const
-{
+fs::path DemoServiceFixture::databaseFile() const {
     return dataDir_ / tovika::demo::Cli::databaseName();
 }
 
-httplib::Client DemoServiceFixture::client() const
-{
+httplib::Client DemoServiceFixture::client() const {
     httplib::Client c("127.0.0.1", port_);
     c.set_connection_timeout(5);
     c.set_read_timeout(10);
     return c;
 }
 
-ordered_json DemoServiceFixture::signIn(const std::string &login, const std::string &password) const
-{
-    const std::string path = "/api3/books.php?login=" + httplib::detail::encode_query_param(login)
-        + "&pass=" + httplib::detail::encode_query_param(password) + "&imei=0123456789abcdef0123456789abcdef";
+ordered_json DemoServiceFixture::signIn(const std::string& login, const std::string& password) const {
+    const std::string path = "/api3/books.php?login=" + httplib::detail::encode_query_param(login) +
+                             "&pass=" + httplib::detail::encode_query_param(password) +
+                             "&imei=0123456789abcdef0123456789abcdef";
     auto res = client().Get(path);
-    if (!res || res->status != 200)
-        return nullptr;
+    if (!res || res->status != 200) return nullptr;
     return ordered_json::parse(res->body, nullptr, false);
 }
 
-std::pair<int, ordered_json> DemoServiceFixture::postForm(const std::string &path, const httplib::Params &fields) const
-{
+std::pair<int, ordered_json> DemoServiceFixture::postForm(const std::string& path,
+                                                          const httplib::Params& fields) const {
     auto res = client().Post(path, fields);
-    if (!res)
-        return {0, nullptr};
+    if (!res) return {0, nullptr};
     auto body = ordered_json::parse(res->body, nullptr, false);
     return {res->status, body.is_discarded() ? ordered_json(nullptr) : body};
 }
 
-httplib::Params DemoServiceFixture::form(const std::string &login, const std::string &password,
-                                         const ordered_json &books, const char *logout)
-{
+httplib::Params DemoServiceFixture::form(const std::string& login, const std::string& password,
+                                         const ordered_json& books, const char* logout) {
     httplib::Params fields;
-    if (logout)
-        fields.emplace("logout", logout);
+    if (logout) fields.emplace("logout", logout);
     fields.emplace("login", login);
     fields.emplace("pass", password);
     fields.emplace("imei", "0123456789abcdef0123456789abcdef");
@@ -107,24 +94,20 @@ httplib::Params DemoServiceFixture::form(const std::string &login, const std::st
     return fields;
 }
 
-int DemoServiceFixture::cli(const std::vector<std::string> &args, const std::string &input, std::string *out) const
-{
+int DemoServiceFixture::cli(const std::vector<std::string>& args, const std::string& input, std::string* out) const {
     std::istringstream in(input);
     std::ostringstream output, errors;
     const int status = tovika::demo::Cli::run(args, in, output, errors);
-    if (out)
-        *out = output.str() + errors.str();
+    if (out) *out = output.str() + errors.str();
     return status;
 }
 
-std::vector<std::string> DemoServiceFixture::logLines(std::size_t atLeast) const
-{
+std::vector<std::string> DemoServiceFixture::logLines(std::size_t atLeast) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         {
             std::lock_guard lock(logMutex_);
-            if (log_.size() >= atLeast || std::chrono::steady_clock::now() > deadline)
-                return log_;
+            if (log_.size() >= atLeast || std::chrono::steady_clock::now() > deadline) return log_;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -32,20 +32,20 @@ protected:
 
     httplib::Client client() const;
     /// GET books.php with the three query keys, percent-encoded; the parsed answer.
-    nlohmann::ordered_json signIn(const std::string &login, const std::string &password) const;
+    nlohmann::ordered_json signIn(const std::string& login, const std::string& password) const;
     /// POSTs a URL-encoded form; returns the status and the parsed body (null when not JSON).
-    std::pair<int, nlohmann::ordered_json> postForm(const std::string &path, const httplib::Params &form) const;
+    std::pair<int, nlohmann::ordered_json> postForm(const std::string& path, const httplib::Params& form) const;
     /// The form of a results check or mark report: "text" is `books` under "books".
-    static httplib::Params form(const std::string &login, const std::string &password,
-                                const nlohmann::ordered_json &books, const char *logout = nullptr);
+    static httplib::Params form(const std::string& login, const std::string& password,
+                                const nlohmann::ordered_json& books, const char* logout = nullptr);
     /// Runs the command line in-process; returns the exit status, output in `out`.
-    int cli(const std::vector<std::string> &args, const std::string &input = {}, std::string *out = nullptr) const;
+    int cli(const std::vector<std::string>& args, const std::string& input = {}, std::string* out = nullptr) const;
 
     /// The log so far, once it holds at least `atLeast` lines (the line of a request is
     /// written just after its answer went out) or a few seconds have passed.
     std::vector<std::string> logLines(std::size_t atLeast = 0) const;
     std::string baseUrl() const { return service_->baseUrl(); }
-    const std::filesystem::path &dataDir() const { return dataDir_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
     std::filesystem::path databaseFile() const;
 
 private:

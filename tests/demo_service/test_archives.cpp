@@ -11,34 +11,29 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string readFile(const fs::path &file)
-{
+std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // What the app's installer writes for a scene entry: the bytes from the first "s" on,
 // with "<" in front and the last 6 bytes dropped.
-std::string unwrapScene(const std::string &entry)
-{
+std::string unwrapScene(const std::string& entry) {
     const auto s = entry.find('s');
-    if (s == std::string::npos || entry.size() - s < 6)
-        return "<not a wrapped scene>";
+    if (s == std::string::npos || entry.size() - s < 6) return "<not a wrapped scene>";
     return "<" + entry.substr(s, entry.size() - s - 6);
 }
 
 /// Entry name to content for every file entry; directory entries are listed with a
 /// trailing "/" and no content.
-std::map<std::string, std::string> unpack(const std::string &archive)
-{
+std::map<std::string, std::string> unpack(const std::string& archive) {
     std::map<std::string, std::string> entries;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!zip) {
-        if (source)
-            zip_source_free(source);
+        if (source) zip_source_free(source);
         ADD_FAILURE() << "not a zip archive: " << zip_error_strerror(&error);
         return entries;
     }
@@ -48,7 +43,7 @@ std::map<std::string, std::string> unpack(const std::string &archive)
         zip_stat_t stat;
         zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
         std::string data(stat.size, '\0');
-        if (zip_file_t *file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0)) {
+        if (zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0)) {
             EXPECT_EQ(zip_fread(file, data.data(), data.size()), static_cast<zip_int64_t>(data.size())) << name;
             zip_fclose(file);
         }
@@ -58,12 +53,10 @@ std::map<std::string, std::string> unpack(const std::string &archive)
     return entries;
 }
 
-int taskCount(const std::string &content)
-{
+int taskCount(const std::string& content) {
     int count = 0;
     const auto doc = nlohmann::json::parse(content);
-    for (const auto &topic : doc.at("topics"))
-        count += static_cast<int>(topic.at("tasks").size());
+    for (const auto& topic : doc.at("topics")) count += static_cast<int>(topic.at("tasks").size());
     return count;
 }
 
@@ -71,8 +64,7 @@ int taskCount(const std::string &content)
 
 class Archives : public DemoServiceFixture {};
 
-TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThem)
-{
+TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThem) {
     const auto catalogue = signIn("pupil", "tovika");
     ASSERT_TRUE(catalogue.is_object());
     const std::map<std::string, fs::path> sources = {
@@ -80,9 +72,8 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
         {"9001", fs::path(TOVIKA_SOURCE_DIR) / "../shared/packages/ref-1/materials"},
     };
     int checked = 0;
-    for (const auto &[code, materials] : sources) {
-        if (!catalogue.contains(code))
-            continue;
+    for (const auto& [code, materials] : sources) {
+        if (!catalogue.contains(code)) continue;
         SCOPED_TRACE(code);
         ++checked;
         // The app downloads PATH + code + ".zip" with the address's own host and port.
@@ -96,7 +87,7 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
 
         const auto entries = unpack(res->body);
         std::size_t files = 0;
-        for (const auto &[name, data] : entries) {
+        for (const auto& [name, data] : entries) {
             SCOPED_TRACE(name);
             ASSERT_EQ(name.rfind("materials/", 0), 0u) << "every entry lies under materials/";
             if (name.back() == '/') {
@@ -111,24 +102,24 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
                 EXPECT_EQ(data, original);
         }
         std::size_t sourceFiles = 0;
-        for (const auto &item : fs::recursive_directory_iterator(materials))
+        for (const auto& item : fs::recursive_directory_iterator(materials))
             sourceFiles += item.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, sourceFiles) << "no source file is left out";
         ASSERT_TRUE(entries.count("materials/tutorialu.json"));
-        EXPECT_EQ(std::to_string(taskCount(entries.at("materials/tutorialu.json"))), catalogue.at(code).at("TASK_COUNT"));
+        EXPECT_EQ(std::to_string(taskCount(entries.at("materials/tutorialu.json"))),
+                  catalogue.at(code).at("TASK_COUNT"));
     }
     EXPECT_EQ(checked, referenceBuilt() ? 2 : 1);
 }
 
-TEST_F(Archives, ServesCoversPagesAndNothingOutsideItsContent)
-{
+TEST_F(Archives, ServesCoversPagesAndNothingOutsideItsContent) {
     const auto catalogue = signIn("pupil", "tovika");
     ASSERT_TRUE(catalogue.is_object());
     std::vector<std::string> covers = {"/upload/iblock/9ca/math_1g_1p.png"};
-    for (const auto &[key, value] : catalogue.items())
+    for (const auto& [key, value] : catalogue.items())
         if (value.contains("PICTURES"))
             covers.push_back(value.at("PICTURES").get<std::string>().substr(baseUrl().size()));
-    for (const auto &path : covers) {
+    for (const auto& path : covers) {
         SCOPED_TRACE(path);
         auto res = client().Get(path);
         ASSERT_TRUE(res);
@@ -142,7 +133,7 @@ TEST_F(Archives, ServesCoversPagesAndNothingOutsideItsContent)
     struct Case {
         std::string path;
         int status;
-        const char *contentType;
+        const char* contentType;
     };
     const Case cases[] = {
         {"/", 200, "text/html; charset=utf-8"},
@@ -160,7 +151,7 @@ TEST_F(Archives, ServesCoversPagesAndNothingOutsideItsContent)
         {"/covers/../101.zip", 404, nullptr},
         {"/api3/books.php/../../packages/101.zip", 404, nullptr},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto res = client().Get(c.path);
         ASSERT_TRUE(res);

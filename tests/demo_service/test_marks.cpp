@@ -9,13 +9,13 @@ namespace {
 enum class Call : std::uint8_t { Check, Update, Homework };
 
 struct Step {
-    const char *what;
+    const char* what;
     Call call;
     std::string login;
     std::string password;
-    const char *books;         // JSON of the "books" array sent, or the homework key
+    const char* books; // JSON of the "books" array sent, or the homework key
     int status;
-    const char *expected;      // JSON answer, or the homework marker
+    const char* expected; // JSON answer, or the homework marker
 };
 
 const std::string pupil = "pupil";
@@ -26,15 +26,13 @@ const std::string olena = "olena@example.com";
 
 class Marks : public DemoServiceFixture {};
 
-TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework)
-{
+TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework) {
     const Step steps[] = {
         {"sign-in check: nothing stored yet", Call::Check, pupil, pupilPass,
          R"([{"book_ID":"101","task":[]},{"book_ID":"9001","task":[]}])", 200,
          R"({"books":[{"book_ID":"101","task":[]},{"book_ID":"9001","task":[]}]})"},
-        {"first report", Call::Update, pupil, pupilPass,
-         R"([{"book_ID":"101","task":[{"task_ID":"11","mark":3}]}])", 200,
-         R"({"books":[{"book_ID":"101","task":[{"task_ID":"11","mark":"3"}]}]})"},
+        {"first report", Call::Update, pupil, pupilPass, R"([{"book_ID":"101","task":[{"task_ID":"11","mark":3}]}])",
+         200, R"({"books":[{"book_ID":"101","task":[{"task_ID":"11","mark":"3"}]}]})"},
         {"a worse mark does not replace it", Call::Update, pupil, pupilPass,
          R"([{"book_ID":"101","task":[{"task_ID":"11","mark":2}]}])", 200,
          R"({"books":[{"book_ID":"101","task":[{"task_ID":"11","mark":"3"}]}]})"},
@@ -48,19 +46,21 @@ TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework)
         {"marks that are not 2 to 4 and bad ids are not stored", Call::Update, pupil, pupilPass,
          R"([{"book_ID":"101","task":[{"task_ID":"13","mark":1},{"task_ID":"14","mark":5},{"task_ID":"15","mark":"x"},
              {"task_ID":"1a","mark":3},{"task_ID":"16","mark":-3},{"task_ID":"17","mark":3.5},{"task_ID":"18"},
-             {"task_ID":"","mark":3},{"task_ID":null,"mark":3}]},{"book_ID":"abc","task":[{"task_ID":"19","mark":3}]}])", 200,
+             {"task_ID":"","mark":3},{"task_ID":null,"mark":3}]},{"book_ID":"abc","task":[{"task_ID":"19","mark":3}]}])",
+         200,
          R"({"books":[{"book_ID":"101","task":[{"task_ID":"11","mark":"4"},{"task_ID":"12","mark":"2"},{"task_ID":"21","home":1}]}]})"},
-        {"another account sees none of them", Call::Check, olena, "sonechko",
-         R"([{"book_ID":"101","task":[]}])", 200, R"({"books":[{"book_ID":"101","task":[]}]})"},
+        {"another account sees none of them", Call::Check, olena, "sonechko", R"([{"book_ID":"101","task":[]}])", 200,
+         R"({"books":[{"book_ID":"101","task":[]}]})"},
         {"a collection the account may not use stores nothing", Call::Update, olena, "sonechko",
-         R"([{"book_ID":"9001","task":[{"task_ID":"501","mark":4}]},{"book_ID":"101","task":[{"task_ID":"22","mark":4}]}])", 200,
-         R"({"books":[{"book_ID":"9001","task":[]},{"book_ID":"101","task":[{"task_ID":"22","mark":"4"}]}]})"},
+         R"([{"book_ID":"9001","task":[{"task_ID":"501","mark":4}]},{"book_ID":"101","task":[{"task_ID":"22","mark":4}]}])",
+         200, R"({"books":[{"book_ID":"9001","task":[]},{"book_ID":"101","task":[{"task_ID":"22","mark":"4"}]}]})"},
         {"wrong password: refused, nothing stored", Call::Check, pupil, "sonechko",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":"4"}]}])", 200, R"({"PRIZNAK":"1"})"},
         {"a report without its password: refused", Call::Update, pupil, "",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":4}]}])", 200, R"({"PRIZNAK":"1"})"},
         {"nobody signed in: the books without marks", Call::Check, "", "",
-         R"([{"book_ID":"101","task":[{"task_ID":"12","mark":"4"}]}])", 200, R"({"books":[{"book_ID":"101","task":[]}]})"},
+         R"([{"book_ID":"101","task":[{"task_ID":"12","mark":"4"}]}])", 200,
+         R"({"books":[{"book_ID":"101","task":[]}]})"},
         {"nobody signed in: a report belongs to no account", Call::Update, "", "",
          R"([{"book_ID":"101","task":[{"task_ID":"12","mark":4}]}])", 200, R"({"PRIZNAK":"1"})"},
         {"homework taken away", Call::Homework, pupil, "", "101home21", 0, "0"},
@@ -68,27 +68,29 @@ TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework)
          R"([{"book_ID":"101","task":[]},{"book_ID":"101","task":[]}])", 200,
          R"({"books":[{"book_ID":"101","task":[{"task_ID":"11","mark":"4"},{"task_ID":"12","mark":"2"}]}]})"},
     };
-    for (const auto &step : steps) {
+    for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.call == Call::Homework) {
             std::string out;
             ASSERT_EQ(cli({"homework", "--data-dir", dataDir().string(), "--login", step.login, "--task", step.books,
-                           "--marker", step.expected}, {}, &out), 0) << out;
+                           "--marker", step.expected},
+                          {}, &out),
+                      0)
+                << out;
             continue;
         }
         const auto books = ordered_json::parse(step.books);
         const auto path = step.call == Call::Check ? "/api3/check_uncript.php" : "/api3/update_uncript.php";
-        const auto [status, answer] = postForm(path, form(step.login, step.password, books,
-                                                          step.call == Call::Check ? "false" : nullptr));
+        const auto [status, answer] =
+            postForm(path, form(step.login, step.password, books, step.call == Call::Check ? "false" : nullptr));
         EXPECT_EQ(status, step.status);
         EXPECT_EQ(answer, ordered_json::parse(step.expected));
     }
 }
 
-TEST_F(Marks, RefusesATextThatIsNotAResultsDocument)
-{
-    const char *texts[] = {"", "not json", "[]", R"({"books":{}})", R"({"book":[]})", "{\"books\":[", "null"};
-    for (const char *text : texts) {
+TEST_F(Marks, RefusesATextThatIsNotAResultsDocument) {
+    const char* texts[] = {"", "not json", "[]", R"({"books":{}})", R"({"book":[]})", "{\"books\":[", "null"};
+    for (const char* text : texts) {
         SCOPED_TRACE(text);
         httplib::Params fields = form(pupil, pupilPass, ordered_json::array(), "false");
         fields.erase("text");
@@ -99,8 +101,7 @@ TEST_F(Marks, RefusesATextThatIsNotAResultsDocument)
     }
 }
 
-TEST_F(Marks, SignOutWithThousandsOfMarksIsStoredWhole)
-{
+TEST_F(Marks, SignOutWithThousandsOfMarksIsStoredWhole) {
     // Far above the 8 KB that a stock form reader accepts: a pupil's whole history.
     ordered_json tasks = ordered_json::array();
     for (int task = 1; task <= 3000; ++task)
@@ -110,17 +111,16 @@ TEST_F(Marks, SignOutWithThousandsOfMarksIsStoredWhole)
 
     const auto [status, answer] = postForm("/api3/check_uncript.php", form(pupil, pupilPass, books, "true"));
     ASSERT_EQ(status, 200);
-    const auto &stored = answer.at("books").at(0).at("task");
+    const auto& stored = answer.at("books").at(0).at("task");
     ASSERT_EQ(stored.size(), 3000u);
     EXPECT_EQ(stored.at(0), (ordered_json{{"task_ID", "1"}, {"mark", "3"}}));
     EXPECT_EQ(stored.at(2999), (ordered_json{{"task_ID", "3000"}, {"mark", "2"}}));
 }
 
-TEST_F(Marks, HomeworkCommandRefusesWhatItCannotSet)
-{
+TEST_F(Marks, HomeworkCommandRefusesWhatItCannotSet) {
     const std::string dir = dataDir().string();
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> args;
     };
     const Case cases[] = {
@@ -133,13 +133,14 @@ TEST_F(Marks, HomeworkCommandRefusesWhatItCannotSet)
         {"no data directory", {"homework", "--login", "pupil", "--task", "101tt21"}},
         {"unknown command", {"frobnicate", "--data-dir", dir}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string out;
         EXPECT_NE(cli(c.args, {}, &out), 0);
         EXPECT_FALSE(out.empty()) << "a refusal says why";
     }
-    const auto [status, answer] = postForm("/api3/check_uncript.php",
-                                           form(pupil, pupilPass, ordered_json::parse(R"([{"book_ID":"101","task":[]}])"), "false"));
+    const auto [status, answer] =
+        postForm("/api3/check_uncript.php",
+                 form(pupil, pupilPass, ordered_json::parse(R"([{"book_ID":"101","task":[]}])"), "false"));
     EXPECT_EQ(answer, ordered_json::parse(R"({"books":[{"book_ID":"101","task":[]}]})"));
 }

@@ -14,10 +14,9 @@ using tovika::demo::PasswordRecord;
 
 namespace {
 
-std::string readAll(const fs::path &dir)
-{
+std::string readAll(const fs::path& dir) {
     std::string all;
-    for (const auto &item : fs::recursive_directory_iterator(dir)) {
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
         std::ifstream in(item.path(), std::ios::binary);
         all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -26,8 +25,7 @@ std::string readAll(const fs::path &dir)
 
 } // namespace
 
-TEST(PasswordRecords, VerifyOnlyTheirOwnPasswordAndNeverHoldIt)
-{
+TEST(PasswordRecords, VerifyOnlyTheirOwnPasswordAndNeverHoldIt) {
     const std::string password = "Пароль з пробілом & знаками=%";
     const PasswordRecord first = PasswordHasher::hash(password, 20000);
     const PasswordRecord second = PasswordHasher::hash(password, 20000);
@@ -43,29 +41,24 @@ TEST(PasswordRecords, VerifyOnlyTheirOwnPasswordAndNeverHoldIt)
     PasswordRecord truncated = first;
     truncated.hash.resize(32);
     struct Case {
-        const char *what;
+        const char* what;
         std::string password;
         PasswordRecord record;
         bool accepted;
     };
     const Case cases[] = {
-        {"right password", password, first, true},
-        {"right password, other record", password, second, true},
-        {"one letter off", password + " ", first, false},
-        {"empty password", "", first, false},
-        {"tampered key", password, tampered, false},
-        {"record with too few rounds", password, weakened, false},
+        {"right password", password, first, true},        {"right password, other record", password, second, true},
+        {"one letter off", password + " ", first, false}, {"empty password", "", first, false},
+        {"tampered key", password, tampered, false},      {"record with too few rounds", password, weakened, false},
         {"truncated key", password, truncated, false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(PasswordHasher::verify(c.password, c.record), c.accepted) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(PasswordHasher::verify(c.password, c.record), c.accepted) << c.what;
     EXPECT_THROW(PasswordHasher::hash(password, 1000), std::invalid_argument);
 }
 
-TEST(LogLines, ShowMethodPathLoginAndStatusWithControlCharactersDefused)
-{
+TEST(LogLines, ShowMethodPathLoginAndStatusWithControlCharactersDefused) {
     struct Case {
-        const char *login;
+        const char* login;
         std::string expected;
     };
     const Case cases[] = {
@@ -76,19 +69,19 @@ TEST(LogLines, ShowMethodPathLoginAndStatusWithControlCharactersDefused)
         {"0123456789012345678901234567890123456789012345678901234567890123456789",
          "GET /api3/books.php login=0123456789012345678901234567890123456789012345678901234567890123... 200"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DemoService::logLine("GET", "/api3/books.php", c.login, 200), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(DemoService::logLine("GET", "/api3/books.php", c.login, 200), c.expected);
 }
 
 class Secrets : public DemoServiceFixture {};
 
-TEST_F(Secrets, NoPasswordReachesTheLogOrTheDatabase)
-{
+TEST_F(Secrets, NoPasswordReachesTheLogOrTheDatabase) {
     const std::string password = "Zq7-unique-Pass";
     const std::string wrong = "Wrong-Zq7-Guess";
     std::string out;
     ASSERT_EQ(cli({"add-account", "--data-dir", dataDir().string(), "--login", "dmytro", "--collections", "101"},
-                  password + "\n", &out), 0) << out;
+                  password + "\n", &out),
+              0)
+        << out;
     EXPECT_EQ(out.find(password), std::string::npos) << "the printed record holds no password";
     EXPECT_TRUE(ordered_json::parse(out).contains("hash"));
 
@@ -103,23 +96,22 @@ TEST_F(Secrets, NoPasswordReachesTheLogOrTheDatabase)
 
     const auto lines = logLines(6);
     ASSERT_EQ(lines.size(), 6u);
-    for (const auto &line : lines) {
+    for (const auto& line : lines) {
         SCOPED_TRACE(line);
         EXPECT_NE(line.find(" login="), std::string::npos) << "each request is logged with its login";
-        for (const std::string &secret : {password, wrong, std::string("tovika"), std::string("pass=")})
+        for (const std::string& secret : {password, wrong, std::string("tovika"), std::string("pass=")})
             EXPECT_EQ(line.find(secret), std::string::npos) << secret;
     }
     const std::string stored = readAll(dataDir());
     ASSERT_NE(stored.find("dmytro"), std::string::npos) << "the database was read";
-    for (const std::string &secret : {password, wrong, std::string("tovika"), std::string("sonechko")})
+    for (const std::string& secret : {password, wrong, std::string("tovika"), std::string("sonechko")})
         EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
 }
 
-TEST_F(Secrets, AddAccountRefusesWhatItCannotStoreSafely)
-{
+TEST_F(Secrets, AddAccountRefusesWhatItCannotStoreSafely) {
     const std::string dir = dataDir().string();
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> args;
         std::string input;
     };
@@ -128,9 +120,11 @@ TEST_F(Secrets, AddAccountRefusesWhatItCannotStoreSafely)
         {"no password at all", {"add-account", "--data-dir", dir, "--login", "ivan"}, ""},
         {"no login", {"add-account", "--data-dir", dir}, "secret\n"},
         {"login with a line break", {"add-account", "--data-dir", dir, "--login", "iv\nan"}, "secret\n"},
-        {"collections that are not codes", {"add-account", "--data-dir", dir, "--login", "ivan", "--collections", "101,x"}, "secret\n"},
+        {"collections that are not codes",
+         {"add-account", "--data-dir", dir, "--login", "ivan", "--collections", "101,x"},
+         "secret\n"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(cli(c.args, c.input), 0);
     }

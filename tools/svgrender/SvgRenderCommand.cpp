@@ -44,23 +44,22 @@ std::optional<QPointF> readAlignment(const QString& text) {
 } // namespace
 
 QString SvgRenderCommand::usage() {
-    return QStringLiteral(
-        "Usage: tovika-svgrender [options] -o out.png in.svg\n"
-        "Draws an SVG picture into a PNG image with the Tovika vector engine.\n"
-        "\n"
-        "  -o, --output FILE       the PNG to write (required)\n"
-        "  -w, --width N           box width in pixels\n"
-        "  -h, --height N          box height in pixels\n"
-        "                          (one of them alone keeps the picture's proportions;\n"
-        "                          none renders at the picture's own size)\n"
-        "  -f, --fit NAME          fill, contain (default), cover, fitWidth, fitHeight,\n"
-        "                          none or scaleDown\n"
-        "  -a, --align X,Y         alignment in the box, each -1..1, or a name such as\n"
-        "                          center, topLeft, bottomRight (default center)\n"
-        "  -b, --background COLOR  background colour, e.g. white or #rrggbb\n"
-        "                          (default transparent)\n"
-        "  -q, --quiet             do not print warnings\n"
-        "      --help              show this text\n");
+    return QStringLiteral("Usage: tovika-svgrender [options] -o out.png in.svg\n"
+                          "Draws an SVG picture into a PNG image with the Tovika vector engine.\n"
+                          "\n"
+                          "  -o, --output FILE       the PNG to write (required)\n"
+                          "  -w, --width N           box width in pixels\n"
+                          "  -h, --height N          box height in pixels\n"
+                          "                          (one of them alone keeps the picture's proportions;\n"
+                          "                          none renders at the picture's own size)\n"
+                          "  -f, --fit NAME          fill, contain (default), cover, fitWidth, fitHeight,\n"
+                          "                          none or scaleDown\n"
+                          "  -a, --align X,Y         alignment in the box, each -1..1, or a name such as\n"
+                          "                          center, topLeft, bottomRight (default center)\n"
+                          "  -b, --background COLOR  background colour, e.g. white or #rrggbb\n"
+                          "                          (default transparent)\n"
+                          "  -q, --quiet             do not print warnings\n"
+                          "      --help              show this text\n");
 }
 
 std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringList& args, QString* error) {
@@ -88,9 +87,7 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
             *out = args[++i];
             return true;
         };
-        auto is = [&a](const char* s, const char* l) {
-            return a == QLatin1String(s) || a == QLatin1String(l);
-        };
+        auto is = [&a](const char* s, const char* l) { return a == QLatin1String(s) || a == QLatin1String(l); };
         QString v;
         if (a == QLatin1String("--help")) {
             return fail(QString());
@@ -133,8 +130,7 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
 }
 
 std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRenderOptions& o,
-                                               const std::function<void(const QString&)>& warn,
-                                               QString* error) {
+                                               const std::function<void(const QString&)>& warn, QString* error) {
     const ScalableImagePtr si = ScalableImage::fromSvgString(svg, warn);
     const QRectF vp = si->viewport();
     if (!(vp.width() > 0) || !(vp.height() > 0)) {
@@ -157,8 +153,8 @@ std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRend
     const int iw = std::max(1, static_cast<int>(std::ceil(w - 1e-6)));
     const int ih = std::max(1, static_cast<int>(std::ceil(h - 1e-6)));
     if (iw > maxSide || ih > maxSide) {
-        *error = QStringLiteral("the picture is %1 x %2 pixels, larger than %3; give -w or -h")
-                     .arg(iw).arg(ih).arg(maxSide);
+        *error =
+            QStringLiteral("the picture is %1 x %2 pixels, larger than %3; give -w or -h").arg(iw).arg(ih).arg(maxSide);
         return std::nullopt;
     }
     QImage image(iw, ih, QImage::Format_ARGB32_Premultiplied);

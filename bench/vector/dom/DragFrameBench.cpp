@@ -25,7 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -57,7 +59,8 @@ struct Canvas {
     }
 };
 
-template <typename F> double timed(F&& f) {
+template <typename F>
+double timed(F&& f) {
     const auto t0 = Clock::now();
     f();
     return ms(Clock::now() - t0);
@@ -87,7 +90,8 @@ void BM_DragFrame(benchmark::State& state) {
         build.push_back(b);
         paint.push_back(p);
         frame.push_back(e + b + p);
-        qsvg.push_back(timed([&] { canvas.paint([&](QPainter& q) { renderer.render(&q, QRectF(0, 0, 1366, 768)); }); }));
+        qsvg.push_back(
+            timed([&] { canvas.paint([&](QPainter& q) { renderer.render(&q, QRectF(0, 0, 1366, 768)); }); }));
         ScalableImagePtr fresh;
         const double r = timed([&] { fresh = ScalableImage::fromSvgString(text, {}); });
         const double rp = timed([&] { canvas.paint([&](QPainter& q) { fresh->paint(q); }); });
@@ -108,7 +112,13 @@ void BM_DragFrame(benchmark::State& state) {
     state.counters["reparse_frame_per_frame"] = mReparseFrame / mFrame;
     state.counters["paint_per_qsvg"] = mPaint / mQsvg;
 }
-BENCHMARK(BM_DragFrame)->ArgName("objects")->Arg(50)->Arg(200)->Arg(1000)->Iterations(31)->UseManualTime()
+BENCHMARK(BM_DragFrame)
+    ->ArgName("objects")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(31)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_BuildsInARow(benchmark::State& state) {

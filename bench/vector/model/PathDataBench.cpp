@@ -36,12 +36,20 @@ QString pathData(int commands) {
     for (int i = 1; i < commands; ++i) {
         switch (i % 10) {
         case 0: d += QStringLiteral("z m") + n() + QLatin1Char(' ') + n(); break;
-        case 1: case 2: d += QStringLiteral(" l") + n() + QLatin1Char(',') + n(); break;
-        case 3: d += QStringLiteral(" c") + n() + QLatin1Char(',') + n() + QLatin1Char(' ') + n() + QLatin1Char(',') + n() + QLatin1Char(' ') + n() + QLatin1Char(',') + n(); break;
-        case 4: d += QStringLiteral(" s") + n() + QLatin1Char(',') + n() + QLatin1Char(' ') + n() + QLatin1Char(',') + n(); break;
+        case 1:
+        case 2: d += QStringLiteral(" l") + n() + QLatin1Char(',') + n(); break;
+        case 3:
+            d += QStringLiteral(" c") + n() + QLatin1Char(',') + n() + QLatin1Char(' ') + n() + QLatin1Char(',') + n() +
+                 QLatin1Char(' ') + n() + QLatin1Char(',') + n();
+            break;
+        case 4:
+            d += QStringLiteral(" s") + n() + QLatin1Char(',') + n() + QLatin1Char(' ') + n() + QLatin1Char(',') + n();
+            break;
         case 5: d += QStringLiteral(" H") + n(); break;
         case 6: d += QStringLiteral(" v") + n(); break;
-        case 7: d += QStringLiteral(" Q") + n() + QLatin1Char(' ') + n() + QLatin1Char(' ') + n() + QLatin1Char(' ') + n(); break;
+        case 7:
+            d += QStringLiteral(" Q") + n() + QLatin1Char(' ') + n() + QLatin1Char(' ') + n() + QLatin1Char(' ') + n();
+            break;
         case 8: d += QStringLiteral(" t") + n() + QLatin1Char(' ') + n(); break;
         case 9: d += QStringLiteral(" a25,25 -30 0,1 ") + n() + QLatin1Char(',') + n(); break;
         }
@@ -49,7 +57,7 @@ QString pathData(int commands) {
     return d;
 }
 
-void BM_PathData100kCommands(benchmark::State &state) {
+void BM_PathData100kCommands(benchmark::State& state) {
     const QString d = pathData(100000);
     NullBuilder b;
     for (auto _ : state) {
@@ -61,7 +69,7 @@ void BM_PathData100kCommands(benchmark::State &state) {
 }
 BENCHMARK(BM_PathData100kCommands)->Unit(benchmark::kMillisecond);
 
-void BM_Numbers(benchmark::State &state) {
+void BM_Numbers(benchmark::State& state) {
     QString text;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> v(-1000, 1000);
@@ -77,14 +85,18 @@ void BM_Numbers(benchmark::State &state) {
 }
 BENCHMARK(BM_Numbers)->Unit(benchmark::kMillisecond);
 
-void BM_Colors(benchmark::State &state) {
-    const QString values[] = {QStringLiteral("#a1b2c3"), QStringLiteral("#abc"), QStringLiteral("cornflowerblue"),
-                              QStringLiteral("rgb(10%, 20%, 30%)"), QStringLiteral("rgba(1,2,3,0.5)"),
-                              QStringLiteral("url(#grad)"), QStringLiteral("none")};
+void BM_Colors(benchmark::State& state) {
+    const QString values[] = {QStringLiteral("#a1b2c3"),
+                              QStringLiteral("#abc"),
+                              QStringLiteral("cornflowerblue"),
+                              QStringLiteral("rgb(10%, 20%, 30%)"),
+                              QStringLiteral("rgba(1,2,3,0.5)"),
+                              QStringLiteral("url(#grad)"),
+                              QStringLiteral("none")};
     GenericParser p;
     qint64 bytes = 0;
     for (auto _ : state) {
-        for (const QString &s : values) {
+        for (const QString& s : values) {
             benchmark::DoNotOptimize(p.getSvgColor(s));
             bytes += s.size();
         }
@@ -93,7 +105,7 @@ void BM_Colors(benchmark::State &state) {
 }
 BENCHMARK(BM_Colors);
 
-void BM_Transforms(benchmark::State &state) {
+void BM_Transforms(benchmark::State& state) {
     const QString t = QStringLiteral("translate(120.5, -30) rotate(45 10 10) scale(1.5) matrix(1 0 0 1 3 4)");
     GenericParser p;
     for (auto _ : state) benchmark::DoNotOptimize(p.getTransform(std::nullopt, t));

@@ -29,20 +29,25 @@ void appendPathData(std::string& out, Lcg& r, int commands) {
         out += ' ';
         out += c;
         switch (c) {
-        case 'L': case 'l': case 'T': case 't':
-            out += r.num(100) + "," + r.num(100);
-            break;
-        case 'H': case 'h': case 'V': case 'v':
-            out += r.num(100);
-            break;
-        case 'C': case 'c':
+        case 'L':
+        case 'l':
+        case 'T':
+        case 't': out += r.num(100) + "," + r.num(100); break;
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v': out += r.num(100); break;
+        case 'C':
+        case 'c':
             out += r.num(100) + "," + r.num(100) + " " + r.num(100) + "," + r.num(100) + " " + r.num(100) + "," +
                    r.num(100);
             break;
-        case 'S': case 's': case 'Q': case 'q':
-            out += r.num(100) + "," + r.num(100) + " " + r.num(100) + "," + r.num(100);
-            break;
-        case 'A': case 'a':
+        case 'S':
+        case 's':
+        case 'Q':
+        case 'q': out += r.num(100) + "," + r.num(100) + " " + r.num(100) + "," + r.num(100); break;
+        case 'A':
+        case 'a':
             out += r.num(50) + " " + r.num(50) + " " + std::to_string(r.upTo(90)) + " " + std::to_string(r.upTo(2)) +
                    " " + std::to_string(r.upTo(2)) + " " + r.num(100) + "," + r.num(100);
             break;
@@ -64,8 +69,9 @@ QByteArray generateScene() {
         s += "<linearGradient id=\"lg" + std::to_string(i) + "\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"" +
              std::to_string(r.upTo(100)) + "%\">\n";
         for (int k = 0; k < 3; ++k)
-            s += "  <stop offset=\"" + std::to_string(k * 50) + "%\" stop-color=\"#" + std::to_string(100000 + r.upTo(899999)) +
-                 "\" stop-opacity=\"0." + std::to_string(r.upTo(10)) + "\"/>\n";
+            s += "  <stop offset=\"" + std::to_string(k * 50) + "%\" stop-color=\"#" +
+                 std::to_string(100000 + r.upTo(899999)) + "\" stop-opacity=\"0." + std::to_string(r.upTo(10)) +
+                 "\"/>\n";
         s += "</linearGradient>\n";
     }
     s += "</defs>\n";
@@ -79,9 +85,9 @@ QByteArray generateScene() {
         for (int k = 0; k < 8; ++k) {
             switch (r.upTo(7)) {
             case 0:
-                s += "  <rect x=\"" + r.num(100) + "\" y=\"" + r.num(100) + "\" width=\"" + r.num(200) + "\" height=\"" +
-                     r.num(200) + "\" rx=\"" + r.num(10) + "\" style=\"fill:#" + std::to_string(100000 + r.upTo(899999)) +
-                     ";opacity:0.9\"/>\n";
+                s += "  <rect x=\"" + r.num(100) + "\" y=\"" + r.num(100) + "\" width=\"" + r.num(200) +
+                     "\" height=\"" + r.num(200) + "\" rx=\"" + r.num(10) + "\" style=\"fill:#" +
+                     std::to_string(100000 + r.upTo(899999)) + ";opacity:0.9\"/>\n";
                 break;
             case 1:
                 s += "  <circle cx=\"" + r.num(100) + "\" cy=\"" + r.num(100) + "\" r=\"" + r.num(50) +
@@ -113,7 +119,8 @@ QByteArray generateScene() {
         }
         s += "</g>\n";
         if (group % 10 == 0) {
-            s += "<use xlink:href=\"#obj" + std::to_string(r.upTo(group)) + "\" x=\"" + r.num(50) + "\" y=\"" + r.num(50) + "\"/>\n";
+            s += "<use xlink:href=\"#obj" + std::to_string(r.upTo(group)) + "\" x=\"" + r.num(50) + "\" y=\"" +
+                 r.num(50) + "\"/>\n";
             ++elements;
         }
     }

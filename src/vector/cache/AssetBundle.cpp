@@ -14,8 +14,7 @@ const AssetBundle& AssetBundle::root() {
 
 QString AssetBundle::loadString(const QString& key) const {
     QFile file(prefix_ + key);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Unable to load asset: " + key).toStdString());
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("Unable to load asset: " + key).toStdString());
     return QString::fromUtf8(file.readAll());
 }
 

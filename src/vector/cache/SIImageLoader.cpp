@@ -46,8 +46,10 @@ std::shared_ptr<SIImageLoader> SIImageLoader::forBytes(const QByteArray& encoded
     // Dead entries are dropped as new ones come, so the registry stays as large as the
     // set of live images.
     for (auto it = r.loaders.begin(); it != r.loaders.end();) {
-        if (it.value().expired()) it = r.loaders.erase(it);
-        else ++it;
+        if (it.value().expired())
+            it = r.loaders.erase(it);
+        else
+            ++it;
     }
     auto made = std::make_shared<SIImageLoader>(encoded);
     r.loaders.insert(encoded, made);

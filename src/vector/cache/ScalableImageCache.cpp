@@ -47,8 +47,7 @@ ScalableImageCache::Content ScalableImageCache::addReferenceV2(const SISourcePtr
     if (!e.picture && e.pending.isFinished()) {
         try {
             e.picture = e.pending.result();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return {e.picture, e.pending};
 }

@@ -58,7 +58,9 @@ private:
 
 ScalableImageSource::~ScalableImageSource() = default;
 
-SISourcePtr ScalableImageSource::fromSvg(const QString& key) { return fromSvg(AssetBundle::root(), key); }
+SISourcePtr ScalableImageSource::fromSvg(const QString& key) {
+    return fromSvg(AssetBundle::root(), key);
+}
 
 SISourcePtr ScalableImageSource::fromSvg(const AssetBundle& bundle, const QString& key) {
     return std::make_shared<const SvgBundleSource>(bundle, key);

@@ -32,7 +32,9 @@ private:
     void add(QPointF p) { bounds = bounds ? unite(*bounds, QRectF(p, p)) : QRectF(p, p); }
 };
 
-QRectF sized(double x, double y, double w, double h) { return QRectF(x, y, std::max(0.0, w), std::max(0.0, h)); }
+QRectF sized(double x, double y, double w, double h) {
+    return QRectF(x, y, std::max(0.0, w), std::max(0.0, h));
+}
 
 } // namespace
 
@@ -93,10 +95,8 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
         for (const auto& q : p.points) r = unite(r, QRectF(q, q));
         return r;
     }
-    case SvgNode::Kind::Text:
-        return SvgTextLayoutEstimate::bounds(static_cast<const SvgText&>(node), inherited);
-    default:
-        return std::nullopt;
+    case SvgNode::Kind::Text: return SvgTextLayoutEstimate::bounds(static_cast<const SvgText&>(node), inherited);
+    default: return std::nullopt;
     }
 }
 

@@ -31,7 +31,7 @@ bool SvgDagEmitter::budget() {
 }
 
 bool SvgDagEmitter::emitNode(const SvgNode& node, const SvgPaint& parentPaint, const SvgTextStyle& parentStyle,
-                         bool blendHandled) {
+                             bool blendHandled) {
     if (stopped_ || !node.isAttributesNode()) return false;
     const auto& a = static_cast<const SvgInheritableAttributesNode&>(node);
     if (!a.display) return false;
@@ -47,15 +47,11 @@ bool SvgDagEmitter::emitNode(const SvgNode& node, const SvgPaint& parentPaint, c
     case SvgNode::Kind::Root:
     case SvgNode::Kind::Symbol:
     case SvgNode::Kind::Defs:
-    case SvgNode::Kind::Mask:
-        r = emitGroup(static_cast<const SvgGroup&>(node), paint, style, blend, false);
-        break;
+    case SvgNode::Kind::Mask: r = emitGroup(static_cast<const SvgGroup&>(node), paint, style, blend, false); break;
     case SvgNode::Kind::Path:
     case SvgNode::Kind::Rect:
     case SvgNode::Kind::Ellipse:
-    case SvgNode::Kind::Poly:
-        r = emitShape(static_cast<const SvgPathMaker&>(node), paint, blend);
-        break;
+    case SvgNode::Kind::Poly: r = emitShape(static_cast<const SvgPathMaker&>(node), paint, blend); break;
     case SvgNode::Kind::Image: r = emitImage(static_cast<const SvgImage&>(node), paint, blend); break;
     case SvgNode::Kind::Masked: r = emitMasked(static_cast<const SvgMasked&>(node), paint, style); break;
     case SvgNode::Kind::Text: r = emitText(static_cast<const SvgText&>(node), paint, style, blend); break;
@@ -65,11 +61,11 @@ bool SvgDagEmitter::emitNode(const SvgNode& node, const SvgPaint& parentPaint, c
     return r;
 }
 
-bool SvgDagEmitter::emitGroup(const SvgGroup& g, const SvgPaint& paint, const SvgTextStyle& style,
-                              SIBlendMode blend, bool forceGroup) {
+bool SvgDagEmitter::emitGroup(const SvgGroup& g, const SvgPaint& paint, const SvgTextStyle& style, SIBlendMode blend,
+                              bool forceGroup) {
     const bool ex = exported(g);
-    const bool asGroup = forceGroup || g.transform || g.groupAlpha || blend != SIBlendMode::normal || ex ||
-                         g.children.size() != 1;
+    const bool asGroup =
+        forceGroup || g.transform || g.groupAlpha || blend != SIBlendMode::normal || ex || g.children.size() != 1;
     if (ex) b_.exportedID(data_.strings[*g.id]);
     if (asGroup) b_.group(affineOf(g.transform), g.groupAlpha, blend);
     bool any = false;

@@ -61,8 +61,7 @@ void SvgDomBuild::build(SvgDOM& dom, SIBuilder& builder) {
         }
         collect.traversalDone();
     }
-    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(),
-                 data.floatValues.toList());
+    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(), data.floatValues.toList());
     if (resolved) {
         SvgDagEmitter e(builder, data, ids);
         e.emitNode(*resolved, rootPaint, rootStyle);

@@ -200,8 +200,7 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
         collect.traversalDone();
     }
     const int rootId = exported ? data.strings[*styledRoot.id] : -1;
-    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(),
-                 data.floatValues.toList());
+    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(), data.floatValues.toList());
     if (exported) builder.exportedID(rootId);
     if (asGroup)
         builder.group(styledRoot.transform ? std::optional<Affine>(styledRoot.transform->toAffine()) : std::nullopt,

@@ -33,10 +33,10 @@ public:
 
 private:
     struct Part {
-        SvgEditSnapshot snapshot;             // the element as it was built
-        SvgSubtreeCompare::Scan scan;         // its ids, as they were then
-        std::vector<SIRenderablePtr> output;  // what it added to the root
-        bool none = false;                    // resolution dropped it (defs, empty groups)
+        SvgEditSnapshot snapshot;            // the element as it was built
+        SvgSubtreeCompare::Scan scan;        // its ids, as they were then
+        std::vector<SIRenderablePtr> output; // what it added to the root
+        bool none = false;                   // resolution dropped it (defs, empty groups)
     };
 
     bool sameContext(const SvgDOM& dom, const SvgRoot& root) const;

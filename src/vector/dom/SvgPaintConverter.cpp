@@ -21,8 +21,10 @@ SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p) {
     for (const auto& s : g.effectiveStops()) {
         out.stops.push_back(s.offset);
         SIColor c = SIColor::none(); // a stop inheriting its colour draws nothing
-        if (s.color.isValue()) c = SIColor::value(withAlpha(s.color.argb(), s.alpha));
-        else if (s.color.isCurrent()) c = SvgPaintConverter::toSIColor(p.currentColor, s.alpha, p);
+        if (s.color.isValue())
+            c = SIColor::value(withAlpha(s.color.argb(), s.alpha));
+        else if (s.color.isCurrent())
+            c = SvgPaintConverter::toSIColor(p.currentColor, s.alpha, p);
         out.colors.push_back(c);
     }
     std::optional<QRectF> us;
@@ -50,8 +52,10 @@ SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p) {
         out.cx = x(r.effectiveCx());
         out.cy = y(r.effectiveCy());
         const SvgCoordinate rr = r.effectiveR();
-        if (obb || !rr.isPercent) out.r = rr.isPercent ? rr.value / 100 : rr.value;
-        else out.r = rr.value / 100 * std::hypot(userSpace().width(), userSpace().height());
+        if (obb || !rr.isPercent)
+            out.r = rr.isPercent ? rr.value / 100 : rr.value;
+        else
+            out.r = rr.value / 100 * std::hypot(userSpace().width(), userSpace().height());
         const auto fx = r.effectiveFx(), fy = r.effectiveFy();
         out.fx = fx ? x(*fx) : out.cx;
         out.fy = fy ? y(*fy) : out.cy;
@@ -73,8 +77,7 @@ SIColor SvgPaintConverter::toSIColor(const SvgColor& c, int alpha, const SvgPain
             return gradientColor(*p.currentColor.gradientColor(), p);
         return SIColor::value(withAlpha(0, alpha));
     case SvgColor::Kind::Reference: throw std::logic_error("Internal error: color inheritance");
-    case SvgColor::Kind::Gradient:
-        return c.gradientColor() ? gradientColor(*c.gradientColor(), p) : SIColor::none();
+    case SvgColor::Kind::Gradient: return c.gradientColor() ? gradientColor(*c.gradientColor(), p) : SIColor::none();
     }
     return SIColor::none();
 }

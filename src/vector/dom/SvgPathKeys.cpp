@@ -6,8 +6,7 @@ namespace tv {
 
 std::optional<PathKey> SvgPathKeys::keyOf(const SvgNode& node) {
     switch (node.kind()) {
-    case SvgNode::Kind::Path:
-        return PathKey{PathKey::Kind::pathData, static_cast<const SvgPath&>(node).pathData, {}};
+    case SvgNode::Kind::Path: return PathKey{PathKey::Kind::pathData, static_cast<const SvgPath&>(node).pathData, {}};
     case SvgNode::Kind::Rect: {
         const auto& r = static_cast<const SvgRect&>(node);
         return PathKey{PathKey::Kind::rect, {}, {r.x, r.y, r.width, r.height, r.rx, r.ry}};
@@ -24,8 +23,7 @@ std::optional<PathKey> SvgPathKeys::keyOf(const SvgNode& node) {
         for (const auto& q : p.points) key.numbers.insert(key.numbers.end(), {q.x(), q.y()});
         return key;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

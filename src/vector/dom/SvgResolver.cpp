@@ -54,34 +54,24 @@ SvgNodePtr SvgResolver::resolveInner(const SvgNodePtr& node) {
         auto r = resolveGroupChildren(std::static_pointer_cast<SvgGroup>(node));
         return r ? resolveMask(r) : nullptr;
     }
-    case SvgNode::Kind::Defs:
-        resolveGroupChildren(std::static_pointer_cast<SvgGroup>(node));
-        return nullptr;
-    case SvgNode::Kind::Mask:
-        resolveGroupChildren(std::static_pointer_cast<SvgGroup>(node));
-        return nullptr;
-    case SvgNode::Kind::Path:
-        return static_cast<SvgPath&>(*node).pathData.isEmpty() ? nullptr : resolveMask(node);
+    case SvgNode::Kind::Defs: resolveGroupChildren(std::static_pointer_cast<SvgGroup>(node)); return nullptr;
+    case SvgNode::Kind::Mask: resolveGroupChildren(std::static_pointer_cast<SvgGroup>(node)); return nullptr;
+    case SvgNode::Kind::Path: return static_cast<SvgPath&>(*node).pathData.isEmpty() ? nullptr : resolveMask(node);
     case SvgNode::Kind::Ellipse: {
         const auto& e = static_cast<SvgEllipse&>(*node);
         // Not-a-number passes: only a radius known to be 0 or less drops the shape.
         return (e.rx <= 0 || e.ry <= 0) ? nullptr : resolveMask(node);
     }
-    case SvgNode::Kind::Poly:
-        return static_cast<SvgPoly&>(*node).points.size() < 2 ? nullptr : resolveMask(node);
+    case SvgNode::Kind::Poly: return static_cast<SvgPoly&>(*node).points.size() < 2 ? nullptr : resolveMask(node);
     case SvgNode::Kind::Image: {
         const auto& i = static_cast<SvgImage&>(*node);
         return (i.width <= 0 || i.height <= 0) ? nullptr : resolveMask(node);
     }
     case SvgNode::Kind::Rect:
     case SvgNode::Kind::Text:
-    case SvgNode::Kind::Masked:
-        return resolveMask(node);
-    case SvgNode::Kind::Use:
-        return resolveUse(std::static_pointer_cast<SvgUse>(node));
-    case SvgNode::Kind::GradientNode:
-        resolveGradientParent(static_cast<SvgGradientNode&>(*node));
-        return nullptr;
+    case SvgNode::Kind::Masked: return resolveMask(node);
+    case SvgNode::Kind::Use: return resolveUse(std::static_pointer_cast<SvgUse>(node));
+    case SvgNode::Kind::GradientNode: resolveGradientParent(static_cast<SvgGradientNode&>(*node)); return nullptr;
     }
     return nullptr;
 }
@@ -114,7 +104,8 @@ SvgNodePtr SvgResolver::resolveUse(const std::shared_ptr<SvgUse>& use) {
         const auto& sym = static_cast<const SvgSymbol&>(*resolved);
         std::optional<QRectF> rect;
         if (!sym.width || !sym.height) {
-            if (sym.viewBox) rect = sym.viewBox;
+            if (sym.viewBox)
+                rect = sym.viewBox;
             else {
                 SvgTextStyle inheritAll;
                 rect = SvgBounds::untransformed(sym, inheritAll);

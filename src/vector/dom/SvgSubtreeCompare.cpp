@@ -6,8 +6,12 @@ namespace tv {
 
 namespace {
 
-bool samePaint(const SvgPaint* a, const SvgPaint* b) { return a == b || (a && b && *a == *b); }
-bool sameStyle(const SvgTextStyle* a, const SvgTextStyle* b) { return a == b || (a && b && *a == *b); }
+bool samePaint(const SvgPaint* a, const SvgPaint* b) {
+    return a == b || (a && b && *a == *b);
+}
+bool sameStyle(const SvgTextStyle* a, const SvgTextStyle* b) {
+    return a == b || (a && b && *a == *b);
+}
 
 bool sameText(const SvgInheritableTextAttributes& a, const SvgInheritableTextAttributes& b) {
     return samePaint(a.paintOrNull(), b.paintOrNull()) && sameStyle(a.textStyleOrNull(), b.textStyleOrNull()) &&
@@ -70,7 +74,9 @@ bool SvgSubtreeCompare::sameRoot(const SvgRoot& a, const SvgRoot& b) {
     return a.id == b.id && a.idIsExported == b.idIsExported && sameAttributes(a, b);
 }
 
-void SvgSubtreeCompare::scanOwn(const SvgNode& node, Scan& out) { scanNode(node, out, 0, false); }
+void SvgSubtreeCompare::scanOwn(const SvgNode& node, Scan& out) {
+    scanNode(node, out, 0, false);
+}
 
 void SvgSubtreeCompare::scan(const SvgNode& node, Scan& out) {
     scanNode(node, out, 0, true);

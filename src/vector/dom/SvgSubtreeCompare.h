@@ -17,10 +17,10 @@ public:
 
     /// What a subtree defines and refers to.
     struct Scan {
-        QSet<QString> defined;    // ids of its nodes
-        QSet<QString> referenced; // use targets, masks, paint references, gradient parents
-        bool hasImage = false;    // embedded raster images (decoded per picture)
-        bool tooDeep = false;     // deeper than resolution follows
+        QSet<QString> defined;     // ids of its nodes
+        QSet<QString> referenced;  // use targets, masks, paint references, gradient parents
+        bool hasImage = false;     // embedded raster images (decoded per picture)
+        bool tooDeep = false;      // deeper than resolution follows
         bool selfContained = true; // every id referenced is defined inside
     };
     static void scan(const SvgNode& node, Scan& out);

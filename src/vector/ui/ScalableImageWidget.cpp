@@ -53,12 +53,15 @@ void ScalableImageWidget::setPicture(const ScalableImageValue& picture) {
     emit pictureChanged();
 }
 
-void ScalableImageWidget::setCache(ScalableImageCache* cache) { nextCache_ = cache; }
+void ScalableImageWidget::setCache(ScalableImageCache* cache) {
+    nextCache_ = cache;
+}
 
 void ScalableImageWidget::setAsset(const QString& asset) {
     if (asset == asset_ && !source_.isNull()) return;
     asset_ = asset;
-    setSource(asset.isEmpty() ? ScalableImageSourceValue() : ScalableImageSourceValue(ScalableImageSource::fromSvg(asset)));
+    setSource(asset.isEmpty() ? ScalableImageSourceValue()
+                              : ScalableImageSourceValue(ScalableImageSource::fromSvg(asset)));
 }
 
 void ScalableImageWidget::setSource(const ScalableImageSourceValue& source) {
@@ -83,8 +86,10 @@ void ScalableImageWidget::setSource(const ScalableImageSourceValue& source) {
         picture_ = {};
         emit pictureChanged();
     }
-    if (source.isNull()) show(nullptr, Status::Null);
-    else if (content.picture) show(content.picture, Status::Ready);
+    if (source.isNull())
+        show(nullptr, Status::Null);
+    else if (content.picture)
+        show(content.picture, Status::Ready);
     else {
         show(nullptr, Status::Loading);
         waitFor(content.pending, source.get());
@@ -109,7 +114,8 @@ void ScalableImageWidget::waitFor(QFuture<ScalableImagePtr> pending, SISourcePtr
             failure = QStringLiteral("unknown error");
         }
         if (!failure.isEmpty() || !si) {
-            defaultWarn(QStringLiteral("Error loading:  ") + (failure.isEmpty() ? QStringLiteral("no picture") : failure));
+            defaultWarn(QStringLiteral("Error loading:  ") +
+                        (failure.isEmpty() ? QStringLiteral("no picture") : failure));
             if (current) show(ScalableImage::blank(), Status::Error);
             return;
         }
@@ -175,7 +181,9 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
 }
 
 void ScalableImageWidget::updateOverlay() {
-    QQmlComponent* wanted = status_ == Status::Loading ? loading_.data() : status_ == Status::Error ? error_.data() : nullptr;
+    QQmlComponent* wanted = status_ == Status::Loading ? loading_.data()
+                            : status_ == Status::Error ? error_.data()
+                                                       : nullptr;
     if (overlay_ && overlayFrom_ == wanted) return;
     if (overlay_) overlay_->deleteLater();
     overlay_ = nullptr;

@@ -108,8 +108,8 @@ private:
     ScalableImageValue picture_;
     ScalableImageSourceValue source_;
     QString asset_;
-    ScalableImageCache* cache_ = nullptr;      // the cache the current source is referenced in
-    ScalableImageCache* nextCache_ = nullptr;  // the cache for the next source
+    ScalableImageCache* cache_ = nullptr;     // the cache the current source is referenced in
+    ScalableImageCache* nextCache_ = nullptr; // the cache for the next source
     Fit fit_ = Fit::Contain;
     QPointF alignment_;
     double scale_ = 1;

@@ -37,10 +37,14 @@ std::map<QString, Expectation> readExpectations(const QString& file) {
         const QStringList parts = line.split(QRegularExpression(QStringLiteral("\\s+")));
         if (parts.size() < 2) continue;
         Expectation& e = out[parts[0]];
-        if (parts[1] == QLatin1String("exact")) e.mode = CompareMode::exact;
-        else if (parts[1] == QLatin1String("coarse")) e.mode = CompareMode::coarse;
-        else if (parts[1] == QLatin1String("differs")) e.knownDifference = parts.mid(2).join(QLatin1Char(' '));
-        else if (parts[1] == QLatin1String("twin")) e.twinReason = parts.mid(2).join(QLatin1Char(' '));
+        if (parts[1] == QLatin1String("exact"))
+            e.mode = CompareMode::exact;
+        else if (parts[1] == QLatin1String("coarse"))
+            e.mode = CompareMode::coarse;
+        else if (parts[1] == QLatin1String("differs"))
+            e.knownDifference = parts.mid(2).join(QLatin1Char(' '));
+        else if (parts[1] == QLatin1String("twin"))
+            e.twinReason = parts.mid(2).join(QLatin1Char(' '));
     }
     return out;
 }
@@ -106,8 +110,8 @@ FixtureOutcome runFixture(const Fixture& f) {
     QString error;
     std::optional<QImage> engine;
     try {
-        engine = SvgRenderCommand::render(QString::fromUtf8(in.readAll()), options,
-                                          [&o](const QString& w) { o.warnings.append(w); }, &error);
+        engine = SvgRenderCommand::render(
+            QString::fromUtf8(in.readAll()), options, [&o](const QString& w) { o.warnings.append(w); }, &error);
     } catch (const ParseError& e) {
         error = e.toString();
     }
@@ -125,8 +129,10 @@ FixtureOutcome runFixture(const Fixture& f) {
     if (o.engine.size() != o.reference.size()) {
         o.verdict = Verdict::fail;
         o.message = QStringLiteral("sizes differ: engine %1x%2, reference %3x%4")
-                        .arg(o.engine.width()).arg(o.engine.height())
-                        .arg(o.reference.width()).arg(o.reference.height());
+                        .arg(o.engine.width())
+                        .arg(o.engine.height())
+                        .arg(o.reference.width())
+                        .arg(o.reference.height());
         return o;
     }
     o.comparison = comparePictures(o.engine, o.reference, f.mode);

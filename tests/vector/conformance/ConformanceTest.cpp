@@ -55,7 +55,8 @@ void keepRenders(const Fixture& f, const FixtureOutcome& o) {
     QDir().mkpath(dir);
     o.engine.save(base + QStringLiteral(".engine.png"));
     o.reference.save(base + QStringLiteral(".reference.png"));
-    if (o.engine.size() == o.reference.size()) differenceImage(o.engine, o.reference).save(base + QStringLiteral(".diff.png"));
+    if (o.engine.size() == o.reference.size())
+        differenceImage(o.engine, o.reference).save(base + QStringLiteral(".diff.png"));
 }
 
 class PassRateReport : public ::testing::Environment {
@@ -63,8 +64,7 @@ public:
     void TearDown() override {
         const Tally& t = tally();
         if (t.total == 0) return;
-        std::printf("\nConformance: %d of %d fixtures pass (%.1f%%)\n", t.passed, t.total,
-                    100.0 * t.passed / t.total);
+        std::printf("\nConformance: %d of %d fixtures pass (%.1f%%)\n", t.passed, t.total, 100.0 * t.passed / t.total);
         for (const QString& s : t.knownDifferent) std::printf("  known difference: %s\n", qPrintable(s));
         for (const QString& s : t.unexpectedPass) std::printf("  listed as different but passes: %s\n", qPrintable(s));
         for (const QString& s : t.failed) std::printf("  FAILED: %s\n", qPrintable(s));
@@ -81,8 +81,8 @@ TEST(ConformanceFixtures, EveryTwinStatesWhyTheEngineDeparts) {
     for (const Fixture& f : fixtures()) {
         const bool hasTwin = f.referencePath != f.enginePath;
         EXPECT_EQ(hasTwin, !f.twinReason.isEmpty())
-            << qPrintable(f.name) << (hasTwin ? ": twin without a reason in expectations.txt"
-                                              : ": reason listed but no .expected.svg twin");
+            << qPrintable(f.name)
+            << (hasTwin ? ": twin without a reason in expectations.txt" : ": reason listed but no .expected.svg twin");
     }
 }
 
@@ -104,8 +104,8 @@ TEST_P(Conformance, MatchesReference) {
         return;
     }
     t.failed.append(f.name + QStringLiteral(": ") + o.message);
-    ADD_FAILURE() << qPrintable(f.name) << ": " << qPrintable(o.message) << "\nwarnings: "
-                  << qPrintable(o.warnings.join(QStringLiteral("; ")));
+    ADD_FAILURE() << qPrintable(f.name) << ": " << qPrintable(o.message)
+                  << "\nwarnings: " << qPrintable(o.warnings.join(QStringLiteral("; ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Conformance, ::testing::ValuesIn(fixtureIndices()),

@@ -13,18 +13,22 @@ constexpr int blockSide = 10;
 constexpr int coarseChannelTolerance = 40;
 constexpr double coarseBlockShare = 0.04;
 
-QImage premultiplied(const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage premultiplied(const QImage& i) {
+    return i.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 int channelDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                     std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
 }
 
 } // namespace
 
 QString CompareResult::toString() const {
     return QStringLiteral("%1 differing (allowed %2), worst channel difference %3")
-        .arg(differing).arg(allowed).arg(worstChannel);
+        .arg(differing)
+        .arg(allowed)
+        .arg(worstChannel);
 }
 
 CompareResult comparePictures(const QImage& actualIn, const QImage& expectedIn, CompareMode mode) {
@@ -81,9 +85,12 @@ QImage differenceImage(const QImage& actualIn, const QImage& expectedIn) {
             const int la = (qRed(pa) + qGreen(pa) + qBlue(pa) + qAlpha(pa)) / 4;
             const int le = (qRed(pe) + qGreen(pe) + qBlue(pe) + qAlpha(pe)) / 4;
             const int d = channelDistance(pa, pe);
-            if (d <= exactChannelTolerance) out.setPixel(x, y, qRgb(128 + la / 4, 128 + la / 4, 128 + la / 4));
-            else if (la >= le) out.setPixel(x, y, qRgb(255, 0, 0));
-            else out.setPixel(x, y, qRgb(0, 0, 255));
+            if (d <= exactChannelTolerance)
+                out.setPixel(x, y, qRgb(128 + la / 4, 128 + la / 4, 128 + la / 4));
+            else if (la >= le)
+                out.setPixel(x, y, qRgb(255, 0, 0));
+            else
+                out.setPixel(x, y, qRgb(0, 0, 255));
         }
     }
     return out;

@@ -11,7 +11,8 @@
 namespace tv::testing {
 
 /// Spins the event loop until the future is done (at most five seconds).
-template <typename T> bool waitFor(const QFuture<T>& f) {
+template <typename T>
+bool waitFor(const QFuture<T>& f) {
     QElapsedTimer t;
     t.start();
     while (!f.isFinished() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -29,6 +30,8 @@ inline QImage render(const ScalableImagePtr& si, int w = 100, int h = 100) {
     return img;
 }
 
-inline QRgb at(const QImage& img, int x, int y) { return img.pixel(x, y); }
+inline QRgb at(const QImage& img, int x, int y) {
+    return img.pixel(x, y);
+}
 
 } // namespace tv::testing

@@ -24,7 +24,8 @@ using tv::testing::waitFor;
 
 namespace {
 
-const char* kSquare = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)svg";
+const char* kSquare =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)svg";
 
 // A bundle over a temporary directory holding the given assets.
 struct TempBundle {
@@ -182,8 +183,9 @@ QString pngScene(QRgb colour) {
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     px.save(&buf, "PNG");
-    return QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg"
-                          R"svg(<image x="10" y="10" width="80" height="80" href="data:image/png;base64,%1"/></svg>)svg")
+    return QStringLiteral(
+               R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg"
+               R"svg(<image x="10" y="10" width="80" height="80" href="data:image/png;base64,%1"/></svg>)svg")
         .arg(QString::fromLatin1(png.toBase64()));
 }
 

@@ -63,15 +63,33 @@ TEST(SvgDOMManager, EachEditShowsInTheNextPictureOnly) {
         {"no edit", [](SvgDOM&) {}, kRed, kGreen, kBlack, kNone, {"a", "b", "c"}},
         {"hide a group", [](SvgDOM& d) { top(d, "b")->display = false; }, kRed, kNone, kBlack, kNone, {"a", "c"}},
         {"move the translation in place",
-         [](SvgDOM& d) { top(d, "c")->transform->set(0, 2, 40); }, kRed, kGreen, kNone, kBlack, {"a", "b", "c"}},
+         [](SvgDOM& d) { top(d, "c")->transform->set(0, 2, 40); },
+         kRed,
+         kGreen,
+         kNone,
+         kBlack,
+         {"a", "b", "c"}},
         {"reset to identity",
-         [](SvgDOM& d) { top(d, "b")->transform = MutableAffine(); }, kGreen, kNone, kBlack, kNone, {"a", "b", "c"}},
+         [](SvgDOM& d) { top(d, "b")->transform = MutableAffine(); },
+         kGreen,
+         kNone,
+         kBlack,
+         kNone,
+         {"a", "b", "c"}},
         {"copy another node's matrix",
-         [](SvgDOM& d) { top(d, "c")->transform = top(d, "b")->transform->mutableCopy(); }, kRed, kBlack, kNone,
-         kNone, {"a", "b", "c"}},
+         [](SvgDOM& d) { top(d, "c")->transform = top(d, "b")->transform->mutableCopy(); },
+         kRed,
+         kBlack,
+         kNone,
+         kNone,
+         {"a", "b", "c"}},
         {"append a class",
-         [](SvgDOM& d) { top(d, "b")->setStyleClass(top(d, "b")->styleClass() + " hl"); }, kRed, kBlue, kBlack,
-         kNone, {"a", "b", "c"}},
+         [](SvgDOM& d) { top(d, "b")->setStyleClass(top(d, "b")->styleClass() + " hl"); },
+         kRed,
+         kBlue,
+         kBlack,
+         kNone,
+         {"a", "b", "c"}},
         {"replace the class-only rules",
          [](SvgDOM& d) {
              auto rule = std::make_shared<Style>();
@@ -79,7 +97,11 @@ TEST(SvgDOMManager, EachEditShowsInTheNextPictureOnly) {
              rule->paint().fillColor = SvgColor::value(kRed);
              (*d.stylesheet)[QString()] = {rule};
          },
-         kRed, kRed, kBlack, kNone, {"a", "b", "c"}},
+         kRed,
+         kRed,
+         kBlack,
+         kNone,
+         {"a", "b", "c"}},
         {"bring to the front",
          [](SvgDOM& d) {
              auto a = top(d, "a");
@@ -87,7 +109,11 @@ TEST(SvgDOMManager, EachEditShowsInTheNextPictureOnly) {
              ch.erase(std::find(ch.begin(), ch.end(), a));
              ch.push_back(a);
          },
-         kRed, kGreen, kBlack, kNone, {"b", "c", "a"}},
+         kRed,
+         kGreen,
+         kBlack,
+         kNone,
+         {"b", "c", "a"}},
         {"clone with a new id",
          [](SvgDOM& d) {
              auto b2 = std::static_pointer_cast<SvgGroup>(top(d, "b")->clone());
@@ -96,14 +122,22 @@ TEST(SvgDOMManager, EachEditShowsInTheNextPictureOnly) {
              d.root->children.push_back(b2);
              d.idLookup->insert("b2", b2);
          },
-         kRed, kGreen, kBlack, kGreen, {"a", "b", "c", "b2"}},
+         kRed,
+         kGreen,
+         kBlack,
+         kGreen,
+         {"a", "b", "c", "b2"}},
         {"remove with its id",
          [](SvgDOM& d) {
              auto& ch = d.root->children;
              ch.erase(std::find(ch.begin(), ch.end(), top(d, "a")));
              d.idLookup->remove("a");
          },
-         kNone, kGreen, kBlack, kNone, {"b", "c"}},
+         kNone,
+         kGreen,
+         kBlack,
+         kNone,
+         {"b", "c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

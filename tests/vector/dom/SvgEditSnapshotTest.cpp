@@ -18,9 +18,13 @@ const char* kObject = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" 
   </g></g></g>
 </svg>)svg";
 
-SvgGroup& child(SvgNode& n, std::size_t i) { return static_cast<SvgGroup&>(*static_cast<SvgGroup&>(n).children[i]); }
+SvgGroup& child(SvgNode& n, std::size_t i) {
+    return static_cast<SvgGroup&>(*static_cast<SvgGroup&>(n).children[i]);
+}
 
-SvgGroup& layerOf(SvgNode& obj) { return child(child(child(obj, 0), 0), 1); }
+SvgGroup& layerOf(SvgNode& obj) {
+    return child(child(child(obj, 0), 0), 1);
+}
 
 TEST(SvgEditSnapshot, SeesEveryEditAtEveryDepth) {
     struct Case {
@@ -39,16 +43,15 @@ TEST(SvgEditSnapshot, SeesEveryEditAtEveryDepth) {
         {"hide the group", [](SvgNode& o) { static_cast<SvgGroup&>(o).display = false; }, false},
         {"hide the drag layer", [](SvgNode& o) { layerOf(o).display = false; }, false},
         {"move the placement in place", [](SvgNode& o) { child(o, 0).transform->set(0, 2, 11); }, false},
-        {"give the drag layer a transform",
-         [](SvgNode& o) { layerOf(o).transform = MutableAffine::translation(1, 0); }, false},
+        {"give the drag layer a transform", [](SvgNode& o) { layerOf(o).transform = MutableAffine::translation(1, 0); },
+         false},
         {"reset a transform to identity", [](SvgNode& o) { child(o, 0).transform = MutableAffine(); }, false},
         {"append a class", [](SvgNode& o) { static_cast<SvgGroup&>(o).setStyleClass("object hl"); }, false},
         {"the text's class", [](SvgNode& o) { static_cast<SvgText&>(*layerOf(o).children[1]).setStyleClass(""); },
          false},
         {"rename the drag layer", [](SvgNode& o) { layerOf(o).id = "layer2"; }, false},
         {"drop an id", [](SvgNode& o) { layerOf(o).id.reset(); }, false},
-        {"reorder children",
-         [](SvgNode& o) { std::swap(layerOf(o).children[0], layerOf(o).children[1]); }, false},
+        {"reorder children", [](SvgNode& o) { std::swap(layerOf(o).children[0], layerOf(o).children[1]); }, false},
         {"remove a child", [](SvgNode& o) { layerOf(o).children.pop_back(); }, false},
         {"an edited clone in a child's place",
          [](SvgNode& o) {

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tv::RealPathParser parser(lexer, builder);
     try {
         parser.parse();
-    } catch (const tv::ParseError&) {
-    }
+    } catch (const tv::ParseError&) {}
     if (builder.ends() != 1) std::abort();
     return 0;
 }

@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.parseUtf8(text);
         // Walk the result so that dangling pointers in it would show.
         warnings += parser.svg->root->children.size() + static_cast<std::size_t>(parser.idLookup.size());
-    } catch (const tv::ParseError&) {
-    }
+    } catch (const tv::ParseError&) {}
     return 0;
 }

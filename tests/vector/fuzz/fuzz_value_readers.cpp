@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             f();
         } catch (const tv::ParseError&) {
-        } catch (const tv::NumberFormatError&) {
-        }
+        } catch (const tv::NumberFormatError&) {}
     };
     guarded([&] { (void)reader.getSvgColor(text.trimmed()); });
     guarded([&] { (void)reader.getColor(text.toLower()); });

@@ -20,14 +20,23 @@ TEST(Affine, TextFormOfFractionsAndLargeValues) {
 TEST(Affine, FormatDouble) {
     struct Case {
         double v;
-        const char *text;
+        const char* text;
     } cases[] = {
-        {1.0, "1.0"},        {0.1, "0.1"},          {-3.0, "-3.0"},     {123456789.0, "123456789.0"},
-        {1e21, "1e+21"},     {1.5e-7, "1.5e-7"},    {0.000001, "0.000001"}, {1e20, "100000000000000000000.0"},
-        {NAN, "NaN"},        {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}, {0.0, "0.0"},
+        {1.0, "1.0"},
+        {0.1, "0.1"},
+        {-3.0, "-3.0"},
+        {123456789.0, "123456789.0"},
+        {1e21, "1e+21"},
+        {1.5e-7, "1.5e-7"},
+        {0.000001, "0.000001"},
+        {1e20, "100000000000000000000.0"},
+        {NAN, "NaN"},
+        {INFINITY, "Infinity"},
+        {-INFINITY, "-Infinity"},
+        {0.0, "0.0"},
         {37.79527559055118, "37.79527559055118"},
     };
-    for (const auto &c : cases) EXPECT_EQ(formatDouble(c.v), QString::fromLatin1(c.text)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(formatDouble(c.v), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Affine, GetOutOfRange) {
@@ -35,11 +44,11 @@ TEST(Affine, GetOutOfRange) {
     struct Case {
         int row, column;
     } bad[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 3}, {3, 3}, {100, 1}};
-    for (const auto &c : bad) {
+    for (const auto& c : bad) {
         try {
             (void)a.get(c.row, c.column);
             FAIL() << c.row << "," << c.column;
-        } catch (const std::out_of_range &e) {
+        } catch (const std::out_of_range& e) {
             EXPECT_STREQ(e.what(), "Index out of range");
         }
     }
@@ -62,7 +71,7 @@ TEST(Affine, SetAndGet) {
 
 TEST(Affine, Constructors) {
     struct Case {
-        const char *name;
+        const char* name;
         MutableAffine m;
         double e[6]; // m00 m01 m02 m10 m11 m12
     } cases[] = {
@@ -73,7 +82,7 @@ TEST(Affine, Constructors) {
         {"skewX", MutableAffine::skewX(std::atan(0.5)), {1, 0.5, 0, 0, 1, 0}},
         {"skewY", MutableAffine::skewY(std::atan(0.25)), {1, 0, 0, 0.25, 1, 0}},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(c.m.get(i / 3, i % 3), c.e[i], 1e-12) << c.name << " entry " << i;
     const auto r = MutableAffine::rotation(std::numbers::pi / 2);
     EXPECT_NEAR(r.get(0, 0), 0, 1e-15);

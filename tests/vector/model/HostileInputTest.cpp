@@ -29,7 +29,7 @@ public:
 
 const qsizetype tenMB = 10 * 1024 * 1024;
 
-QString repeated(const char *piece, qsizetype totalLength) {
+QString repeated(const char* piece, qsizetype totalLength) {
     const QString p = QString::fromLatin1(piece);
     QString s;
     s.reserve(totalLength + p.size());
@@ -43,10 +43,10 @@ struct Outcome {
     int ends;
 };
 
-Outcome path(const QString &d) {
+Outcome path(const QString& d) {
     Counting b;
     QStringList w;
-    SIStringPathMaker::makePath(d, b, [&](const QString &m) { w << m; });
+    SIStringPathMaker::makePath(d, b, [&](const QString& m) { w << m; });
     return {b.segments, w, b.ends};
 }
 
@@ -55,11 +55,12 @@ Outcome path(const QString &d) {
 TEST(Hostile, PathData) {
     const QString digits400 = QString(400, QLatin1Char('9'));
     struct Case {
-        const char *name;
+        const char* name;
         QString d;
         bool warns;
     } cases[] = {
-        {"400-digit coordinates", QStringLiteral("M") + digits400 + QStringLiteral(" ") + digits400 + QStringLiteral("L1 1"), false},
+        {"400-digit coordinates",
+         QStringLiteral("M") + digits400 + QStringLiteral(" ") + digits400 + QStringLiteral("L1 1"), false},
         {"400-digit fraction", QStringLiteral("M0.") + digits400 + QStringLiteral(" 0"), false},
         {"huge exponent", QStringLiteral("M1e999999999999999999 1e-99999999999999999"), false},
         {"NaN text", QStringLiteral("M NaN 0"), true},
@@ -72,13 +73,13 @@ TEST(Hostile, PathData) {
         {"lone surrogate", QStringLiteral("M0 0 ") + QChar(0xD800), true},
         {"NUL character", QStringLiteral("M0 0") + QChar(0) + QStringLiteral("L1 1"), true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QElapsedTimer t;
         t.start();
         const Outcome o = path(c.d);
         EXPECT_EQ(o.ends, 1) << c.name;
         EXPECT_EQ(!o.warnings.isEmpty(), c.warns) << c.name;
-        for (const QString &w : o.warnings) EXPECT_LT(w.size(), 300) << c.name; // the excerpt is bounded
+        for (const QString& w : o.warnings) EXPECT_LT(w.size(), 300) << c.name; // the excerpt is bounded
         EXPECT_LT(t.elapsed(), 5000) << c.name;
     }
 }
@@ -107,7 +108,7 @@ TEST(Hostile, Numbers) {
 
 TEST(Hostile, ValueReaders) {
     QStringList warnings;
-    GenericParser p([&](const QString &w) { warnings << w; });
+    GenericParser p([&](const QString& w) { warnings << w; });
     const QString big = QString(tenMB, QLatin1Char('x'));
     QElapsedTimer t;
     t.start();
@@ -142,6 +143,6 @@ TEST(Hostile, ValueReaders) {
     ASSERT_TRUE(inf);
     EXPECT_TRUE(std::isinf(inf->get(0, 0)));
 
-    for (const QString &w : warnings) EXPECT_LT(w.size(), 2 * tenMB + 200); // never more than the text that caused it
+    for (const QString& w : warnings) EXPECT_LT(w.size(), 2 * tenMB + 200); // never more than the text that caused it
     EXPECT_LT(t.elapsed(), 20000);
 }

@@ -12,10 +12,10 @@
 using namespace tv;
 
 namespace {
-QString errorText(const std::function<void()> &f) {
+QString errorText(const std::function<void()>& f) {
     try {
         f();
-    } catch (const ParseError &e) {
+    } catch (const ParseError& e) {
         return e.message();
     }
     return QStringLiteral("<no error>");
@@ -24,7 +24,7 @@ QString errorText(const std::function<void()> &f) {
 
 TEST(BnfLexer, Numbers) {
     struct Case {
-        const char *text;
+        const char* text;
         std::optional<double> value;
         qsizetype posAfter;
     } cases[] = {
@@ -32,11 +32,11 @@ TEST(BnfLexer, Numbers) {
         {"  ,, -3.5", -3.5, 9},
         {"+7", 7, 2},
         {".5", 0.5, 2},
-        {"1.", 1, 1},        // a trailing point is not part of the number
-        {"1.5.5", 1.5, 3},   // ".5" is the next number
+        {"1.", 1, 1},      // a trailing point is not part of the number
+        {"1.5.5", 1.5, 3}, // ".5" is the next number
         {"1e3", 1000, 3},
         {"1E-2", 0.01, 4},
-        {"1e", 1, 1},        // no exponent digits: the "e" stays
+        {"1e", 1, 1}, // no exponent digits: the "e" stays
         {"2e+", 2, 1},
         {"-", std::nullopt, 0},
         {".", std::nullopt, 0},
@@ -46,13 +46,13 @@ TEST(BnfLexer, Numbers) {
         {"1mm", 3.7795275590551185, 3},
         {"2in", 192, 3},
         {"1em", 16, 3},
-        {"1 EM", 16, 4},     // separators are skipped before the unit
+        {"1 EM", 16, 4}, // separators are skipped before the unit
         {"1 ,cm", 37.79527559055118, 5},
-        {"3pt", 3, 1},       // other suffixes are not consumed
+        {"3pt", 3, 1}, // other suffixes are not consumed
         {"5e", 5, 1},
-        {"5m", 5, 1},        // one character left: no unit
+        {"5m", 5, 1}, // one character left: no unit
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         BnfLexer l(QString::fromLatin1(c.text));
         const auto v = l.tryNextFloat();
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
@@ -64,7 +64,8 @@ TEST(BnfLexer, Numbers) {
 }
 
 TEST(BnfLexer, NumbersConvertExactly) {
-    BnfLexer l(QStringLiteral("0.1 0.2 3.141592653589793 1e-320 1e400 -1e400 0.0000e999 123456789012345678901234567890"));
+    BnfLexer l(
+        QStringLiteral("0.1 0.2 3.141592653589793 1e-320 1e400 -1e400 0.0000e999 123456789012345678901234567890"));
     EXPECT_EQ(l.nextFloat(), 0.1);
     EXPECT_EQ(l.nextFloat(), 0.2);
     EXPECT_EQ(l.nextFloat(), 3.141592653589793);
@@ -105,9 +106,9 @@ TEST(BnfLexer, FlagsIdentifiersAndLists) {
 
 TEST(BnfLexer, FunctionArgs) {
     struct Case {
-        const char *text;
-        const char *args;    // or null when an error is expected
-        const char *message; // the first line of the error
+        const char* text;
+        const char* args;    // or null when an error is expected
+        const char* message; // the first line of the error
     } cases[] = {
         {"(1 2)", "1 2", nullptr},
         {" , (a(b)c)", "a(b)c", nullptr},
@@ -116,7 +117,7 @@ TEST(BnfLexer, FunctionArgs) {
         {"", nullptr, "Unexpected EOF at character position 0"},
         {"(1 (2)", nullptr, "Unexpected EOF at character position 6"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         BnfLexer l(QString::fromLatin1(c.text));
         if (c.args) {
             EXPECT_EQ(l.getNextFunctionArgs(), QString::fromLatin1(c.args)) << c.text;
@@ -149,20 +150,25 @@ TEST(BnfLexer, ErrorExcerptAndCaret) {
         {QStringLiteral("M 10 x"), 5, QStringLiteral("oops at character position 5\nM 10 x\n     ^")},
         {QStringLiteral(""), 0, QStringLiteral("oops at character position 0\n\n^")},
         // At 30 the excerpt still starts at the beginning.
-        {hundred.left(50), 30, QStringLiteral("oops at character position 30\n") + hundred.left(50) + QStringLiteral("\n") +
-                                   QString(30, QLatin1Char(' ')) + QStringLiteral("^")},
+        {hundred.left(50), 30,
+         QStringLiteral("oops at character position 30\n") + hundred.left(50) + QStringLiteral("\n") +
+             QString(30, QLatin1Char(' ')) + QStringLiteral("^")},
         // At 40 of 100: "..." and the text from 10, cut to 64 characters and "...".
-        {hundred, 40, QStringLiteral("oops at character position 40\n...") + hundred.mid(10, 61) + QStringLiteral("...\n") +
-                          QString(33, QLatin1Char(' ')) + QStringLiteral("^")},
+        {hundred, 40,
+         QStringLiteral("oops at character position 40\n...") + hundred.mid(10, 61) + QStringLiteral("...\n") +
+             QString(33, QLatin1Char(' ')) + QStringLiteral("^")},
         // A short tail after the front cut is kept whole.
-        {hundred.left(60), 40, QStringLiteral("oops at character position 40\n...") + hundred.mid(10, 50) + QStringLiteral("\n") +
-                                   QString(33, QLatin1Char(' ')) + QStringLiteral("^")},
+        {hundred.left(60), 40,
+         QStringLiteral("oops at character position 40\n...") + hundred.mid(10, 50) + QStringLiteral("\n") +
+             QString(33, QLatin1Char(' ')) + QStringLiteral("^")},
         // 70 characters, cursor 5: cut at the end only.
-        {seventy, 5, QStringLiteral("oops at character position 5\n") + seventy.left(64) + QStringLiteral("...\n     ^")},
+        {seventy, 5,
+         QStringLiteral("oops at character position 5\n") + seventy.left(64) + QStringLiteral("...\n     ^")},
         // Exactly 67 characters stay whole.
-        {hundred.left(67), 2, QStringLiteral("oops at character position 2\n") + hundred.left(67) + QStringLiteral("\n  ^")},
+        {hundred.left(67), 2,
+         QStringLiteral("oops at character position 2\n") + hundred.left(67) + QStringLiteral("\n  ^")},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         BnfLexer l(c.text);
         l.setPos(c.pos);
         const ParseError e = l.error(QStringLiteral("oops"));
@@ -195,15 +201,15 @@ TEST(BnfLexer, ConversionAgreesWithTheGeneralAlgorithm) {
     // Short numbers take an exact shortcut; it must give the same doubles as the general
     // correctly rounded conversion.
     std::mt19937_64 rng(12345);
-    const char *shapes[] = {"%d", "%d.%d", ".%d", "%d.%de%d", "%de-%d", "-%d.%d", "%d.%de-%d", "0.000%d"};
+    const char* shapes[] = {"%d", "%d.%d", ".%d", "%d.%de%d", "%de-%d", "-%d.%d", "%d.%de-%d", "0.000%d"};
     for (int i = 0; i < 200000; ++i) {
         char text[96];
-        const char *shape = shapes[i % std::size(shapes)];
+        const char* shape = shapes[i % std::size(shapes)];
         const auto a = int(rng() % 100000000), b = int(rng() % 10000000), c = int(rng() % 40);
         std::snprintf(text, sizeof text, shape, a, b, c);
         const QString q = QString::fromLatin1(text);
         double expected = 0;
-        const char *from = text[0] == '+' ? text + 1 : text;
+        const char* from = text[0] == '+' ? text + 1 : text;
         std::from_chars(from, text + std::strlen(text), expected);
         const double got = BnfLexer::convertNumber(q.constData(), q.constData() + q.size());
         ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;

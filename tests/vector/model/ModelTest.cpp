@@ -6,15 +6,15 @@ using namespace tv;
 
 namespace {
 
-StylePtr rule(const QString &cls, const std::function<void(Style &)> &fill) {
+StylePtr rule(const QString& cls, const std::function<void(Style&)>& fill) {
     auto s = std::make_shared<Style>();
     s->setStyleClass(cls);
     fill(*s);
     return s;
 }
 
-StylePtr fillRule(const QString &cls, quint32 argb) {
-    return rule(cls, [&](Style &s) { s.paint().fillColor = SvgColor::value(argb); });
+StylePtr fillRule(const QString& cls, quint32 argb) {
+    return rule(cls, [&](Style& s) { s.paint().fillColor = SvgColor::value(argb); });
 }
 
 constexpr quint32 red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF008000;
@@ -26,7 +26,7 @@ constexpr quint32 red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF008000;
 
 TEST(Model, ColorOrInherit) {
     QStringList warnings;
-    const WarnF warn = [&](const QString &w) { warnings << w; };
+    const WarnF warn = [&](const QString& w) { warnings << w; };
     const SvgColor parent = SvgColor::value(red);
     EXPECT_EQ(SvgColor::inherit().orInherit(parent, nullptr, warn), parent);
     EXPECT_EQ(SvgColor::none().orInherit(parent, nullptr, warn), SvgColor::none());
@@ -62,7 +62,7 @@ TEST(Model, ColorTextForms) {
 TEST(Model, FontSizes) {
     const auto ten = SvgFontSize::absolute(10);
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<SvgFontSizePtr> chain; // outermost first; cascaded from the root defaults
         double expected;
     } cases[] = {
@@ -75,9 +75,9 @@ TEST(Model, FontSizes) {
         {"inherit", {SvgFontSize::inherit()}, 12},
         {"absolute under larger", {SvgFontSize::relative(SvgFontSize::larger), SvgFontSize::absolute(7)}, 7},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SvgTextStyle s = SvgTextStyle::rootDefaults();
-        for (const auto &size : c.chain) {
+        for (const auto& size : c.chain) {
             SvgTextStyle own;
             own.fontSize = size;
             s = own.cascade(s);
@@ -102,7 +102,7 @@ TEST(Model, DeferredSizeRebindsInPlace) {
 TEST(Model, FontWeights) {
     using W = SIFontWeight;
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<SvgFontWeightPtr> chain;
         W expected;
     } cases[] = {
@@ -116,9 +116,9 @@ TEST(Model, FontWeights) {
          W::w800},
         {"absolute wins", {SvgFontWeight::bolder(), SvgFontWeight::absolute(W::w200)}, W::w200},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SvgTextStyle s = SvgTextStyle::rootDefaults();
-        for (const auto &w : c.chain) {
+        for (const auto& w : c.chain) {
             SvgTextStyle own;
             own.fontWeight = w;
             s = own.cascade(s);
@@ -158,7 +158,7 @@ TEST(Model, TakeFromFillsOnlyUnsetFields) {
 TEST(Model, StyleApplyTransformAndAttributes) {
     SvgRect node;
     node.transform = MutableAffine::translation(10, 0);
-    auto r = rule(QString(), [](Style &s) {
+    auto r = rule(QString(), [](Style& s) {
         s.transform = MutableAffine::scale(2, 2);
         s.display = false;
         s.groupAlpha = 100;
@@ -178,41 +178,65 @@ TEST(Model, StyleApplyTransformAndAttributes) {
 
 TEST(Model, StylesheetPrecedence) {
     struct Case {
-        const char *name;
+        const char* name;
         QString nodeClass;
         std::optional<QString> nodeId;
         std::optional<quint32> ownFill;
         std::vector<std::pair<QString, StylePtr>> rules; // key, rule (document order)
         std::optional<quint32> expected;
     } cases[] = {
-        {"class beats element", "warn", std::nullopt, std::nullopt,
-         {{"", fillRule("warn", red)}, {"rect", fillRule("", blue)}}, red},
-        {"later class rule wins", "warn", std::nullopt, std::nullopt,
-         {{"", fillRule("warn", red)}, {"rect", fillRule("", blue)}, {"", fillRule("warn", green)}}, green},
-        {"element-and-class beats class-only", "warn", std::nullopt, std::nullopt,
-         {{"rect", fillRule("warn", blue)}, {"", fillRule("warn", red)}}, blue},
+        {"class beats element",
+         "warn",
+         std::nullopt,
+         std::nullopt,
+         {{"", fillRule("warn", red)}, {"rect", fillRule("", blue)}},
+         red},
+        {"later class rule wins",
+         "warn",
+         std::nullopt,
+         std::nullopt,
+         {{"", fillRule("warn", red)}, {"rect", fillRule("", blue)}, {"", fillRule("warn", green)}},
+         green},
+        {"element-and-class beats class-only",
+         "warn",
+         std::nullopt,
+         std::nullopt,
+         {{"rect", fillRule("warn", blue)}, {"", fillRule("warn", red)}},
+         blue},
         {"own attribute beats rules", "warn", std::nullopt, green, {{"", fillRule("warn", red)}}, green},
         {"element rule applies without class", "", std::nullopt, std::nullopt, {{"rect", fillRule("", blue)}}, blue},
-        {"element rule applies to a node with a class", "other", std::nullopt, std::nullopt,
-         {{"rect", fillRule("", blue)}}, blue},
+        {"element rule applies to a node with a class",
+         "other",
+         std::nullopt,
+         std::nullopt,
+         {{"rect", fillRule("", blue)}},
+         blue},
         {"other element untouched", "", std::nullopt, std::nullopt, {{"circle", fillRule("", blue)}}, std::nullopt},
         {"unmatched class", "a", std::nullopt, std::nullopt, {{"", fillRule("b", red)}}, std::nullopt},
         {"one of several classes", "  a\tb  c ", std::nullopt, std::nullopt, {{"", fillRule("b", red)}}, red},
-        {"id rule last", "", QStringLiteral("logo"), std::nullopt,
-         {{"#logo", fillRule("", red)}, {"rect", fillRule("", blue)}}, blue},
+        {"id rule last",
+         "",
+         QStringLiteral("logo"),
+         std::nullopt,
+         {{"#logo", fillRule("", red)}, {"rect", fillRule("", blue)}},
+         blue},
         {"id rule applies", "", QStringLiteral("logo"), std::nullopt, {{"#logo", fillRule("", red)}}, red},
-        {"id rule with a class does not apply", "x", QStringLiteral("logo"), std::nullopt,
-         {{"#logo", fillRule("x", red)}}, std::nullopt},
+        {"id rule with a class does not apply",
+         "x",
+         QStringLiteral("logo"),
+         std::nullopt,
+         {{"#logo", fillRule("x", red)}},
+         std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SvgStylesheet sheet;
-        for (const auto &[key, r] : c.rules) sheet[key].append(r);
+        for (const auto& [key, r] : c.rules) sheet[key].append(r);
         SvgRect node;
         node.setStyleClass(c.nodeClass);
         node.id = c.nodeId;
         if (c.ownFill) node.paint().fillColor = SvgColor::value(*c.ownFill);
         node.applyStylesheet(sheet, {});
-        const SvgPaint *p = node.paintOrNull();
+        const SvgPaint* p = node.paintOrNull();
         if (c.expected) {
             ASSERT_TRUE(p) << c.name;
             EXPECT_EQ(p->fillColor, SvgColor::value(*c.expected)) << c.name;
@@ -224,7 +248,7 @@ TEST(Model, StylesheetPrecedence) {
 
 TEST(Model, ElementRuleTransformAppliesOnceToNodeWithoutClass) {
     SvgStylesheet sheet;
-    sheet[QStringLiteral("rect")].append(rule(QString(), [](Style &s) { s.transform = MutableAffine::scale(2, 2); }));
+    sheet[QStringLiteral("rect")].append(rule(QString(), [](Style& s) { s.transform = MutableAffine::scale(2, 2); }));
     SvgRect node;
     node.applyStylesheet(sheet, {});
     EXPECT_EQ(node.transform, MutableAffine::scale(2, 2));
@@ -252,7 +276,7 @@ TEST(Model, StylesheetRecursesIntoGroupsAndText) {
 
 TEST(Model, RuleDisplayNoneDoesNotHide) {
     SvgStylesheet sheet;
-    sheet[QStringLiteral("rect")].append(rule(QString(), [](Style &s) { s.display = false; }));
+    sheet[QStringLiteral("rect")].append(rule(QString(), [](Style& s) { s.display = false; }));
     SvgRect node;
     node.applyStylesheet(sheet, {});
     EXPECT_TRUE(node.display);
@@ -285,14 +309,14 @@ TEST(Model, Cascade) {
     SvgPaint own;
     own.fillColor = SvgColor::reference(QStringLiteral("nope"));
     own.strokeWidth = 2;
-    const SvgPaint c = own.cascade(parent, &ids, [&](const QString &w) { warnings << w; });
+    const SvgPaint c = own.cascade(parent, &ids, [&](const QString& w) { warnings << w; });
     EXPECT_EQ(c.fillColor, SvgColor::value(0x00FFFFFF));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Gradient nope not found")});
     EXPECT_EQ(c.strokeColor, SvgColor::none());
     EXPECT_EQ(c.currentColor, SvgColor::current());
     EXPECT_EQ(c.strokeWidth, 2);
-    EXPECT_EQ(c.hidden, true);         // visibility is inherited
-    EXPECT_EQ(c.mask, std::nullopt);   // a mask is not
+    EXPECT_EQ(c.hidden, true);       // visibility is inherited
+    EXPECT_EQ(c.mask, std::nullopt); // a mask is not
     ASSERT_TRUE(c.userSpace);
     EXPECT_EQ(c.userSpace(), QRectF(0, 0, 10, 10));
 
@@ -322,44 +346,44 @@ TEST(Model, RootDefaults) {
 
 TEST(Model, Invisibility) {
     struct Case {
-        const char *name;
+        const char* name;
         bool display;
-        std::function<void(SvgPaint &)> set;
+        std::function<void(SvgPaint&)> set;
         bool invisible;
     } cases[] = {
-        {"default black fill", true, [](SvgPaint &) {}, false},
-        {"display none", false, [](SvgPaint &) {}, true},
-        {"hidden", true, [](SvgPaint &p) { p.hidden = true; }, true},
-        {"fill none stroke none", true, [](SvgPaint &p) { p.fillColor = SvgColor::none(); }, true},
+        {"default black fill", true, [](SvgPaint&) {}, false},
+        {"display none", false, [](SvgPaint&) {}, true},
+        {"hidden", true, [](SvgPaint& p) { p.hidden = true; }, true},
+        {"fill none stroke none", true, [](SvgPaint& p) { p.fillColor = SvgColor::none(); }, true},
         {"fill none stroke none in clip path", true,
-         [](SvgPaint &p) {
+         [](SvgPaint& p) {
              p.fillColor = SvgColor::none();
              p.inClipPath = true;
          },
          false},
         {"hidden in clip path", true,
-         [](SvgPaint &p) {
+         [](SvgPaint& p) {
              p.hidden = true;
              p.inClipPath = true;
          },
          true},
         {"stroke only", true,
-         [](SvgPaint &p) {
+         [](SvgPaint& p) {
              p.fillColor = SvgColor::none();
              p.strokeColor = SvgColor::value(red);
          },
          false},
         {"stroke alpha 0", true,
-         [](SvgPaint &p) {
+         [](SvgPaint& p) {
              p.fillColor = SvgColor::none();
              p.strokeColor = SvgColor::value(red);
              p.strokeAlpha = 0;
          },
          true},
-        {"fill alpha 0", true, [](SvgPaint &p) { p.fillAlpha = 0; }, true},
-        {"fill alpha 1", true, [](SvgPaint &p) { p.fillAlpha = 1; }, false},
+        {"fill alpha 0", true, [](SvgPaint& p) { p.fillAlpha = 0; }, true},
+        {"fill alpha 1", true, [](SvgPaint& p) { p.fillAlpha = 1; }, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SvgRect node;
         node.display = c.display;
         SvgPaint p = SvgPaint::rootDefaults({});
@@ -375,7 +399,7 @@ TEST(Model, NodeKindsAndTags) {
     struct Case {
         SvgNodePtr node;
         SvgNode::Kind kind;
-        const char *tag;
+        const char* tag;
     } cases[] = {
         {std::make_shared<SvgGroup>(), SvgNode::Kind::Group, "g"},
         {std::make_shared<SvgRoot>(), SvgNode::Kind::Root, "svg"},
@@ -393,7 +417,7 @@ TEST(Model, NodeKindsAndTags) {
         {std::make_shared<SvgGradientNode>(std::make_shared<SvgRadialGradientColor>()), SvgNode::Kind::GradientNode,
          "radialGradient"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.node->kind(), c.kind) << c.tag;
         EXPECT_EQ(c.node->tagName(), QString::fromLatin1(c.tag));
         EXPECT_EQ(c.node->clone()->kind(), c.kind) << c.tag;
@@ -406,7 +430,7 @@ TEST(Model, PaintAndStyleCreatedOnFirstAccess) {
     SvgRect r;
     EXPECT_EQ(r.paintOrNull(), nullptr);
     EXPECT_EQ(r.textStyleOrNull(), nullptr);
-    SvgPaint &p = r.paint();
+    SvgPaint& p = r.paint();
     EXPECT_TRUE(p.fillColor.isInherit() && p.strokeColor.isInherit() && p.currentColor.isInherit());
     EXPECT_FALSE(p.inClipPath);
     EXPECT_NE(r.paintOrNull(), nullptr);

@@ -12,7 +12,9 @@ QString num(double v) {
     if (std::abs(v - std::round(v)) < 1e-9) return QString::number(qint64(std::llround(v)));
     return QString::number(v, 'g', 10);
 }
-QString pt(QPointF p) { return num(p.x()) + QLatin1Char(',') + num(p.y()); }
+QString pt(QPointF p) {
+    return num(p.x()) + QLatin1Char(',') + num(p.y());
+}
 
 // Records every builder call as text.
 class Recording : public PathBuilder {
@@ -24,10 +26,12 @@ public:
     void cubicTo(QPointF a, QPointF b, QPointF e) override {
         calls << QStringLiteral("C ") + pt(a) + QLatin1Char(' ') + pt(b) + QLatin1Char(' ') + pt(e);
     }
-    void quadraticBezierTo(QPointF c, QPointF e) override { calls << QStringLiteral("Q ") + pt(c) + QLatin1Char(' ') + pt(e); }
+    void quadraticBezierTo(QPointF c, QPointF e) override {
+        calls << QStringLiteral("Q ") + pt(c) + QLatin1Char(' ') + pt(e);
+    }
     void arcToPoint(QPointF e, QPointF r, double rot, bool large, bool cw) override {
-        calls << QStringLiteral("A ") + pt(e) + QStringLiteral(" r") + pt(r) + QStringLiteral(" rot") + num(rot * 180 / M_PI) +
-                     (large ? QStringLiteral(" large") : QStringLiteral(" small")) +
+        calls << QStringLiteral("A ") + pt(e) + QStringLiteral(" r") + pt(r) + QStringLiteral(" rot") +
+                     num(rot * 180 / M_PI) + (large ? QStringLiteral(" large") : QStringLiteral(" small")) +
                      (cw ? QStringLiteral(" cw") : QStringLiteral(" ccw"));
     }
     void close() override { calls << QStringLiteral("Z"); }
@@ -40,10 +44,10 @@ struct Result {
     int ends;
 };
 
-Result run(const QString &d) {
+Result run(const QString& d) {
     Recording b;
     QStringList warnings;
-    SIStringPathMaker::makePath(d, b, [&](const QString &w) { warnings << w; });
+    SIStringPathMaker::makePath(d, b, [&](const QString& w) { warnings << w; });
     return {b.calls, warnings, b.ends};
 }
 
@@ -51,7 +55,7 @@ Result run(const QString &d) {
 
 TEST(PathData, Commands) {
     struct Case {
-        const char *d;
+        const char* d;
         QStringList calls;
     } cases[] = {
         {"none", {}},
@@ -90,7 +94,7 @@ TEST(PathData, Commands) {
         {"M 1cm 0", {"M 37.79527559,0"}},
         {"M0,0,L,1,1", {"M 0,0", "L 1,1"}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const Result r = run(QString::fromUtf8(c.d));
         EXPECT_EQ(r.calls, c.calls) << c.d;
         EXPECT_TRUE(r.warnings.isEmpty()) << c.d << ": " << r.warnings.join(QLatin1Char('|')).toStdString();
@@ -100,22 +104,28 @@ TEST(PathData, Commands) {
 
 TEST(PathData, Errors) {
     struct Case {
-        const char *d;
+        const char* d;
         QStringList calls; // what was built before the error
-        const char *warning;
+        const char* warning;
     } cases[] = {
         {"M0 0 L 10", {"M 0,0"}, "ParseError(float expected at character position 9\nM0 0 L 10\n         ^)"},
         {"10 10", {}, "ParseError(Unrecognized command \"1\" at character position 1\n10 10\n ^)"},
         {"M 0 0 X 1", {"M 0,0"}, "ParseError(Unrecognized command \"X\" at character position 7\nM 0 0 X 1\n       ^)"},
         {"M", {}, "ParseError(float expected at character position 1\nM\n ^)"},
         {"L", {}, "ParseError(float expected at character position 1\nL\n ^)"},
-        {"M 0 0 A 1 1 0 2 0 5 5", {"M 0,0"}, "ParseError(flag expected at character position 14\nM 0 0 A 1 1 0 2 0 5 5\n              ^)"},
-        {"M0 0 C 1 2 3 4 5", {"M 0,0"}, "ParseError(float expected at character position 16\nM0 0 C 1 2 3 4 5\n                ^)"},
+        {"M 0 0 A 1 1 0 2 0 5 5",
+         {"M 0,0"},
+         "ParseError(flag expected at character position 14\nM 0 0 A 1 1 0 2 0 5 5\n              ^)"},
+        {"M0 0 C 1 2 3 4 5",
+         {"M 0,0"},
+         "ParseError(float expected at character position 16\nM0 0 C 1 2 3 4 5\n                ^)"},
         {"M 1 2 3", {"M 1,2"}, "ParseError(float expected at character position 7\nM 1 2 3\n       ^)"},
-        {"M 0 0 L 1 1 Z 2", {"M 0,0", "L 1,1", "Z"}, "ParseError(Unrecognized command \"2\" at character position 15\nM 0 0 L 1 1 Z 2\n               ^)"},
+        {"M 0 0 L 1 1 Z 2",
+         {"M 0,0", "L 1,1", "Z"},
+         "ParseError(Unrecognized command \"2\" at character position 15\nM 0 0 L 1 1 Z 2\n               ^)"},
         {"None", {}, "ParseError(Unrecognized command \"N\" at character position 1\nNone\n ^)"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const Result r = run(QString::fromUtf8(c.d));
         EXPECT_EQ(r.calls, c.calls) << c.d;
         EXPECT_EQ(r.warnings, QStringList{QString::fromUtf8(c.warning)}) << c.d;

@@ -9,18 +9,19 @@ using namespace tv;
 namespace {
 struct Recorder {
     QStringList warnings;
-    GenericParser parser{[this](const QString &w) { warnings.append(w); }};
+    GenericParser parser{[this](const QString& w) { warnings.append(w); }};
 };
 
-void expectNear(const std::optional<MutableAffine> &got, const MutableAffine &want, const char *what) {
+void expectNear(const std::optional<MutableAffine>& got, const MutableAffine& want, const char* what) {
     ASSERT_TRUE(got.has_value()) << what;
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got->get(r, c), want.get(r, c), 1e-9) << what << " (" << r << "," << c << ")";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got->get(r, c), want.get(r, c), 1e-9) << what << " (" << r << "," << c << ")";
 }
 
 MutableAffine product(std::initializer_list<MutableAffine> list) {
     MutableAffine m;
-    for (const auto &a : list) m.multiplyBy(a);
+    for (const auto& a : list) m.multiplyBy(a);
     return m;
 }
 } // namespace
@@ -28,7 +29,7 @@ MutableAffine product(std::initializer_list<MutableAffine> list) {
 TEST(TransformList, Functions) {
     const double d = M_PI / 180.0;
     struct Case {
-        const char *text;
+        const char* text;
         MutableAffine expected;
         QStringList warnings;
     } cases[] = {
@@ -38,7 +39,8 @@ TEST(TransformList, Functions) {
         {"scale(2 3)", MutableAffine::scale(2, 3), {}},
         {"rotate(90)", MutableAffine::rotation(90 * d), {}},
         {"rotate(90 10 10)",
-         product({MutableAffine::translation(10, 10), MutableAffine::rotation(90 * d), MutableAffine::translation(-10, -10)}),
+         product({MutableAffine::translation(10, 10), MutableAffine::rotation(90 * d),
+                  MutableAffine::translation(-10, -10)}),
          {}},
         {"skewX(45)", MutableAffine::skewX(45 * d), {}},
         {"skewY(30)", MutableAffine::skewY(30 * d), {}},
@@ -47,17 +49,19 @@ TEST(TransformList, Functions) {
         {"translate(10,0) scale(2)", product({MutableAffine::translation(10, 0), MutableAffine::scale(2, 2)}), {}},
         {"translate(10,0),scale(2)", product({MutableAffine::translation(10, 0), MutableAffine::scale(2, 2)}), {}},
         {"rotate(90 10 10) foo(1)",
-         product({MutableAffine::translation(10, 10), MutableAffine::rotation(90 * d), MutableAffine::translation(-10, -10)}),
+         product({MutableAffine::translation(10, 10), MutableAffine::rotation(90 * d),
+                  MutableAffine::translation(-10, -10)}),
          {"    Unrecognized transform foo"}},
         {"scale(2) translate(1 2 3)", MutableAffine::scale(2, 2), {"    Unrecognized transform translate"}},
         {"scale(2) matrix(1 2 3)", MutableAffine::scale(2, 2), {"    Unrecognized transform matrix"}},
         {"scale(2) rotate(1 2)", MutableAffine::scale(2, 2), {"    Unrecognized transform rotate"}},
-        {"translate(5 px)", MutableAffine::translation(5, 0),
+        {"translate(5 px)",
+         MutableAffine::translation(5, 0),
          {"    Unrecognized text at end of transform args:  \"5 px\""}},
         {"scale(2) 7", MutableAffine::scale(2, 2), {"    Unexpected characters at end of transform:  \"scale(2) 7\""}},
         {"translate(1in)", MutableAffine::translation(96, 0), {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Recorder r;
         expectNear(r.parser.getTransform(std::nullopt, QString::fromUtf8(c.text)), c.expected, c.text);
         EXPECT_EQ(r.warnings, c.warnings) << c.text;

@@ -7,15 +7,17 @@ using namespace tv;
 namespace {
 struct Recorder {
     QStringList warnings;
-    GenericParser parser{[this](const QString &w) { warnings.append(w); }};
+    GenericParser parser{[this](const QString& w) { warnings.append(w); }};
 };
-std::optional<QString> s(const char *t) { return t ? std::optional<QString>(QString::fromUtf8(t)) : std::nullopt; }
+std::optional<QString> s(const char* t) {
+    return t ? std::optional<QString>(QString::fromUtf8(t)) : std::nullopt;
+}
 const PercentF half = [](double n) { return n / 100.0 * 50.0; };
 } // namespace
 
 TEST(ValueSyntax, Lengths) {
     struct Case {
-        const char *text;
+        const char* text;
         bool withPercent;
         std::optional<double> value;
         QStringList warnings;
@@ -38,7 +40,7 @@ TEST(ValueSyntax, Lengths) {
         {"Inherit", false, std::nullopt, {"Expected float value, saw \"Inherit\"."}},
         {"-1.5e1", false, -15, {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Recorder r;
         const auto v = r.parser.getFloat(s(c.text), c.withPercent ? half : PercentF());
         EXPECT_EQ(v.has_value(), c.value.has_value()) << (c.text ? c.text : "<none>");
@@ -63,7 +65,7 @@ TEST(ValueSyntax, UnitsWarnOncePerParse) {
 
 TEST(ValueSyntax, FloatLists) {
     struct Case {
-        const char *text;
+        const char* text;
         bool withPercent;
         std::optional<QList<double>> value;
     } cases[] = {
@@ -77,7 +79,7 @@ TEST(ValueSyntax, FloatLists) {
         {"10% 20", false, QList<double>{10}}, // "%" stops the list without a percent function
         {"1 2 x 3", false, QList<double>{1, 2}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Recorder r;
         EXPECT_EQ(r.parser.getFloatList(s(c.text), c.withPercent ? half : PercentF()), c.value)
             << (c.text ? c.text : "<none>");
@@ -87,13 +89,21 @@ TEST(ValueSyntax, FloatLists) {
 
 TEST(ValueSyntax, Alpha) {
     struct Case {
-        const char *text;
+        const char* text;
         std::optional<int> value;
     } cases[] = {
-        {nullptr, std::nullopt}, {"0.5", 128}, {"2", 255},  {"-1", 0},       {"0", 0},
-        {"1", 255},              {".1", 26},   {"1e400", 255}, {"inherit", std::nullopt}, {"x", std::nullopt},
+        {nullptr, std::nullopt},
+        {"0.5", 128},
+        {"2", 255},
+        {"-1", 0},
+        {"0", 0},
+        {"1", 255},
+        {".1", 26},
+        {"1e400", 255},
+        {"inherit", std::nullopt},
+        {"x", std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Recorder r;
         EXPECT_EQ(r.parser.getAlpha(s(c.text)), c.value) << (c.text ? c.text : "<none>");
     }
@@ -101,7 +111,7 @@ TEST(ValueSyntax, Alpha) {
 
 TEST(ValueSyntax, StringLists) {
     struct Case {
-        const char *text;
+        const char* text;
         QStringList value;
     } cases[] = {
         {"Arial", {"Arial"}},
@@ -113,5 +123,5 @@ TEST(ValueSyntax, StringLists) {
         {"", {""}},
         {",", {"", ""}},
     };
-    for (const auto &c : cases) EXPECT_EQ(GenericParser::getStringList(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(GenericParser::getStringList(QString::fromUtf8(c.text)), c.value) << c.text;
 }

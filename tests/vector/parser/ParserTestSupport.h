@@ -12,7 +12,9 @@
 #include <string>
 
 // Readable failures: gtest finds this through argument-dependent lookup.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace tvtest {
 
@@ -25,15 +27,16 @@ struct Parsed {
 
     const tv::SvgRoot& root() const { return *dom->root; }
     /// The n-th child of the root, as the given node class (null when of another class).
-    template <typename T> T* child(std::size_t n) const {
+    template <typename T>
+    T* child(std::size_t n) const {
         return n < dom->root->children.size() ? dynamic_cast<T*>(dom->root->children[n].get()) : nullptr;
     }
 };
 
 inline Parsed parseSvg(const std::string& text, QList<tv::ExportedIdPattern> exported = {}) {
     Parsed r;
-    tv::StringSvgParser parser(QByteArray::fromStdString(text), [&r](const QString& w) { r.warnings.append(w); },
-                               std::move(exported));
+    tv::StringSvgParser parser(
+        QByteArray::fromStdString(text), [&r](const QString& w) { r.warnings.append(w); }, std::move(exported));
     try {
         parser.parse();
         r.dom = parser.svg;

@@ -21,7 +21,8 @@ struct DocCase {
     std::function<void(const Parsed&)> check;
 };
 
-template <typename T> T& first(const Parsed& r) {
+template <typename T>
+T& first(const Parsed& r) {
     T* n = r.child<T>(0);
     if (!n) throw std::runtime_error("first child is not of the expected class");
     return *n;
@@ -107,7 +108,8 @@ TEST(SvgParserDocument, ValuesOfElements) {
              EXPECT_EQ(t.fontWeight->kind(), tv::SvgFontWeight::Kind::Bolder);
              EXPECT_EQ(t.fontSize->kind(), tv::SvgFontSize::Kind::Relative);
          }},
-        {"presentation attribute beats the style attribute", R"(<svg><rect fill="blue" style="fill:red; stroke : green"/></svg>)",
+        {"presentation attribute beats the style attribute",
+         R"(<svg><rect fill="blue" style="fill:red; stroke : green"/></svg>)",
          [](const Parsed& r) {
              const tv::SvgPaint& p = *first<tv::SvgRect>(r).paintOrNull();
              EXPECT_EQ(p.fillColor, tv::SvgColor::value(0xFF0000FF));
@@ -274,8 +276,8 @@ TEST(SvgParserDocument, IdsLaterWinAndExportedPatternsMatchWholeIds) {
                             exported);
     EXPECT_EQ(r.ids.value("dup")->kind(), tv::SvgNode::Kind::Group);
     EXPECT_EQ(r.dom->idLookup->size(), r.ids.size());
-    const std::pair<const char*, bool> expected[] = {{"plain", true}, {"obj12", true},  {"xobj1", false},
-                                                     {"obj1x", false}, {"ab", false},  {"a", true},
+    const std::pair<const char*, bool> expected[] = {{"plain", true},   {"obj12", true}, {"xobj1", false},
+                                                     {"obj1x", false},  {"ab", false},   {"a", true},
                                                      {"plainer", false}};
     for (const auto& [id, isExported] : expected) EXPECT_EQ(r.ids.value(id)->idIsExported, isExported) << id;
 }

@@ -24,7 +24,9 @@ std::string repeat(std::string_view s, std::size_t n) {
     return out;
 }
 
-double cpuSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
+double cpuSeconds(std::clock_t since) {
+    return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
+}
 
 enum class Outcome : std::uint8_t { Error, Document };
 
@@ -62,7 +64,8 @@ TEST(SvgParserHostileInput, FailsOrWarnsQuicklyWithBoundedResults) {
         {"truncated start tag", [] { return std::string(R"(<svg><rect x="1")"); }, Outcome::Error,
          "unterminated start tag"},
         {"truncated end tag", [] { return std::string("<svg></sv"); }, Outcome::Error, "'>' expected"},
-        {"truncated inside a comment", [] { return std::string("<svg><!-- x"); }, Outcome::Error, "unterminated comment"},
+        {"truncated inside a comment", [] { return std::string("<svg><!-- x"); }, Outcome::Error,
+         "unterminated comment"},
         {"truncated DOCTYPE", [] { return std::string("<!DOCTYPE svg [ <!ENTITY a 'b'"); }, Outcome::Error,
          "unterminated DOCTYPE"},
         {"truncated CDATA in a style", [] { return std::string("<svg><style><![CDATA[ a {"); }, Outcome::Error,
@@ -179,9 +182,11 @@ TEST(SvgParserHostileInput, FailsOrWarnsQuicklyWithBoundedResults) {
 }
 
 TEST(SvgParserHostileInput, DeepContentIsSkippedWithOneWarning) {
-    const auto r = parseSvg("<svg>" + repeat("<g>", 1000) + "<rect/>" + repeat("</g>", 1000) + "<rect id=\"after\"/></svg>");
+    const auto r =
+        parseSvg("<svg>" + repeat("<g>", 1000) + "<rect/>" + repeat("</g>", 1000) + "<rect id=\"after\"/></svg>");
     ASSERT_FALSE(r.error);
-    EXPECT_EQ(r.warnings, QStringList({QString("    Ignoring elements nested more than %1 deep").arg(tv::SvgParser::kMaxNesting)}));
+    EXPECT_EQ(r.warnings,
+              QStringList({QString("    Ignoring elements nested more than %1 deep").arg(tv::SvgParser::kMaxNesting)}));
     // Everything deeper than the limit is gone; the tree around it is intact.
     EXPECT_EQ(shape(r.dom->root).first, tv::SvgParser::kMaxNesting + 1);
     ASSERT_EQ(r.root().children.size(), 2u);

@@ -28,17 +28,10 @@ std::string events(std::string_view xml) {
             }
             if (t.selfClosing()) out += "/";
             break;
-        case tv::XmlEvent::EndTag:
-            out += "E:" + std::string(t.name());
-            break;
-        case tv::XmlEvent::Text:
-            out += "T:" + std::string(t.text());
-            break;
-        case tv::XmlEvent::CData:
-            out += "C:" + std::string(t.text());
-            break;
-        case tv::XmlEvent::End:
-            return out;
+        case tv::XmlEvent::EndTag: out += "E:" + std::string(t.name()); break;
+        case tv::XmlEvent::Text: out += "T:" + std::string(t.text()); break;
+        case tv::XmlEvent::CData: out += "C:" + std::string(t.text()); break;
+        case tv::XmlEvent::End: return out;
         }
         out += "|";
     }
@@ -59,9 +52,12 @@ TEST(XmlTokenizer, ProducesEventsInDocumentOrder) {
         {"duplicate attributes all reported", R"(<a x="1" x="2"/>)", "S:a{x=1,x=2}/|"},
         {"space around = and before />", "<a x = \"1\"\n\ty='2'  />", "S:a{x=1,y=2}/|"},
         {"predefined entities in text", "<t>&lt;&gt;&amp;&quot;&apos;</t>", "S:t|T:<>&\"'|E:t|"},
-        {"character references", "<t>&#65;&#x42;&#x1F600;&#0067;</t>", "S:t|T:AB\xF0\x9F\x98\x80" "C|E:t|"},
+        {"character references", "<t>&#65;&#x42;&#x1F600;&#0067;</t>",
+         "S:t|T:AB\xF0\x9F\x98\x80"
+         "C|E:t|"},
         {"entities in attribute values", R"(<a v="&lt;b&gt;" w="&#x20AC;x"/>)",
-         "S:a{v=<b>,w=\xE2\x82\xAC" "x}/|"},
+         "S:a{v=<b>,w=\xE2\x82\xAC"
+         "x}/|"},
         {"CDATA kept as written", "<s><![CDATA[a<b>&amp;]]></s>", "S:s|C:a<b>&amp;|E:s|"},
         {"comments, PIs and declarations skipped",
          "<?xml version=\"1.0\"?><!-- c -> - --><a><?pi x?><!ELEMENT a ANY></a>", "S:a|E:a|"},
@@ -73,8 +69,7 @@ TEST(XmlTokenizer, ProducesEventsInDocumentOrder) {
         {"byte order mark skipped", "\xEF\xBB\xBF<a/>", "S:a/|"},
         {"multi-byte text passes through", "<t>\xD0\xB4\xD1\x96\xD0\xBC</t>", "S:t|T:\xD0\xB4\xD1\x96\xD0\xBC|E:t|"},
         {"end tag with trailing space", "<a></a  >", "S:a|E:a|"},
-        {"quotes of the other kind inside values", R"(<a v="it's" w='say "hi"'/>)",
-         "S:a{v=it's,w=say \"hi\"}/|"},
+        {"quotes of the other kind inside values", R"(<a v="it's" w='say "hi"'/>)", "S:a{v=it's,w=say \"hi\"}/|"},
         {"empty input", "", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(events(c.xml), c.expected) << c.name;
@@ -114,8 +109,8 @@ TEST(XmlTokenizer, MalformedMarkupFailsWithItsPosition) {
         {"<t>&#xD800;</t>", "illegal character", 1, 4},
         {"<t>&#99999999999999999999999999;</t>", "illegal character", 1, 4},
         {"<t>ok\xC3(</t>", "invalid UTF-8", 1, 6},
-        {"<t>\xC0\xAF</t>", "invalid UTF-8", 1, 4},       // overlong '/'
-        {"<t>\xED\xA0\x80</t>", "invalid UTF-8", 1, 4},   // encoded surrogate
+        {"<t>\xC0\xAF</t>", "invalid UTF-8", 1, 4},         // overlong '/'
+        {"<t>\xED\xA0\x80</t>", "invalid UTF-8", 1, 4},     // encoded surrogate
         {"<t>\xF4\x90\x80\x80</t>", "invalid UTF-8", 1, 4}, // beyond U+10FFFF
         {"<t>\xE2\x82", "invalid UTF-8", 1, 4},             // truncated sequence
     };
@@ -127,9 +122,9 @@ TEST(XmlTokenizer, MalformedMarkupFailsWithItsPosition) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.xml << " gave " << e.what();
             EXPECT_EQ(e.line(), c.line) << c.xml;
             EXPECT_EQ(e.column(), c.column) << c.xml;
-            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line) + ", column " +
-                                                 std::to_string(c.column)),
-                      std::string::npos);
+            EXPECT_NE(
+                std::string(e.what()).find("line " + std::to_string(c.line) + ", column " + std::to_string(c.column)),
+                std::string::npos);
         }
     }
 }

@@ -25,7 +25,8 @@ Picture picture(const QString& body, const QString& size = QStringLiteral(R"~(wi
                 const QStringList& exported = {}) {
     Picture p;
     const QString svg = QStringLiteral(R"~(<svg xmlns="http://www.w3.org/2000/svg" %1>%2</svg>)~").arg(size, body);
-    p.si = ScalableImage::fromSvgString(svg, [&p](const QString& w) { p.warnings << w; }, exported);
+    p.si = ScalableImage::fromSvgString(
+        svg, [&p](const QString& w) { p.warnings << w; }, exported);
     return p;
 }
 
@@ -49,11 +50,12 @@ TEST(Picture, GraphShapeOfSmallDocuments) {
         std::size_t topCount;
     };
     const Case cases[] = {
-        {"a group with one child adds no group", R"~(<g><rect width="10" height="10"/></g>)~",
-         SIRenderable::Kind::path, 1},
+        {"a group with one child adds no group", R"~(<g><rect width="10" height="10"/></g>)~", SIRenderable::Kind::path,
+         1},
         {"a group with a transform is kept", R"~(<g transform="translate(5 0)"><rect width="10" height="10"/></g>)~",
          SIRenderable::Kind::group, 1},
-        {"a mask made of white shapes gives a masked node", R"~(<mask id="m"><rect width="5" height="5" fill="white"/></mask><rect width="10" height="10" mask="url(#m)"/>)~",
+        {"a mask made of white shapes gives a masked node",
+         R"~(<mask id="m"><rect width="5" height="5" fill="white"/></mask><rect width="10" height="10" mask="url(#m)"/>)~",
          SIRenderable::Kind::masked, 1},
     };
     for (const Case& c : cases) {
@@ -64,8 +66,9 @@ TEST(Picture, GraphShapeOfSmallDocuments) {
 }
 
 TEST(Picture, EqualShapesShareOnePathAndOneNode) {
-    const Picture p = picture(QStringLiteral(R"~(<rect width="10" height="10" fill="red"/><rect width="10" height="10" fill="red"/>)~"
-                                             R"~(<rect width="10" height="10" fill="blue"/>)~"));
+    const Picture p =
+        picture(QStringLiteral(R"~(<rect width="10" height="10" fill="red"/><rect width="10" height="10" fill="red"/>)~"
+                               R"~(<rect width="10" height="10" fill="blue"/>)~"));
     ASSERT_EQ(p.si->renderables().size(), 1u);
     const auto& g = static_cast<const SIGroup&>(*p.si->renderables()[0]);
     ASSERT_EQ(g.children().size(), 3u);
@@ -84,18 +87,23 @@ TEST(Picture, PaintedPixels) {
     };
     // 0x40 = round(0.25 x 255): the opacity replaces the colour's own alpha (0x80).
     const Probe probes[] = {
-        {"fill-opacity replaces the colour's alpha", R"~(<rect width="200" height="200" fill="#80FF0000" fill-opacity="0.25"/>)~",
-         100, 100, qRgba(0x40, 0, 0, 0x40)},
+        {"fill-opacity replaces the colour's alpha",
+         R"~(<rect width="200" height="200" fill="#80FF0000" fill-opacity="0.25"/>)~", 100, 100,
+         qRgba(0x40, 0, 0, 0x40)},
         {"a value colour without opacity keeps its alpha", R"~(<rect width="200" height="200" fill="#80FF0000"/>)~",
          100, 100, qRgba(0x80, 0, 0, 0x80)},
-        {"group opacity composites the group once", R"~(<g opacity="0.5"><rect width="150" height="150" fill="#000"/><rect x="50" y="50" width="150" height="150" fill="#000"/></g>)~",
+        {"group opacity composites the group once",
+         R"~(<g opacity="0.5"><rect width="150" height="150" fill="#000"/><rect x="50" y="50" width="150" height="150" fill="#000"/></g>)~",
          100, 100, qRgba(0, 0, 0, 0x80)},
-        {"a clip path cuts with its shapes' geometry", R"~(<clipPath id="c"><rect width="100" height="200" fill="none"/></clipPath><rect width="200" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+        {"a clip path cuts with its shapes' geometry",
+         R"~(<clipPath id="c"><rect width="100" height="200" fill="none"/></clipPath><rect width="200" height="200" fill="#00f" clip-path="url(#c)"/>)~",
          150, 100, qRgba(0, 0, 0, 0)},
         // Grey is 0x80 of 0xff: the mask's channel values scale the child, no gamma.
-        {"a grey mask halves the child", R"~(<mask id="m"><rect width="200" height="200" fill="#808080"/></mask><rect width="200" height="200" fill="#fff" mask="url(#m)"/>)~",
+        {"a grey mask halves the child",
+         R"~(<mask id="m"><rect width="200" height="200" fill="#808080"/></mask><rect width="200" height="200" fill="#fff" mask="url(#m)"/>)~",
          100, 100, qRgba(0x80, 0x80, 0x80, 0x80)},
-        {"mask bounds are a hard edge", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="200"><rect width="200" height="200" fill="#fff"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#m)"/>)~",
+        {"mask bounds are a hard edge",
+         R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="200"><rect width="200" height="200" fill="#fff"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#m)"/>)~",
          100, 100, qRgba(0, 0, 0, 0)},
     };
     for (const Probe& c : probes) {
@@ -110,8 +118,10 @@ TEST(Picture, PaintedPixels) {
 TEST(Picture, DashesFollowTheOffsetAcrossTheLine) {
     // Dashes 10,5 offset 12 on a 40-unit line: 3..13, 18..28, 33..40 (the line starts
     // 3 units before the end of a gap). Drawn 4 pixels per unit.
-    const Picture p = picture(QStringLiteral(R"~(<path d="M0 5 H40" stroke="#000" stroke-width="4" stroke-dasharray="10 5" stroke-dashoffset="12"/>)~"),
-                              QStringLiteral(R"~(width="40" height="10")~"));
+    const Picture p = picture(
+        QStringLiteral(
+            R"~(<path d="M0 5 H40" stroke="#000" stroke-width="4" stroke-dasharray="10 5" stroke-dashoffset="12"/>)~"),
+        QStringLiteral(R"~(width="40" height="10")~"));
     const QImage img = paint(*p.si, 4);
     auto inked = [&img](double unit) { return qAlpha(img.pixel(int(unit * 4), 20)) > 128; };
     for (double u : {4.0, 12.0, 19.0, 27.0, 34.0, 39.5}) EXPECT_TRUE(inked(u)) << "unit " << u;
@@ -124,9 +134,10 @@ TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
         double expectedCentreOffset; // of the run's width, from x
     };
     for (const Case& c : {Case{"start", 0.5}, Case{"middle", 0.0}, Case{"end", -0.5}}) {
-        const Picture p = picture(QStringLiteral(R"~(<text x="50" y="50" font-size="20" text-anchor="%1">Wide text</text>)~")
-                                      .arg(QLatin1String(c.anchor)),
-                                  QString());
+        const Picture p =
+            picture(QStringLiteral(R"~(<text x="50" y="50" font-size="20" text-anchor="%1">Wide text</text>)~")
+                        .arg(QLatin1String(c.anchor)),
+                    QString());
         const QRectF b = p.si->viewport(); // no size: the bounds of what is drawn
         ASSERT_GT(b.width(), 10) << c.anchor;
         EXPECT_NEAR(b.center().x(), 50 + c.expectedCentreOffset * b.width(), 0.5) << c.anchor;
@@ -134,15 +145,17 @@ TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
 }
 
 TEST(Picture, SizesViewportAndExportedIds) {
-    {   // No size: width and height stay unset, the viewport is what is drawn.
+    { // No size: width and height stay unset, the viewport is what is drawn.
         const Picture p = picture(QStringLiteral(R"~(<rect x="10" y="20" width="30" height="40"/>)~"), QString());
         EXPECT_FALSE(p.si->width());
         EXPECT_EQ(p.si->viewport(), QRectF(10, 20, 30, 40));
     }
-    {   // Exported ids report bounds in picture coordinates, translation included.
-        const Picture p = picture(QStringLiteral(R"~(<g transform="translate(50 20)"><rect id="door" width="10" height="10"/>)~"
-                                                 R"~(<rect id="roof" y="20" width="5" height="5"/><rect id="other" width="1" height="1"/></g>)~"),
-                                  QStringLiteral(R"~(width="100" height="100")~"), {QStringLiteral("door"), QStringLiteral("roof")});
+    { // Exported ids report bounds in picture coordinates, translation included.
+        const Picture p = picture(
+            QStringLiteral(
+                R"~(<g transform="translate(50 20)"><rect id="door" width="10" height="10"/>)~"
+                R"~(<rect id="roof" y="20" width="5" height="5"/><rect id="other" width="1" height="1"/></g>)~"),
+            QStringLiteral(R"~(width="100" height="100")~"), {QStringLiteral("door"), QStringLiteral("roof")});
         const auto& ids = p.si->exportedIDs();
         ASSERT_EQ(ids.size(), 2u);
         EXPECT_EQ(ids[0].id, "door");
@@ -150,7 +163,7 @@ TEST(Picture, SizesViewportAndExportedIds) {
         EXPECT_EQ(ids[1].id, "roof");
         EXPECT_EQ(ids[1].bounds, QRectF(50, 40, 5, 5));
     }
-    {   // Without an svg element the document cannot be read.
+    { // Without an svg element the document cannot be read.
         EXPECT_THROW(ScalableImage::fromSvgString(QStringLiteral("<g/>"), [](const QString&) {}), ParseError);
     }
 }
@@ -171,7 +184,8 @@ TEST(Picture, HostileDocumentsEndWithAWarning) {
     }
     fanOut += QStringLiteral(R"~(</defs><use href="#l17"/>)~");
     // About 50 MB of path data.
-    const QString hugePath = QStringLiteral(R"~(<path d="M0 0)~") + repeated(QStringLiteral(" L10 20 L30 5 L7 33"), 2'500'000) +
+    const QString hugePath = QStringLiteral(R"~(<path d="M0 0)~") +
+                             repeated(QStringLiteral(" L10 20 L30 5 L7 33"), 2'500'000) +
                              QStringLiteral(R"~(" stroke="#000"/>)~");
     struct Case {
         const char* name;
@@ -180,16 +194,19 @@ TEST(Picture, HostileDocumentsEndWithAWarning) {
     };
     const Case cases[] = {
         {"use of itself", QStringLiteral(R"~(<use id="u" href="#u"/>)~"), "Ignoring <use> that refers to itself."},
-        {"use of its ancestor", QStringLiteral(R"~(<g id="a"><rect width="5" height="5"/><g><use href="#a"/></g></g>)~"),
+        {"use of its ancestor",
+         QStringLiteral(R"~(<g id="a"><rect width="5" height="5"/><g><use href="#a"/></g></g>)~"),
          "Ignoring <use> that refers to itself."},
         {"mutual uses", QStringLiteral(R"~(<g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g>)~"),
          "Ignoring <use> that refers to itself."},
         {"fan-out of 10^17 shapes", fanOut, "Drawing stopped after"},
         {"gradient parent loop",
-         QStringLiteral(R"~(<linearGradient id="a" href="#b"/><linearGradient id="b" href="#a"/><rect width="9" height="9" fill="url(#a)"/>)~"),
+         QStringLiteral(
+             R"~(<linearGradient id="a" href="#b"/><linearGradient id="b" href="#a"/><rect width="9" height="9" fill="url(#a)"/>)~"),
          "Gradient references itself"},
-        {"groups nested 100,000 deep", repeated(QStringLiteral("<g>"), 100'000) + QStringLiteral(R"~(<rect width="9" height="9"/>)~") +
-                                           repeated(QStringLiteral("</g>"), 100'000),
+        {"groups nested 100,000 deep",
+         repeated(QStringLiteral("<g>"), 100'000) + QStringLiteral(R"~(<rect width="9" height="9"/>)~") +
+             repeated(QStringLiteral("</g>"), 100'000),
          "nested more than"},
         {"a 50 MB path", hugePath, "Path data too long"},
     };
@@ -203,7 +220,8 @@ TEST(Picture, HostileDocumentsEndWithAWarning) {
 
 TEST(Picture, VeryDeepRenderGraphsAreFreedWithoutRecursion) {
     // A million nested groups: freeing them recursively would overflow the stack.
-    SIRenderablePtr node = std::make_shared<SIGroup>(std::vector<SIRenderablePtr>{}, std::nullopt, std::nullopt, std::nullopt);
+    SIRenderablePtr node =
+        std::make_shared<SIGroup>(std::vector<SIRenderablePtr>{}, std::nullopt, std::nullopt, std::nullopt);
     const SIRenderablePtr shared = node; // a node held elsewhere survives
     for (int i = 0; i < 1'000'000; ++i)
         node = std::make_shared<SIGroup>(std::vector<SIRenderablePtr>{node}, std::nullopt, std::nullopt, std::nullopt);

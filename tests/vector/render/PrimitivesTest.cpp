@@ -162,7 +162,7 @@ QImage canvasImage(QColor fill = Qt::white) {
 }
 
 TEST(LayerCanvas, GroupAlphaBlendAndSourceInMask) {
-    {   // Two overlapping opaque squares in a half-transparent layer blend as one.
+    { // Two overlapping opaque squares in a half-transparent layer blend as one.
         QImage img = canvasImage();
         QPainter p(&img);
         LayerCanvas c(p);
@@ -175,7 +175,7 @@ TEST(LayerCanvas, GroupAlphaBlendAndSourceInMask) {
         EXPECT_NEAR(qRed(img.pixel(2, 2)), 127, 1);
         EXPECT_EQ(qRed(img.pixel(18, 18)), 255);
     }
-    {   // Mask: left half opaque, the child only survives there.
+    { // Mask: left half opaque, the child only survives there.
         QImage img = canvasImage();
         QPainter p(&img);
         LayerCanvas c(p);
@@ -189,7 +189,7 @@ TEST(LayerCanvas, GroupAlphaBlendAndSourceInMask) {
         EXPECT_EQ(img.pixel(5, 5), qRgb(255, 0, 0));
         EXPECT_EQ(img.pixel(15, 5), qRgb(255, 255, 255));
     }
-    {   // Luminance mask: mid grey keeps about half of the child.
+    { // Luminance mask: mid grey keeps about half of the child.
         QImage img = canvasImage();
         QPainter p(&img);
         LayerCanvas c(p);
@@ -219,8 +219,7 @@ TEST(LayerCanvas, BlendModesOnOpaqueColours) {
         {"screen", LayerOp::Screen, qRgb(0, 0, 0), qRgb(10, 20, 30), qRgb(10, 20, 30)},
         {"difference", LayerOp::Difference, qRgb(200, 100, 0), qRgb(50, 100, 255), qRgb(150, 0, 255)},
         // Non-separable: luminosity of pure green on red keeps red's hue.
-        {"luminosity of white on red", LayerOp::Luminosity, qRgb(255, 0, 0), qRgb(255, 255, 255),
-         qRgb(255, 255, 255)},
+        {"luminosity of white on red", LayerOp::Luminosity, qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255)},
         {"color of grey over grey stays grey", LayerOp::Color, qRgb(100, 100, 100), qRgb(200, 200, 200),
          qRgb(100, 100, 100)},
         {"hue of blue on grey is grey", LayerOp::Hue, qRgb(128, 128, 128), qRgb(0, 0, 255), qRgb(128, 128, 128)},
@@ -261,8 +260,8 @@ TEST(LayerCanvas, LayersAreBoundedAndCappedAndUnwoundOnDestruction) {
 TEST(LayerCanvas, LuminanceMaskInPlaceMatchesTheFilteredLayer) {
     // The mask layer filtered in place must give exactly what drawing the mask a
     // second time through a luminance-filtered source-in layer gives.
-    const QColor masks[] = {QColor(128, 128, 128), QColor(255, 0, 0, 200), QColor(10, 200, 90, 77),
-                            QColor(255, 255, 255, 1), QColor(0, 0, 0, 255), QColor(40, 60, 250, 128)};
+    const QColor masks[] = {QColor(128, 128, 128),    QColor(255, 0, 0, 200), QColor(10, 200, 90, 77),
+                            QColor(255, 255, 255, 1), QColor(0, 0, 0, 255),   QColor(40, 60, 250, 128)};
     for (const QColor& m : masks) {
         auto draw = [&m](bool inPlace) {
             QImage img = canvasImage(Qt::white);

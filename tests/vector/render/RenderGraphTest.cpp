@@ -40,10 +40,12 @@ std::shared_ptr<SvgRect> rect(double x, double y, double w, double h, quint32 fi
     return r;
 }
 
-const SIPath& asPath(const SIRenderablePtr& n) { return static_cast<const SIPath&>(*n); }
+const SIPath& asPath(const SIRenderablePtr& n) {
+    return static_cast<const SIPath&>(*n);
+}
 
 TEST(RenderGraph, SharingAndGroupEmission) {
-    {   // Equal geometry and paint: one node, reached twice.
+    { // Equal geometry and paint: one node, reached twice.
         auto root = std::make_shared<SvgRoot>();
         root->children = {rect(0, 0, 10, 10), rect(0, 0, 10, 10)};
         const Built b = build(root);
@@ -53,7 +55,7 @@ TEST(RenderGraph, SharingAndGroupEmission) {
         ASSERT_EQ(g.children().size(), 2u);
         EXPECT_EQ(g.children()[0].get(), g.children()[1].get());
     }
-    {   // Different paints: two nodes over one platform path.
+    { // Different paints: two nodes over one platform path.
         auto root = std::make_shared<SvgRoot>();
         root->children = {rect(0, 0, 10, 10), rect(0, 0, 10, 10, 0xff00ff00)};
         const Built b = build(root);
@@ -61,7 +63,7 @@ TEST(RenderGraph, SharingAndGroupEmission) {
         EXPECT_NE(g.children()[0].get(), g.children()[1].get());
         EXPECT_EQ(asPath(g.children()[0]).path().get(), asPath(g.children()[1]).path().get());
     }
-    {   // A group with one child and nothing else adds no group.
+    { // A group with one child and nothing else adds no group.
         auto root = std::make_shared<SvgRoot>();
         auto inner = std::make_shared<SvgGroup>();
         inner->children = {rect(0, 0, 10, 10)};
@@ -141,7 +143,7 @@ TEST(RenderGraph, ReferenceProblemsWarnAndBuildTheRest) {
 }
 
 TEST(RenderGraph, HostileDocumentsEndWithWarnings) {
-    {   // Ten uses of ten uses of ... 17 levels: 10^17 shapes if drawn naively.
+    { // Ten uses of ten uses of ... 17 levels: 10^17 shapes if drawn naively.
         auto root = std::make_shared<SvgRoot>();
         auto defs = std::make_shared<SvgDefs>();
         auto leaf = std::make_shared<SvgGroup>();
@@ -165,7 +167,7 @@ TEST(RenderGraph, HostileDocumentsEndWithWarnings) {
         const Built b = build(root);
         EXPECT_TRUE(b.warnings.join("|").contains("Drawing stopped")) << b.warnings.join("|").toStdString();
     }
-    {   // Groups nested 100,000 deep.
+    { // Groups nested 100,000 deep.
         auto root = std::make_shared<SvgRoot>();
         std::shared_ptr<SvgGroup> g = root;
         std::vector<std::shared_ptr<SvgGroup>> keep;

@@ -22,11 +22,12 @@ namespace {
 
 // 200 by 100: a red box (exported as "box") at the left, a green one ("other") at the right.
 const char* kScene = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">\n"
-    "  <rect id=\"box\" x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>\n"
-    "  <rect id=\"other\" x=\"100\" y=\"0\" width=\"100\" height=\"100\" fill=\"#00ff00\"/>\n"
-    "</svg>";
+                     "  <rect id=\"box\" x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>\n"
+                     "  <rect id=\"other\" x=\"100\" y=\"0\" width=\"100\" height=\"100\" fill=\"#00ff00\"/>\n"
+                     "</svg>";
 
-const char* kTappable = "\n"
+const char* kTappable =
+    "\n"
     "import QtQuick\n"
     "import Tovika\n"
     "Item {\n"
@@ -41,7 +42,9 @@ const char* kTappable = "\n"
     "    }\n"
     "}";
 
-ScalableImagePtr scene() { return ScalableImage::fromSvgString(kScene, {}, {"box", "other"}); }
+ScalableImagePtr scene() {
+    return ScalableImage::fromSvgString(kScene, {}, {"box", "other"});
+}
 
 } // namespace
 
@@ -144,8 +147,8 @@ private slots:
         slowText.start();
         const auto slow = ScalableImageSource::fromSvgFile(std::make_shared<const QFileInfo>("slow.svg"),
                                                            [&slowText] { return slowText.future(); });
-        const auto quick = ScalableImageSource::fromSvgFile(
-            std::make_shared<const QFileInfo>("quick.svg"), [] { return QtFuture::makeReadyFuture(QString(kScene)); });
+        const auto quick = ScalableImageSource::fromSvgFile(std::make_shared<const QFileInfo>("quick.svg"),
+                                                            [] { return QtFuture::makeReadyFuture(QString(kScene)); });
 
         ScalableImageWidget w;
         w.setCache(&cache);
@@ -164,10 +167,11 @@ private slots:
     }
 
     void aFailedLoadShowsTheErrorComponent() {
-        auto v = view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
-                      "ScalableImageWidget { objectName: \"w\"; asset: \"assets/missing.svg\"\n"
-                      "  error: Component { Rectangle { objectName: \"failed\"; implicitWidth: 30; implicitHeight: 20 } }"
-                      " } }");
+        auto v =
+            view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
+                 "ScalableImageWidget { objectName: \"w\"; asset: \"assets/missing.svg\"\n"
+                 "  error: Component { Rectangle { objectName: \"failed\"; implicitWidth: 30; implicitHeight: 20 } }"
+                 " } }");
         auto* w = v->rootObject()->findChild<ScalableImageWidget*>("w");
         QTRY_COMPARE(w->status(), ScalableImageWidget::Status::Error);
         QCOMPARE(w->shownPicture(), ScalableImage::blank());

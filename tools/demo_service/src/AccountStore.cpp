@@ -9,32 +9,27 @@
 namespace tovika::demo {
 namespace {
 
-std::string joinCodes(const std::vector<int> &codes)
-{
+std::string joinCodes(const std::vector<int>& codes) {
     std::string out;
     for (int code : codes) {
-        if (!out.empty())
-            out += ',';
+        if (!out.empty()) out += ',';
         out += std::to_string(code);
     }
     return out;
 }
 
-std::vector<int> splitCodes(const std::string &text)
-{
+std::vector<int> splitCodes(const std::string& text) {
     std::vector<int> codes;
     std::istringstream in(text);
     std::string piece;
     while (std::getline(in, piece, ','))
-        if (!piece.empty())
-            codes.push_back(std::stoi(piece));
+        if (!piece.empty()) codes.push_back(std::stoi(piece));
     return codes;
 }
 
 } // namespace
 
-AccountStore::AccountStore(const std::filesystem::path &dbFile) : db_(dbFile)
-{
+AccountStore::AccountStore(const std::filesystem::path& dbFile) : db_(dbFile) {
     db_.exec("CREATE TABLE IF NOT EXISTS accounts("
              " login TEXT PRIMARY KEY, salt TEXT NOT NULL, iterations INTEGER NOT NULL,"
              " hash TEXT NOT NULL, collections TEXT NOT NULL);"
@@ -43,28 +38,22 @@ AccountStore::AccountStore(const std::filesystem::path &dbFile) : db_(dbFile)
              " mark INTEGER, home INTEGER, PRIMARY KEY(login, book, task));");
 }
 
-bool AccountStore::isValidLogin(std::string_view login)
-{
-    if (login.empty() || login.size() > 254)
-        return false;
+bool AccountStore::isValidLogin(std::string_view login) {
+    if (login.empty() || login.size() > 254) return false;
     for (unsigned char c : login)
-        if (c < 0x20 || c == 0x7f)
-            return false;
+        if (c < 0x20 || c == 0x7f) return false;
     return true;
 }
 
-std::vector<Account> AccountStore::readAccountsFile(const std::filesystem::path &file)
-{
+std::vector<Account> AccountStore::readAccountsFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     const auto doc = nlohmann::json::parse(in);
     std::vector<Account> accounts;
-    for (const auto &item : doc.at("accounts")) {
+    for (const auto& item : doc.at("accounts")) {
         Account account;
         account.login = item.at("login").get<std::string>();
-        if (!isValidLogin(account.login))
-            throw std::runtime_error("bad login in " + file.string());
+        if (!isValidLogin(account.login)) throw std::runtime_error("bad login in " + file.string());
         account.password.salt = item.at("salt").get<std::string>();
         account.password.iterations = item.at("iterations").get<int>();
         account.password.hash = item.at("hash").get<std::string>();
@@ -74,31 +63,35 @@ std::vector<Account> AccountStore::readAccountsFile(const std::filesystem::path 
     return accounts;
 }
 
-void AccountStore::seed(const std::vector<Account> &accounts)
-{
+void AccountStore::seed(const std::vector<Account>& accounts) {
     std::lock_guard lock(mutex_);
-    for (const auto &account : accounts) {
+    for (const auto& account : accounts) {
         auto st = db_.prepare("INSERT OR IGNORE INTO accounts VALUES(?, ?, ?, ?, ?)");
-        st.bind(1, account.login).bind(2, account.password.salt).bind(3, std::int64_t{account.password.iterations})
-            .bind(4, account.password.hash).bind(5, joinCodes(account.collections)).run();
+        st.bind(1, account.login)
+            .bind(2, account.password.salt)
+            .bind(3, std::int64_t{account.password.iterations})
+            .bind(4, account.password.hash)
+            .bind(5, joinCodes(account.collections))
+            .run();
     }
 }
 
-void AccountStore::put(const Account &account)
-{
+void AccountStore::put(const Account& account) {
     std::lock_guard lock(mutex_);
     auto st = db_.prepare("INSERT OR REPLACE INTO accounts VALUES(?, ?, ?, ?, ?)");
-    st.bind(1, account.login).bind(2, account.password.salt).bind(3, std::int64_t{account.password.iterations})
-        .bind(4, account.password.hash).bind(5, joinCodes(account.collections)).run();
+    st.bind(1, account.login)
+        .bind(2, account.password.salt)
+        .bind(3, std::int64_t{account.password.iterations})
+        .bind(4, account.password.hash)
+        .bind(5, joinCodes(account.collections))
+        .run();
 }
 
-std::optional<Account> AccountStore::find(const std::string &login) const
-{
+std::optional<Account> AccountStore::find(const std::string& login) const {
     std::lock_guard lock(mutex_);
     auto st = db_.prepare("SELECT salt, iterations, hash, collections FROM accounts WHERE login = ?");
     st.bind(1, login);
-    if (!st.step())
-        return std::nullopt;
+    if (!st.step()) return std::nullopt;
     Account account;
     account.login = login;
     account.password = {st.text(0), static_cast<int>(st.integer(1)), st.text(2)};
@@ -106,8 +99,7 @@ std::optional<Account> AccountStore::find(const std::string &login) const
     return account;
 }
 
-std::optional<Account> AccountStore::authenticate(const std::string &login, std::string_view password) const
-{
+std::optional<Account> AccountStore::authenticate(const std::string& login, std::string_view password) const {
     // The key derivation runs outside the lock: it is the slow part, and other
     // requests need not wait for it.
     auto account = isValidLogin(login) ? find(login) : std::nullopt;
@@ -115,20 +107,19 @@ std::optional<Account> AccountStore::authenticate(const std::string &login, std:
         PasswordHasher::burnVerification();
         return std::nullopt;
     }
-    if (!PasswordHasher::verify(password, account->password))
-        return std::nullopt;
+    if (!PasswordHasher::verify(password, account->password)) return std::nullopt;
     return account;
 }
 
-void AccountStore::recordMarks(const std::string &login, const std::vector<ReportedBook> &books)
-{
+void AccountStore::recordMarks(const std::string& login, const std::vector<ReportedBook>& books) {
     std::lock_guard lock(mutex_);
     db_.exec("BEGIN IMMEDIATE");
     try {
-        auto st = db_.prepare("INSERT INTO tasks(login, book, task, mark) VALUES(?, ?, ?, ?)"
-                              " ON CONFLICT(login, book, task) DO UPDATE SET mark = max(coalesce(mark, 0), excluded.mark)");
-        for (const auto &book : books) {
-            for (const auto &mark : book.marks) {
+        auto st =
+            db_.prepare("INSERT INTO tasks(login, book, task, mark) VALUES(?, ?, ?, ?)"
+                        " ON CONFLICT(login, book, task) DO UPDATE SET mark = max(coalesce(mark, 0), excluded.mark)");
+        for (const auto& book : books) {
+            for (const auto& mark : book.marks) {
                 st.bind(1, login).bind(2, std::int64_t{book.book}).bind(3, mark.task).bind(4, std::int64_t{mark.mark});
                 st.run();
                 st.reset();
@@ -138,30 +129,38 @@ void AccountStore::recordMarks(const std::string &login, const std::vector<Repor
     } catch (...) {
         try {
             db_.exec("ROLLBACK");
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
             // The failed statement may have ended the transaction already.
         }
         throw;
     }
 }
 
-void AccountStore::setHomework(const std::string &login, int book, const std::string &task, int marker)
-{
+void AccountStore::setHomework(const std::string& login, int book, const std::string& task, int marker) {
     std::lock_guard lock(mutex_);
     if (marker != 0) {
         db_.prepare("INSERT INTO tasks(login, book, task, home) VALUES(?, ?, ?, ?)"
                     " ON CONFLICT(login, book, task) DO UPDATE SET home = excluded.home")
-            .bind(1, login).bind(2, std::int64_t{book}).bind(3, task).bind(4, std::int64_t{marker}).run();
+            .bind(1, login)
+            .bind(2, std::int64_t{book})
+            .bind(3, task)
+            .bind(4, std::int64_t{marker})
+            .run();
         return;
     }
     db_.prepare("UPDATE tasks SET home = NULL WHERE login = ? AND book = ? AND task = ?")
-        .bind(1, login).bind(2, std::int64_t{book}).bind(3, task).run();
+        .bind(1, login)
+        .bind(2, std::int64_t{book})
+        .bind(3, task)
+        .run();
     db_.prepare("DELETE FROM tasks WHERE login = ? AND book = ? AND task = ? AND mark IS NULL AND home IS NULL")
-        .bind(1, login).bind(2, std::int64_t{book}).bind(3, task).run();
+        .bind(1, login)
+        .bind(2, std::int64_t{book})
+        .bind(3, task)
+        .run();
 }
 
-std::vector<TaskState> AccountStore::tasks(const std::string &login, int book) const
-{
+std::vector<TaskState> AccountStore::tasks(const std::string& login, int book) const {
     std::lock_guard lock(mutex_);
     auto st = db_.prepare("SELECT task, mark, home FROM tasks WHERE login = ? AND book = ?"
                           " ORDER BY length(task), task");
@@ -170,10 +169,8 @@ std::vector<TaskState> AccountStore::tasks(const std::string &login, int book) c
     while (st.step()) {
         TaskState state;
         state.task = st.text(0);
-        if (!st.isNull(1))
-            state.mark = static_cast<int>(st.integer(1));
-        if (!st.isNull(2))
-            state.homework = static_cast<int>(st.integer(2));
+        if (!st.isNull(1)) state.mark = static_cast<int>(st.integer(1));
+        if (!st.isNull(2)) state.homework = static_cast<int>(st.integer(2));
         out.push_back(std::move(state));
     }
     return out;

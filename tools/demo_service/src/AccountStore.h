@@ -22,15 +22,15 @@ struct Account {
 
 /// What the service knows of one task of one account.
 struct TaskState {
-    std::string task;                ///< the task id, decimal digits
-    std::optional<int> mark;         ///< the best mark reported, 2 to 4
-    std::optional<int> homework;     ///< the homework marker, when the task is set as homework
+    std::string task;            ///< the task id, decimal digits
+    std::optional<int> mark;     ///< the best mark reported, 2 to 4
+    std::optional<int> homework; ///< the homework marker, when the task is set as homework
 };
 
 /// One mark reported by a device.
 struct ReportedMark {
-    std::string task;   ///< task id, decimal digits
-    int mark = 0;       ///< 2 to 4
+    std::string task; ///< task id, decimal digits
+    int mark = 0;     ///< 2 to 4
 };
 
 /// One collection of a device's report with the marks it carries.
@@ -42,28 +42,28 @@ struct ReportedBook {
 /// Accounts, marks and homework in one SQLite file. Safe to use from several threads.
 class AccountStore {
 public:
-    explicit AccountStore(const std::filesystem::path &dbFile);
+    explicit AccountStore(const std::filesystem::path& dbFile);
 
     /// Reads the accounts of a data file ({"accounts": [...]}); throws on a malformed file.
-    static std::vector<Account> readAccountsFile(const std::filesystem::path &file);
+    static std::vector<Account> readAccountsFile(const std::filesystem::path& file);
     /// True for a login the service accepts: 1 to 254 bytes, no control characters.
     static bool isValidLogin(std::string_view login);
 
     /// Adds the accounts that the database does not hold yet; known logins keep their data.
-    void seed(const std::vector<Account> &accounts);
+    void seed(const std::vector<Account>& accounts);
     /// Adds the account or replaces the one with the same login.
-    void put(const Account &account);
-    std::optional<Account> find(const std::string &login) const;
+    void put(const Account& account);
+    std::optional<Account> find(const std::string& login) const;
     /// The account when the login exists and the password is right, otherwise none.
-    std::optional<Account> authenticate(const std::string &login, std::string_view password) const;
+    std::optional<Account> authenticate(const std::string& login, std::string_view password) const;
 
     /// Keeps, for every reported task, the better of the stored mark and the reported one.
     /// All marks go in one transaction: a sign-out may carry thousands of them.
-    void recordMarks(const std::string &login, const std::vector<ReportedBook> &books);
+    void recordMarks(const std::string& login, const std::vector<ReportedBook>& books);
     /// Sets the homework marker of a task; a marker of 0 takes the homework away.
-    void setHomework(const std::string &login, int book, const std::string &task, int marker);
+    void setHomework(const std::string& login, int book, const std::string& task, int marker);
     /// The tasks of one collection with a mark or homework, in task number order.
-    std::vector<TaskState> tasks(const std::string &login, int book) const;
+    std::vector<TaskState> tasks(const std::string& login, int book) const;
 
 private:
     mutable std::mutex mutex_;

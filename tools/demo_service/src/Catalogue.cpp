@@ -9,25 +9,23 @@ namespace tovika::demo {
 
 using nlohmann::ordered_json;
 
-Catalogue Catalogue::fromFile(const std::filesystem::path &file)
-{
+Catalogue Catalogue::fromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     const auto doc = ordered_json::parse(in);
     Catalogue catalogue;
-    for (const auto &subject : doc.at("subjects")) {
+    for (const auto& subject : doc.at("subjects")) {
         const auto code = subject.at("code").get<std::string>();
         catalogue.subjects_[code] = {{"name", subject.at("name")}};
     }
     std::set<int> classNumbers;
-    for (const auto &schoolClass : doc.at("classes")) {
+    for (const auto& schoolClass : doc.at("classes")) {
         const int number = schoolClass.at("number").get<int>();
         classNumbers.insert(number);
         catalogue.classes_[std::to_string(number)] = {{"name", schoolClass.at("name")}};
     }
     std::set<int> codes;
-    for (const auto &item : doc.at("collections")) {
+    for (const auto& item : doc.at("collections")) {
         Collection c;
         c.code = item.at("code").get<int>();
         c.name = item.at("name").get<std::string>();
@@ -50,51 +48,43 @@ Catalogue Catalogue::fromFile(const std::filesystem::path &file)
     return catalogue;
 }
 
-std::vector<int> Catalogue::keepAvailable(const std::filesystem::path &contentDir)
-{
+std::vector<int> Catalogue::keepAvailable(const std::filesystem::path& contentDir) {
     std::vector<int> dropped;
-    std::erase_if(collections_, [&](const Collection &c) {
+    std::erase_if(collections_, [&](const Collection& c) {
         std::error_code error;
         const bool present = std::filesystem::is_regular_file(contentDir / (std::to_string(c.code) + ".zip"), error);
-        if (!present)
-            dropped.push_back(c.code);
+        if (!present) dropped.push_back(c.code);
         return !present;
     });
     return dropped;
 }
 
-const Collection *Catalogue::find(int code) const
-{
-    const auto it = std::find_if(collections_.begin(), collections_.end(),
-                                 [code](const Collection &c) { return c.code == code; });
+const Collection* Catalogue::find(int code) const {
+    const auto it =
+        std::find_if(collections_.begin(), collections_.end(), [code](const Collection& c) { return c.code == code; });
     return it == collections_.end() ? nullptr : &*it;
 }
 
-std::vector<int> Catalogue::freeCodes() const
-{
+std::vector<int> Catalogue::freeCodes() const {
     std::vector<int> codes;
-    for (const auto &c : collections_)
-        if (c.free)
-            codes.push_back(c.code);
+    for (const auto& c : collections_)
+        if (c.free) codes.push_back(c.code);
     return codes;
 }
 
-ordered_json Catalogue::answer(const std::vector<int> &codes, std::string_view packagesUrl,
-                               std::string_view coversUrl, std::string_view salt) const
-{
+ordered_json Catalogue::answer(const std::vector<int>& codes, std::string_view packagesUrl, std::string_view coversUrl,
+                               std::string_view salt) const {
     ordered_json out = ordered_json::object();
     out["PATH"] = std::string(packagesUrl);
     out["SALT"] = std::string(salt);
     out["CLASSES"] = classes_;
     out["SUBJECTS"] = subjects_;
     for (int code : codes) {
-        const Collection *c = find(code);
+        const Collection* c = find(code);
         const std::string key = std::to_string(code);
-        if (!c || out.contains(key))
-            continue;
+        if (!c || out.contains(key)) continue;
         ordered_json years = ordered_json::array();
-        for (int number : c->classes)
-            years.push_back(std::to_string(number));
+        for (int number : c->classes) years.push_back(std::to_string(number));
         out[key] = {
             {"NAME", c->name},
             {"PREDMET_ID", c->subject},

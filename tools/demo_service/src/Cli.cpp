@@ -33,15 +33,13 @@ struct Options {
     std::string command;
     std::map<std::string, std::string> values;
 
-    std::string get(const std::string &name, const std::string &fallback = {}) const
-    {
+    std::string get(const std::string& name, const std::string& fallback = {}) const {
         const auto it = values.find(name);
         return it == values.end() ? fallback : it->second;
     }
 };
 
-bool parse(const std::vector<std::string> &args, Options &options, std::ostream &err)
-{
+bool parse(const std::vector<std::string>& args, Options& options, std::ostream& err) {
     if (args.empty()) {
         err << "usage: tovika-demo-service serve|add-account|homework|marks --data-dir DIR ...\n";
         return false;
@@ -61,15 +59,13 @@ bool parse(const std::vector<std::string> &args, Options &options, std::ostream 
     return true;
 }
 
-fs::path catalogDir(const Options &options)
-{
+fs::path catalogDir(const Options& options) {
     return options.get("catalog", TOVIKA_DEMO_DATA_DIR);
 }
 
 // Opens the database and brings in the accounts of the data files; accounts added on
 // the command line before stay as they are.
-std::unique_ptr<AccountStore> openStore(const Options &options)
-{
+std::unique_ptr<AccountStore> openStore(const Options& options) {
     const fs::path dataDir = options.get("data-dir");
     fs::create_directories(dataDir);
     auto store = std::make_unique<AccountStore>(dataDir / Cli::databaseName());
@@ -77,18 +73,15 @@ std::unique_ptr<AccountStore> openStore(const Options &options)
     return store;
 }
 
-std::optional<int> toInt(const std::string &text, int low, int high)
-{
+std::optional<int> toInt(const std::string& text, int low, int high) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int value = std::stoi(text);
-    if (value < low || value > high)
-        return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
     return value;
 }
 
-int serve(const Options &options, std::ostream &out, std::ostream &err)
-{
+int serve(const Options& options, std::ostream& out, std::ostream& err) {
     const auto port = toInt(options.get("port", "8765"), 0, 65535);
     if (!port || options.get("content").empty()) {
         err << "serve needs --content DIR and a --port from 0 to 65535\n";
@@ -98,12 +91,13 @@ int serve(const Options &options, std::ostream &out, std::ostream &err)
     auto catalogue = Catalogue::fromFile(catalogDir(options) / "collections.json");
     auto store = openStore(options);
     std::mutex logMutex;
-    DemoService service(catalogue, *store, content, [&](const std::string &line) {
+    DemoService service(catalogue, *store, content, [&](const std::string& line) {
         std::lock_guard lock(logMutex);
         err << line << std::endl;
     });
     for (int code : catalogue.keepAvailable(content))
-        err << "collection " << code << " left out: no " << (content / (std::to_string(code) + ".zip")).string() << "\n";
+        err << "collection " << code << " left out: no " << (content / (std::to_string(code) + ".zip")).string()
+            << "\n";
 
     // SIGINT and SIGTERM are taken by one thread that stops the server, so requests in
     // flight finish and the database closes cleanly. Blocked before any other thread starts.
@@ -128,14 +122,12 @@ int serve(const Options &options, std::ostream &out, std::ostream &err)
     const bool served = service.listen();
     // The server can also end on its own; wake the waiter then. The signal stays blocked,
     // so if it arrives after the waiter is gone it is simply never delivered.
-    if (!signalled)
-        kill(getpid(), SIGTERM);
+    if (!signalled) kill(getpid(), SIGTERM);
     waiter.join();
     return served ? 0 : 1;
 }
 
-int addAccount(const Options &options, std::istream &in, std::ostream &out, std::ostream &err)
-{
+int addAccount(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
     Account account;
     account.login = options.get("login");
     if (!AccountStore::isValidLogin(account.login)) {
@@ -154,8 +146,7 @@ int addAccount(const Options &options, std::istream &in, std::ostream &out, std:
     // The password comes on standard input: an argument would show in the process list.
     std::string password;
     std::getline(in, password);
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    if (!password.empty() && password.back() == '\r') password.pop_back();
     if (password.empty()) {
         err << "add-account reads the password from standard input; it was empty\n";
         return usageError;
@@ -171,8 +162,7 @@ int addAccount(const Options &options, std::istream &in, std::ostream &out, std:
     return 0;
 }
 
-int homework(const Options &options, std::ostream &out, std::ostream &err)
-{
+int homework(const Options& options, std::ostream& out, std::ostream& err) {
     static const std::regex key(R"((\d{1,9})(tt|home)(\d{1,18}))");
     std::smatch match;
     const std::string task = options.get("task");
@@ -198,8 +188,7 @@ int homework(const Options &options, std::ostream &out, std::ostream &err)
     return 0;
 }
 
-int marks(const Options &options, std::ostream &out, std::ostream &err)
-{
+int marks(const Options& options, std::ostream& out, std::ostream& err) {
     const auto catalogue = Catalogue::fromFile(catalogDir(options) / "collections.json");
     auto store = openStore(options);
     const std::string login = options.get("login");
@@ -208,31 +197,24 @@ int marks(const Options &options, std::ostream &out, std::ostream &err)
         return 1;
     }
     std::vector<std::pair<int, std::vector<TaskState>>> books;
-    for (const auto &c : catalogue.collections())
-        books.emplace_back(c.code, store->tasks(login, c.code));
+    for (const auto& c : catalogue.collections()) books.emplace_back(c.code, store->tasks(login, c.code));
     out << ResultsDocument::answer(books).dump(2) << "\n";
     return 0;
 }
 
 } // namespace
 
-int Cli::run(const std::vector<std::string> &args, std::istream &in, std::ostream &out, std::ostream &err)
-{
+int Cli::run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Options options;
-    if (!parse(args, options, err))
-        return usageError;
+    if (!parse(args, options, err)) return usageError;
     try {
-        if (options.command == "serve")
-            return serve(options, out, err);
-        if (options.command == "add-account")
-            return addAccount(options, in, out, err);
-        if (options.command == "homework")
-            return homework(options, out, err);
-        if (options.command == "marks")
-            return marks(options, out, err);
+        if (options.command == "serve") return serve(options, out, err);
+        if (options.command == "add-account") return addAccount(options, in, out, err);
+        if (options.command == "homework") return homework(options, out, err);
+        if (options.command == "marks") return marks(options, out, err);
         err << "unknown command " << options.command << "\n";
         return usageError;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         err << "error: " << e.what() << "\n";
         return 1;
     }

@@ -16,7 +16,7 @@ namespace tovika::demo {
 class Cli {
 public:
     /// Runs one command; returns the process exit status.
-    static int run(const std::vector<std::string> &args, std::istream &in, std::ostream &out, std::ostream &err);
+    static int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
     /// The database file inside a data directory.
     static std::string databaseName() { return "tovika-demo.sqlite"; }

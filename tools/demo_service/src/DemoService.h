@@ -17,16 +17,16 @@ namespace tovika::demo {
 class DemoService {
 public:
     /// Receives one finished log line (no trailing newline).
-    using LogSink = std::function<void(const std::string &line)>;
+    using LogSink = std::function<void(const std::string& line)>;
 
     /// Largest form body accepted; far above a sign-out that sends thousands of marks.
     static constexpr std::size_t maxFormBytes = 4u << 20;
 
     /// `contentDir` holds the package archives "<code>.zip" and the covers "covers/<code>.png".
-    DemoService(const Catalogue &catalogue, AccountStore &store, std::filesystem::path contentDir, LogSink log);
+    DemoService(const Catalogue& catalogue, AccountStore& store, std::filesystem::path contentDir, LogSink log);
     ~DemoService();
-    DemoService(const DemoService &) = delete;
-    DemoService &operator=(const DemoService &) = delete;
+    DemoService(const DemoService&) = delete;
+    DemoService& operator=(const DemoService&) = delete;
 
     /// Binds to 127.0.0.1 and the port (0 picks a free one); returns the port, or -1.
     /// The service never listens on another interface.

@@ -25,7 +25,7 @@ public:
     /// {"books": [{"book_ID": "101", "task": [{"task_ID": "5", "mark": "4", "home": 1}]}]}:
     /// ids and marks as text, the homework marker as a number; a task without a mark has no
     /// "mark", one without homework no "home".
-    static nlohmann::ordered_json answer(const std::vector<std::pair<int, std::vector<TaskState>>> &books);
+    static nlohmann::ordered_json answer(const std::vector<std::pair<int, std::vector<TaskState>>>& books);
 };
 
 } // namespace tovika::demo

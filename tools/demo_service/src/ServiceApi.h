@@ -16,8 +16,8 @@ using Fields = std::multimap<std::string, std::string>;
 /// The answer to one API request, and the login to show in the log line.
 struct ApiReply {
     int status = 200;
-    std::string body;         ///< compact JSON
-    std::string login;        ///< the login the request named, for the log; never the password
+    std::string body;  ///< compact JSON
+    std::string login; ///< the login the request named, for the log; never the password
 };
 
 /// The service's three API calls: sign-in with the catalogue, the results check and the
@@ -27,26 +27,26 @@ class ServiceApi {
 public:
     /// `baseUrl` is scheme, host and port without a trailing "/"; the package and cover
     /// addresses of the catalogue are built from it.
-    ServiceApi(const Catalogue &catalogue, AccountStore &store, std::string baseUrl);
+    ServiceApi(const Catalogue& catalogue, AccountStore& store, std::string baseUrl);
 
     /// books.php: the catalogue for a valid login and password, the free collections for
     /// empty ones, {"PRIZNAK": "1"} otherwise.
-    ApiReply books(const Fields &fields) const;
+    ApiReply books(const Fields& fields) const;
     /// check_uncript.php: stores the marks the device sends (the best one is kept) and
     /// answers with the account's marks and homework for every collection the device named.
-    ApiReply check(const Fields &fields) const;
+    ApiReply check(const Fields& fields) const;
     /// update_uncript.php: stores one (or more) reported marks, keeping the best.
-    ApiReply update(const Fields &fields) const;
+    ApiReply update(const Fields& fields) const;
 
 private:
     enum class Caller : std::uint8_t { Anonymous, Account, Refused };
 
-    Caller identify(const Fields &fields, std::optional<Account> &account) const;
-    std::vector<int> allowedCodes(const std::optional<Account> &account) const;
-    ApiReply exchangeMarks(const Fields &fields, bool anonymousAllowed) const;
+    Caller identify(const Fields& fields, std::optional<Account>& account) const;
+    std::vector<int> allowedCodes(const std::optional<Account>& account) const;
+    ApiReply exchangeMarks(const Fields& fields, bool anonymousAllowed) const;
 
-    const Catalogue &catalogue_;
-    AccountStore &store_;
+    const Catalogue& catalogue_;
+    AccountStore& store_;
     std::string baseUrl_;
 };
 

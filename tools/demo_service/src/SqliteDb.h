@@ -17,14 +17,14 @@ public:
     /// A prepared statement; bind parameters by 1-based index, then step through rows.
     class Statement {
     public:
-        Statement(sqlite3 *db, std::string_view sql);
+        Statement(sqlite3* db, std::string_view sql);
         ~Statement();
-        Statement(const Statement &) = delete;
-        Statement &operator=(const Statement &) = delete;
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
 
-        Statement &bind(int index, std::string_view value);
-        Statement &bind(int index, std::int64_t value);
-        Statement &bindNull(int index);
+        Statement& bind(int index, std::string_view value);
+        Statement& bind(int index, std::int64_t value);
+        Statement& bindNull(int index);
 
         /// Runs one step; true while a row is available.
         bool step();
@@ -38,22 +38,22 @@ public:
         bool isNull(int column) const;
 
     private:
-        sqlite3 *db_;
-        sqlite3_stmt *stmt_ = nullptr;
+        sqlite3* db_;
+        sqlite3_stmt* stmt_ = nullptr;
     };
 
     /// Opens (creating if needed) the database file.
-    explicit SqliteDb(const std::filesystem::path &file);
+    explicit SqliteDb(const std::filesystem::path& file);
     ~SqliteDb();
-    SqliteDb(const SqliteDb &) = delete;
-    SqliteDb &operator=(const SqliteDb &) = delete;
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
 
     /// Runs one or more statements without parameters.
     void exec(std::string_view sql);
     Statement prepare(std::string_view sql);
 
 private:
-    sqlite3 *db_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 } // namespace tovika::demo

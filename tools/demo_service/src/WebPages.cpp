@@ -3,8 +3,7 @@
 namespace tovika::demo {
 namespace {
 
-std::string wrap(std::string_view title, std::string_view body)
-{
+std::string wrap(std::string_view title, std::string_view body) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"uk\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     html += title;
     html += " · Tovika</title>\n"
@@ -22,30 +21,29 @@ constexpr std::string_view demoAccount =
 
 } // namespace
 
-std::optional<std::string> WebPages::page(std::string_view path)
-{
+std::optional<std::string> WebPages::page(std::string_view path) {
     if (path == "/")
         return wrap("Tovika: демонстраційний сервіс",
                     "<p>Це локальний демонстраційний сервіс застосунку Tovika. Він видає каталог збірок, "
                     "зберігає оцінки й домашні завдання та роздає пакети ігор.</p>\n"
                     "<p>This is the local demo service of the Tovika app: it serves the catalogue, keeps marks "
-                    "and homework, and hands out the game packages.</p>\n"
-                    + std::string(demoAccount));
+                    "and homework, and hands out the game packages.</p>\n" +
+                        std::string(demoAccount));
     if (path == "/auth/pupil.php")
         return wrap("Реєстрація учня / Pupil registration",
                     "<p>Демонстраційний сервіс не реєструє облікові записи через сайт. Новий запис додає команда "
                     "(пароль читається зі стандартного вводу):</p>\n"
                     "<p><code>tovika-demo-service add-account --data-dir DIR --login LOGIN</code></p>\n"
                     "<p>The demo service does not register accounts on the web; the command above adds one "
-                    "(it reads the password from standard input).</p>\n"
-                    + std::string(demoAccount));
+                    "(it reads the password from standard input).</p>\n" +
+                        std::string(demoAccount));
     if (path == "/auth/forgot.php")
         return wrap("Відновлення пароля / Forgotten password",
                     "<p>Справжній сервіс надіслав би лист для зміни пароля. Демонстраційний сервіс листів не "
                     "надсилає; щоб задати новий пароль, додайте обліковий запис з тим самим логіном ще раз.</p>\n"
                     "<p>The real service would send a reset e-mail. The demo service sends none: add the account "
-                    "again with the same login to set a new password.</p>\n"
-                    + std::string(demoAccount));
+                    "again with the same login to set a new password.</p>\n" +
+                        std::string(demoAccount));
     if (path == "/auth/lifecell.php")
         return wrap("Вхід за номером телефону / Mobile number sign-in",
                     "<p>Облікові записи, що входять за номером мобільного телефону, відновлюють пароль у "
@@ -61,8 +59,7 @@ std::optional<std::string> WebPages::page(std::string_view path)
     return std::nullopt;
 }
 
-std::string WebPages::notFound()
-{
+std::string WebPages::notFound() {
     return wrap("404", "<p>Сторінку не знайдено. / Page not found.</p>");
 }
 

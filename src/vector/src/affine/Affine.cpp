@@ -11,7 +11,9 @@ namespace tv {
 
 namespace {
 
-[[noreturn]] void outOfRange() { throw std::out_of_range("Index out of range"); }
+[[noreturn]] void outOfRange() {
+    throw std::out_of_range("Index out of range");
+}
 
 } // namespace
 
@@ -21,7 +23,9 @@ double Affine::get(int row, int column) const {
     return m_[size_t(row * 3 + column)];
 }
 
-bool Affine::operator==(const Affine &other) const { return m_ == other.m_; }
+bool Affine::operator==(const Affine& other) const {
+    return m_ == other.m_;
+}
 
 QString Affine::toString() const {
     QString s = QStringLiteral("Affine:\n");
@@ -46,7 +50,9 @@ QPointF Affine::transformed(QPointF p) const {
     return QPointF(p.x() * m_[0] + p.y() * m_[1] + m_[2], p.x() * m_[3] + p.y() * m_[4] + m_[5]);
 }
 
-double Affine::determinant() const { return m_[0] * m_[4] - m_[1] * m_[3]; }
+double Affine::determinant() const {
+    return m_[0] * m_[4] - m_[1] * m_[3];
+}
 
 bool Affine::isIdentity() const {
     return m_[0] == 1.0 && m_[1] == 0.0 && m_[2] == 0.0 && m_[3] == 0.0 && m_[4] == 1.0 && m_[5] == 0.0;
@@ -54,7 +60,7 @@ bool Affine::isIdentity() const {
 
 MutableAffine Affine::mutableCopy() const {
     MutableAffine r;
-    static_cast<Affine &>(r) = *this;
+    static_cast<Affine&>(r) = *this;
     return r;
 }
 
@@ -69,11 +75,17 @@ size_t Affine::hash() const {
     return seed;
 }
 
-size_t qHash(const Affine &a, size_t seed) noexcept { return a.hash() ^ seed; }
+size_t qHash(const Affine& a, size_t seed) noexcept {
+    return a.hash() ^ seed;
+}
 
-MutableAffine MutableAffine::translation(double tx, double ty) { return MutableAffine(1, 0, tx, 0, 1, ty); }
+MutableAffine MutableAffine::translation(double tx, double ty) {
+    return MutableAffine(1, 0, tx, 0, 1, ty);
+}
 
-MutableAffine MutableAffine::scale(double sx, double sy) { return MutableAffine(sx, 0, 0, 0, sy, 0); }
+MutableAffine MutableAffine::scale(double sx, double sy) {
+    return MutableAffine(sx, 0, 0, 0, sy, 0);
+}
 
 MutableAffine MutableAffine::rotation(double radians) {
     const double c = std::cos(radians);
@@ -81,9 +93,13 @@ MutableAffine MutableAffine::rotation(double radians) {
     return MutableAffine(c, -s, 0, s, c, 0);
 }
 
-MutableAffine MutableAffine::skewX(double radians) { return MutableAffine(1, std::tan(radians), 0, 0, 1, 0); }
+MutableAffine MutableAffine::skewX(double radians) {
+    return MutableAffine(1, std::tan(radians), 0, 0, 1, 0);
+}
 
-MutableAffine MutableAffine::skewY(double radians) { return MutableAffine(1, 0, 0, std::tan(radians), 1, 0); }
+MutableAffine MutableAffine::skewY(double radians) {
+    return MutableAffine(1, 0, 0, std::tan(radians), 1, 0);
+}
 
 MutableAffine MutableAffine::fromSvg(double a, double b, double c, double d, double e, double f) {
     return MutableAffine(a, c, e, b, d, f);
@@ -94,11 +110,11 @@ void MutableAffine::set(int row, int column, double value) {
     m_[size_t(row * 3 + column)] = value;
 }
 
-void MutableAffine::multiplyBy(const Affine &other) {
-    const auto &a = m_;
-    const auto &b = other.entries();
-    m_ = {a[0] * b[0] + a[1] * b[3],        a[0] * b[1] + a[1] * b[4],        a[0] * b[2] + a[1] * b[5] + a[2],
-          a[3] * b[0] + a[4] * b[3],        a[3] * b[1] + a[4] * b[4],        a[3] * b[2] + a[4] * b[5] + a[5]};
+void MutableAffine::multiplyBy(const Affine& other) {
+    const auto& a = m_;
+    const auto& b = other.entries();
+    m_ = {a[0] * b[0] + a[1] * b[3], a[0] * b[1] + a[1] * b[4], a[0] * b[2] + a[1] * b[5] + a[2],
+          a[3] * b[0] + a[4] * b[3], a[3] * b[1] + a[4] * b[4], a[3] * b[2] + a[4] * b[5] + a[5]};
 }
 
 QString formatDouble(double v) {
@@ -110,15 +126,15 @@ QString formatDouble(double v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     *res.ptr = '\0';
-    const char *p = buf;
+    const char* p = buf;
     std::string out;
     if (*p == '-') {
         out += '-';
         ++p;
     }
     std::string digits;
-    const char *e = std::strchr(p, 'e');
-    for (const char *q = p; q < e; ++q)
+    const char* e = std::strchr(p, 'e');
+    for (const char* q = p; q < e; ++q)
         if (*q != '.') digits += *q;
     const int exp = std::atoi(e + 1);
     const int k = int(digits.size());

@@ -24,8 +24,8 @@ public:
     double get(int row, int column) const;
 
     // Equality compares the six free entries.
-    bool operator==(const Affine &other) const;
-    bool operator!=(const Affine &other) const { return !(*this == other); }
+    bool operator==(const Affine& other) const;
+    bool operator!=(const Affine& other) const { return !(*this == other); }
 
     // "Affine:\n" followed by one line per row, each value preceded by a tab.
     QString toString() const;
@@ -47,19 +47,18 @@ public:
     QTransform toQTransform() const;
 
     // Direct access to the six free entries, row by row: m00 m01 m02 m10 m11 m12.
-    const std::array<double, 6> &entries() const { return m_; }
+    const std::array<double, 6>& entries() const { return m_; }
 
     // Hash of the six entries (for sharing equal transforms).
     size_t hash() const;
 
 protected:
-    Affine(double m00, double m01, double m02, double m10, double m11, double m12)
-        : m_{m00, m01, m02, m10, m11, m12} {}
+    Affine(double m00, double m01, double m02, double m10, double m11, double m12) : m_{m00, m01, m02, m10, m11, m12} {}
 
     std::array<double, 6> m_{1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
 };
 
-size_t qHash(const Affine &a, size_t seed = 0) noexcept;
+size_t qHash(const Affine& a, size_t seed = 0) noexcept;
 
 class MutableAffine : public Affine {
 public:
@@ -82,7 +81,7 @@ public:
     void set(int row, int column, double value);
 
     // this = this * other, so that transforms listed left to right apply in SVG order.
-    void multiplyBy(const Affine &other);
+    void multiplyBy(const Affine& other);
 
     // An immutable copy.
     Affine toAffine() const { return Affine(*this); }

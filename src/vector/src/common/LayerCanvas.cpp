@@ -29,7 +29,9 @@ QPainter::CompositionMode qtMode(LayerOp op) {
 
 // The part of the painter's world-to-device mapping that is not its world
 // transform (the device pixel ratio, window and viewport).
-QTransform deviceExtra(const QPainter& p) { return p.worldTransform().inverted() * p.deviceTransform(); }
+QTransform deviceExtra(const QPainter& p) {
+    return p.worldTransform().inverted() * p.deviceTransform();
+}
 
 } // namespace
 
@@ -119,8 +121,7 @@ void LayerCanvas::composite(Entry& e) {
 }
 
 bool LayerCanvas::lumaMaskTopLayer() {
-    if (stack_.empty() || !stack_.back().layer || !topImage_ || topImage_ != stack_.back().image.get())
-        return false;
+    if (stack_.empty() || !stack_.back().layer || !topImage_ || topImage_ != stack_.back().image.get()) return false;
     PixelBlend::lumaToCoverage(*topImage_);
     return true;
 }

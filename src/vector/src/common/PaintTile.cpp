@@ -36,7 +36,12 @@ bool PaintTile::paint(QPainter& painter, const QRectF& bounds, const std::functi
     const double wholeX = std::floor(t.dx()), wholeY = std::floor(t.dy());
     if (!std::isfinite(wholeX) || !std::isfinite(wholeY) || std::abs(wholeX) > 1e7 || std::abs(wholeY) > 1e7)
         return false;
-    const Key key{t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - wholeX, t.dy() - wholeY,
+    const Key key{t.m11(),
+                  t.m12(),
+                  t.m21(),
+                  t.m22(),
+                  t.dx() - wholeX,
+                  t.dy() - wholeY,
                   painter.testRenderHint(QPainter::Antialiasing)};
 
     // A painter busy on another thread keeps its tile; this paint draws directly.

@@ -80,7 +80,10 @@ PathMetrics::PathMetrics(const QPainterPath& path) {
             if (p == start && cur.points.size() > 2) cur.closed = true;
             break;
         case QPainterPath::CurveToElement: {
-            if (i + 2 >= n) { i = n; break; }
+            if (i + 2 >= n) {
+                i = n;
+                break;
+            }
             const QPointF c2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
             const QPointF end(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
             if (cur.points.empty()) addPoint(cur, start);
@@ -95,8 +98,7 @@ PathMetrics::PathMetrics(const QPainterPath& path) {
             i += 2;
             break;
         }
-        case QPainterPath::CurveToDataElement:
-            break;
+        case QPainterPath::CurveToDataElement: break;
         }
     }
     flush();

@@ -12,7 +12,9 @@ struct Rgb {
     double r, g, b;
 };
 
-double lum(const Rgb& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+double lum(const Rgb& c) {
+    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
 
 Rgb clipColor(Rgb c) {
     const double l = lum(c);
@@ -32,7 +34,9 @@ Rgb setLum(const Rgb& c, double l) {
     return clipColor({c.r + d, c.g + d, c.b + d});
 }
 
-double sat(const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+double sat(const Rgb& c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
 
 Rgb setSat(Rgb c, double s) {
     double* ch[3] = {&c.r, &c.g, &c.b};
@@ -79,8 +83,8 @@ void PixelBlend::blendNonSeparable(QImage& dst, const QImage& src, QPoint offset
             const double ab = qAlpha(dp) / 255.0;
             const double sa = qAlpha(sp) / 255.0;
             const Rgb cs{qRed(sp) / 255.0 / sa, qGreen(sp) / 255.0 / sa, qBlue(sp) / 255.0 / sa};
-            const Rgb cb = ab > 0 ? Rgb{qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab}
-                                  : Rgb{0, 0, 0};
+            const Rgb cb =
+                ab > 0 ? Rgb{qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab} : Rgb{0, 0, 0};
             const Rgb bl = blend(op, cb, cs);
             // Premultiplied source-over of the blended colour.
             auto ch = [&](double s1, double b1, double bx) {

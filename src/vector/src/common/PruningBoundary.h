@@ -12,8 +12,7 @@ namespace tv {
 /// top-left clockwise.
 class PruningBoundary {
 public:
-    explicit PruningBoundary(const QRectF& r)
-        : corners_{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()} {}
+    explicit PruningBoundary(const QRectF& r) : corners_{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()} {}
 
     PruningBoundary transformed(const QTransform& t) const {
         PruningBoundary b = *this;

@@ -7,8 +7,8 @@ namespace tv {
 
 std::optional<BoxFit> boxFitFromName(std::string_view name) {
     static constexpr std::pair<std::string_view, BoxFit> kNames[] = {
-        {"fill", BoxFit::fill},         {"contain", BoxFit::contain},     {"cover", BoxFit::cover},
-        {"fitWidth", BoxFit::fitWidth}, {"fitHeight", BoxFit::fitHeight}, {"none", BoxFit::none},
+        {"fill", BoxFit::fill},           {"contain", BoxFit::contain},     {"cover", BoxFit::cover},
+        {"fitWidth", BoxFit::fitWidth},   {"fitHeight", BoxFit::fitHeight}, {"none", BoxFit::none},
         {"scaleDown", BoxFit::scaleDown},
     };
     for (const auto& [n, f] : kNames)
@@ -16,15 +16,17 @@ std::optional<BoxFit> boxFitFromName(std::string_view name) {
     return std::nullopt;
 }
 
-ScalingTransform::ScalingTransform(QPointF alignment, QSizeF box, BoxFit fit, QRectF viewport)
-    : viewport_(viewport) {
+ScalingTransform::ScalingTransform(QPointF alignment, QSizeF box, BoxFit fit, QRectF viewport) : viewport_(viewport) {
     const double w = viewport.width(), h = viewport.height();
     const double W = box.width(), H = box.height();
     // An empty viewport cannot be scaled meaningfully; it keeps scale 1.
     const double fw = w > 0 ? W / w : 1.0;
     const double fh = h > 0 ? H / h : 1.0;
     switch (fit) {
-    case BoxFit::fill: sx_ = fw; sy_ = fh; break;
+    case BoxFit::fill:
+        sx_ = fw;
+        sy_ = fh;
+        break;
     case BoxFit::contain: sx_ = sy_ = std::min(fw, fh); break;
     case BoxFit::cover: sx_ = sy_ = std::max(fw, fh); break;
     case BoxFit::fitWidth: sx_ = sy_ = fw; break;

@@ -51,8 +51,7 @@ QBrush SIBrush::gradient(const SIGradientColor& g, bool radial, const QRectF& bb
     QTransform m;
     if (g.transform) m = g.transform->toQTransform();
     if (g.objectBoundingBox) {
-        m = m * QTransform::fromScale(bbox.width(), bbox.height()) *
-            QTransform::fromTranslate(bbox.left(), bbox.top());
+        m = m * QTransform::fromScale(bbox.width(), bbox.height()) * QTransform::fromTranslate(bbox.left(), bbox.top());
     }
     brush.setTransform(m);
     return brush;

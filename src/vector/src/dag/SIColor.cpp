@@ -14,8 +14,7 @@ std::size_t hashDouble(double d) {
 bool SIGradientColor::operator==(const SIGradientColor& o) const {
     return colors == o.colors && stops == o.stops && objectBoundingBox == o.objectBoundingBox &&
            spreadMethod == o.spreadMethod && transform == o.transform && radial == o.radial && x1 == o.x1 &&
-           y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && cx == o.cx && cy == o.cy && fx == o.fx && fy == o.fy &&
-           r == o.r;
+           y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && cx == o.cx && cy == o.cy && fx == o.fx && fy == o.fy && r == o.r;
 }
 
 std::size_t SIGradientColor::hash() const {

@@ -22,7 +22,7 @@ struct SIGradientColor {
     SIGradientSpreadMethod spreadMethod = SIGradientSpreadMethod::pad;
     std::optional<Affine> transform;
     bool radial = false;
-    double x1 = 0, y1 = 0, x2 = 1, y2 = 0;            ///< linear
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 0;                  ///< linear
     double cx = 0.5, cy = 0.5, fx = 0.5, fy = 0.5, r = 0.5; ///< radial
 
     bool operator==(const SIGradientColor& o) const;

@@ -10,8 +10,7 @@ SIExportedID::SIExportedID(SIRenderablePtr child, QString id)
 std::optional<PruningBoundary> SIExportedID::getBoundary(std::vector<ExportedIDBoundary>* collector,
                                                          const std::optional<Affine>& accumulated) const {
     auto b = child_->getBoundary(collector, accumulated);
-    if (collector && b)
-        collector->push_back({id_, accumulated ? b->transformed(accumulated->toQTransform()) : *b});
+    if (collector && b) collector->push_back({id_, accumulated ? b->transformed(accumulated->toQTransform()) : *b});
     return b;
 }
 

@@ -108,8 +108,10 @@ const std::vector<SIRenderablePtr>& SIGenericDagBuilder::currentChildren() const
 }
 
 void SIGenericDagBuilder::add(SIRenderablePtr node) {
-    if (parents_.empty()) top_.push_back(std::move(node));
-    else parents_.back()->children.push_back(std::move(node));
+    if (parents_.empty())
+        top_.push_back(std::move(node));
+    else
+        parents_.back()->children.push_back(std::move(node));
 }
 
 void SIGenericDagBuilder::group(const std::optional<Affine>& transform, std::optional<int> groupAlpha,
@@ -205,11 +207,15 @@ void SIGenericDagBuilder::text() {
 void SIGenericDagBuilder::textSpan(int xIndex, int yIndex, int textIndex, const SITextAttributes& attributes,
                                    const SIPaint& paint) {
     if (!text_) return;
-    auto at = [](const auto& v, int i) { return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : decltype(v[0]){}; };
+    auto at = [](const auto& v, int i) {
+        return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : decltype(v[0]){};
+    };
     auto span = std::make_shared<const SITextSpan>(at(floats_, xIndex), at(floats_, yIndex), at(strings_, textIndex),
                                                    attributes, paint);
-    if (text_->parent) text_->spans.push_back(std::move(span));
-    else text_->chunks.push_back(std::move(span));
+    if (text_->parent)
+        text_->spans.push_back(std::move(span));
+    else
+        text_->chunks.push_back(std::move(span));
 }
 
 void SIGenericDagBuilder::textMultiSpanChunk(int xIndex, int yIndex, SITextAnchor anchor) {

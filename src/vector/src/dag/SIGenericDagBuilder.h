@@ -30,8 +30,7 @@ public:
               const std::vector<double>& floatValues) override;
     void endVector() override;
 
-    void group(const std::optional<Affine>& transform, std::optional<int> groupAlpha,
-               SIBlendMode blendMode) override;
+    void group(const std::optional<Affine>& transform, std::optional<int> groupAlpha, SIBlendMode blendMode) override;
     void endGroup() override;
     void masked(const std::optional<QRectF>& maskBounds, bool usesLuma) override;
     void maskedChild() override {}

@@ -18,13 +18,10 @@ std::size_t groupHash(const std::vector<SIRenderablePtr>& children, std::optiona
 
 } // namespace
 
-SIGroup::SIGroup(std::vector<SIRenderablePtr> children, std::optional<int> groupAlpha,
-                 std::optional<Affine> transform, std::optional<LayerOp> blendMode)
-    : SIRenderable(Kind::group, groupHash(children, groupAlpha, transform, blendMode)),
-      children_(std::move(children)),
-      groupAlpha_(groupAlpha),
-      transform_(std::move(transform)),
-      blendMode_(blendMode) {}
+SIGroup::SIGroup(std::vector<SIRenderablePtr> children, std::optional<int> groupAlpha, std::optional<Affine> transform,
+                 std::optional<LayerOp> blendMode)
+    : SIRenderable(Kind::group, groupHash(children, groupAlpha, transform, blendMode)), children_(std::move(children)),
+      groupAlpha_(groupAlpha), transform_(std::move(transform)), blendMode_(blendMode) {}
 
 void SIGroup::paint(LayerCanvas& canvas, quint32) const {
     const bool blendLayer = blendMode_.has_value();
@@ -35,8 +32,10 @@ void SIGroup::paint(LayerCanvas& canvas, quint32) const {
         if (!bounds) return; // nothing inside would be drawn
     }
     if (blendLayer) canvas.saveLayer(bounds, {*blendMode_, 255, false});
-    if (alphaLayer) canvas.saveLayer(bounds, {LayerOp::SourceOver, *groupAlpha_, false});
-    else canvas.save();
+    if (alphaLayer)
+        canvas.saveLayer(bounds, {LayerOp::SourceOver, *groupAlpha_, false});
+    else
+        canvas.save();
     if (transform_) canvas.painter().setTransform(transform_->toQTransform(), true);
     for (const auto& c : children_) c->paint(canvas, 0xff000000);
     canvas.restore();

@@ -8,8 +8,7 @@ namespace tv {
 
 namespace {
 
-std::size_t maskedHash(const SIRenderablePtr& m, const SIRenderablePtr& c, const std::optional<QRectF>& b,
-                       bool luma) {
+std::size_t maskedHash(const SIRenderablePtr& m, const SIRenderablePtr& c, const std::optional<QRectF>& b, bool luma) {
     std::size_t h = hashMix(hashMix(0x3a, m->hash()), c->hash());
     if (b)
         for (double v : {b->x(), b->y(), b->width(), b->height()}) h = hashMix(h, hashDouble(v));
@@ -26,11 +25,8 @@ std::optional<QRectF> intersect(const std::optional<QRectF>& a, const std::optio
 } // namespace
 
 SIMasked::SIMasked(SIRenderablePtr mask, SIRenderablePtr child, std::optional<QRectF> maskBounds, bool usesLuma)
-    : SIRenderable(Kind::masked, maskedHash(mask, child, maskBounds, usesLuma)),
-      mask_(std::move(mask)),
-      child_(std::move(child)),
-      maskBounds_(maskBounds),
-      usesLuma_(usesLuma) {}
+    : SIRenderable(Kind::masked, maskedHash(mask, child, maskBounds, usesLuma)), mask_(std::move(mask)),
+      child_(std::move(child)), maskBounds_(maskBounds), usesLuma_(usesLuma) {}
 
 void SIMasked::paint(LayerCanvas& canvas, quint32) const {
     // Everything lies inside the part where both mask and child paint; the
@@ -80,8 +76,8 @@ std::optional<PruningBoundary> SIMasked::getBoundary(std::vector<ExportedIDBound
     const double maskArea = mb.width() * mb.height(), childArea = cb.width() * cb.height();
     if (maskArea > childArea && childArea <= a) return c;
     if (maskArea <= childArea && maskArea <= a) return m;
-    return PruningBoundary(QRectF(QPointF(std::max(mb.left(), cb.left()), std::max(mb.top(), cb.top())),
-                                  QSizeF(iw, ih)));
+    return PruningBoundary(
+        QRectF(QPointF(std::max(mb.left(), cb.left()), std::max(mb.top(), cb.top())), QSizeF(iw, ih)));
 }
 
 std::optional<QRectF> SIMasked::paintBounds() const {

@@ -15,8 +15,10 @@ void SIMultiSpanChunk::paint(LayerCanvas& canvas, const QRectF& textBounds) cons
     double total = 0;
     for (const auto& s : spans_) total += s->bounds().width();
     double x = x_;
-    if (anchor_ == SITextAnchor::end) x -= total;
-    else if (anchor_ == SITextAnchor::middle) x -= total / 2;
+    if (anchor_ == SITextAnchor::end)
+        x -= total;
+    else if (anchor_ == SITextAnchor::middle)
+        x -= total / 2;
     QPainter& p = canvas.painter();
     p.save();
     p.translate(x, y_);
@@ -44,8 +46,10 @@ QRectF SIMultiSpanChunk::bounds() const {
         }
         const double L = u.left(), R = u.right();
         double left = x_ + L;
-        if (anchor_ == SITextAnchor::middle) left = x_ + L - R / 2;
-        else if (anchor_ == SITextAnchor::end) left = x_ + L - R;
+        if (anchor_ == SITextAnchor::middle)
+            left = x_ + L - R / 2;
+        else if (anchor_ == SITextAnchor::end)
+            left = x_ + L - R;
         bounds_ = QRectF(left, y_ + u.top(), R - L, u.height());
     }
     return *bounds_;

@@ -36,8 +36,7 @@ Qt::PenJoinStyle qtJoin(SIStrokeJoin j) {
 } // namespace
 
 SIPath::SIPath(SharedPath path, SharedPaint paint)
-    : SIRenderable(Kind::path, hashMix(std::hash<const void*>()(path.get()), paint->hash())),
-      path_(std::move(path)),
+    : SIRenderable(Kind::path, hashMix(std::hash<const void*>()(path.get()), paint->hash())), path_(std::move(path)),
       paint_(std::move(paint)) {}
 
 QRectF SIPath::strokedBounds() const {
@@ -93,7 +92,8 @@ const QPainterPath& SIPath::dashedPath() const {
     if (sp.strokeDashArray)
         for (double d : *sp.strokeDashArray) sum += d;
     if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !(sum > 0)) return *path_;
-    std::call_once(dashOnce_, [&] { dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)); });
+    std::call_once(dashOnce_,
+                   [&] { dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)); });
     return dashed_;
 }
 

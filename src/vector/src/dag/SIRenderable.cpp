@@ -32,8 +32,10 @@ std::optional<PruningBoundary> combineBoundaries(const std::vector<std::optional
     std::optional<PruningBoundary> acc;
     for (const auto& b : all) {
         if (!b) continue;
-        if (!acc) acc = b;
-        else acc = PruningBoundary(unite(acc->getBounds(), b->getBounds()));
+        if (!acc)
+            acc = b;
+        else
+            acc = PruningBoundary(unite(acc->getBounds(), b->getBounds()));
     }
     return acc;
 }

@@ -10,7 +10,8 @@ SIText::SIText(std::vector<SITextChunkPtr> chunks)
 QRectF SIText::bounds() const {
     if (!bounds_) {
         QRectF u;
-        for (std::size_t i = 0; i < chunks_.size(); ++i) u = i == 0 ? chunks_[i]->bounds() : unite(u, chunks_[i]->bounds());
+        for (std::size_t i = 0; i < chunks_.size(); ++i)
+            u = i == 0 ? chunks_[i]->bounds() : unite(u, chunks_[i]->bounds());
         bounds_ = u;
     }
     return *bounds_;

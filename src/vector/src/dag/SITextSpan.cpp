@@ -88,8 +88,10 @@ const SITextSpan::Layout& SITextSpan::layout() const {
 QPointF SITextSpan::origin() const {
     const Layout& l = layout();
     double offset = 0;
-    if (attributes_.textAnchor == SITextAnchor::end) offset = -l.width;
-    else if (attributes_.textAnchor == SITextAnchor::middle) offset = -l.width / 2;
+    if (attributes_.textAnchor == SITextAnchor::end)
+        offset = -l.width;
+    else if (attributes_.textAnchor == SITextAnchor::middle)
+        offset = -l.width / 2;
     return {x_ + offset, y_ - l.baseline};
 }
 

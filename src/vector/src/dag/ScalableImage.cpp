@@ -11,8 +11,8 @@ ScalableImage::ScalableImage(std::optional<double> width, std::optional<double> 
     : width_(width), height_(height), images_(std::move(images)) {}
 
 ScalableImagePtr ScalableImage::blank() {
-    static const ScalableImagePtr b = std::make_shared<ScalableImage>(std::nullopt, std::nullopt,
-                                                                       std::vector<std::shared_ptr<const SIImage>>{});
+    static const ScalableImagePtr b =
+        std::make_shared<ScalableImage>(std::nullopt, std::nullopt, std::vector<std::shared_ptr<const SIImage>>{});
     return b;
 }
 

@@ -13,7 +13,8 @@
 #include "src/svg_graph/Warn.h"
 
 class QPainter;
-template <typename T> class QFuture;
+template <typename T>
+class QFuture;
 
 namespace tv {
 
@@ -34,8 +35,7 @@ public:
     /// Parses SVG text and builds its picture. Problems that do not stop the build go
     /// to warn; a document that cannot be read throws ParseError. Nodes whose ids are
     /// listed in exportedIds are reported by exportedIDs().
-    static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn,
-                                          const QStringList& exportedIds = {});
+    static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds = {});
 
     /// Loads a built-in picture ("assets/...", kept in Qt's resource system) and builds it
     /// on a worker thread. The future fails when the asset is missing or cannot be parsed.

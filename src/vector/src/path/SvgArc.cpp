@@ -14,8 +14,7 @@ double angleBetween(double ux, double uy, double vx, double vy) {
 
 } // namespace
 
-void SvgArc::append(QPainterPath& path, QPointF to, QPointF radius, double rotation, bool largeArc,
-                    bool clockwise) {
+void SvgArc::append(QPainterPath& path, QPointF to, QPointF radius, double rotation, bool largeArc, bool clockwise) {
     const QPointF from = path.currentPosition();
     if (from == to) return;
     double rx = std::fabs(radius.x()), ry = std::fabs(radius.y());

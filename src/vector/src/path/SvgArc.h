@@ -12,8 +12,7 @@ class SvgArc {
 public:
     /// Appends the arc from the path's current point to `to`. rotation is in radians;
     /// clockwise is SVG's sweep flag (positive angles, which run clockwise on screen).
-    static void append(QPainterPath& path, QPointF to, QPointF radius, double rotation, bool largeArc,
-                       bool clockwise);
+    static void append(QPainterPath& path, QPointF to, QPointF radius, double rotation, bool largeArc, bool clockwise);
 };
 
 } // namespace tv

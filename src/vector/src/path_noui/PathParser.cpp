@@ -9,7 +9,8 @@ PathBuilder::~PathBuilder() = default;
 
 AbstractPathParser::~AbstractPathParser() = default;
 
-template <typename Segment> void AbstractPathParser::repeat(Segment segment, bool firstRequired) {
+template <typename Segment>
+void AbstractPathParser::repeat(Segment segment, bool firstRequired) {
     std::optional<double> v = firstRequired ? std::optional<double>(lexer_.nextFloat()) : lexer_.tryNextFloat();
     while (v) {
         pendingCubicControl_.reset();
@@ -136,43 +137,24 @@ void RealPathParser::parse() {
                 break;
             }
             case u'Z':
-            case u'z':
-                buildClose();
-                break;
+            case u'z': buildClose(); break;
             case u'L':
-            case u'l':
-                repeat(&RealPathParser::lineTo, true);
-                break;
+            case u'l': repeat(&RealPathParser::lineTo, true); break;
             case u'H':
-            case u'h':
-                repeat(&RealPathParser::horizontalLineTo, true);
-                break;
+            case u'h': repeat(&RealPathParser::horizontalLineTo, true); break;
             case u'V':
-            case u'v':
-                repeat(&RealPathParser::verticalLineTo, true);
-                break;
+            case u'v': repeat(&RealPathParser::verticalLineTo, true); break;
             case u'C':
-            case u'c':
-                repeat(&RealPathParser::cubicBezier, true);
-                break;
+            case u'c': repeat(&RealPathParser::cubicBezier, true); break;
             case u'S':
-            case u's':
-                repeat(&RealPathParser::shorthandCubicBezier, true);
-                break;
+            case u's': repeat(&RealPathParser::shorthandCubicBezier, true); break;
             case u'Q':
-            case u'q':
-                repeat(&RealPathParser::quadraticBezier, true);
-                break;
+            case u'q': repeat(&RealPathParser::quadraticBezier, true); break;
             case u'T':
-            case u't':
-                repeat(&RealPathParser::shorthandQuadraticBezier, true);
-                break;
+            case u't': repeat(&RealPathParser::shorthandQuadraticBezier, true); break;
             case u'A':
-            case u'a':
-                repeat(&RealPathParser::arcToPoint, true);
-                break;
-            default:
-                throw lexer_.error(QStringLiteral("Unrecognized command \"") + c + QLatin1Char('"'));
+            case u'a': repeat(&RealPathParser::arcToPoint, true); break;
+            default: throw lexer_.error(QStringLiteral("Unrecognized command \"") + c + QLatin1Char('"'));
             }
             lexer_.skipWhitespace();
         }
@@ -183,12 +165,12 @@ void RealPathParser::parse() {
     builder_.end();
 }
 
-void SIStringPathMaker::makePath(const QString &pathData, PathBuilder &builder, const WarnF &warn) {
+void SIStringPathMaker::makePath(const QString& pathData, PathBuilder& builder, const WarnF& warn) {
     BnfLexer lexer(pathData);
     RealPathParser parser(lexer, builder);
     try {
         parser.parse();
-    } catch (const ParseError &e) {
+    } catch (const ParseError& e) {
         if (warn) warn(e.toString());
     }
 }

@@ -30,7 +30,7 @@ public:
 // The state of one parse and the segment functions.
 class AbstractPathParser {
 public:
-    AbstractPathParser(BnfLexer &lexer, PathBuilder &builder) : lexer_(lexer), builder_(builder) {}
+    AbstractPathParser(BnfLexer& lexer, PathBuilder& builder) : lexer_(lexer), builder_(builder) {}
     virtual ~AbstractPathParser();
 
 protected:
@@ -52,10 +52,11 @@ protected:
     void buildClose();
 
     // Reads segments while numbers follow: the first one required (nextFloat) or not.
-    template <typename Segment> void repeat(Segment segment, bool firstRequired);
+    template <typename Segment>
+    void repeat(Segment segment, bool firstRequired);
 
-    BnfLexer &lexer_;
-    PathBuilder &builder_;
+    BnfLexer& lexer_;
+    PathBuilder& builder_;
     QPointF subpathStart_{0, 0};
     std::optional<QPointF> lastCubicControl_;
     std::optional<QPointF> pendingCubicControl_;
@@ -81,7 +82,7 @@ class SIStringPathMaker {
 public:
     // Parses the text into the builder; an error becomes one warning (its text form) and what
     // was built before it stays. end() is always called.
-    static void makePath(const QString &pathData, PathBuilder &builder, const WarnF &warn);
+    static void makePath(const QString& pathData, PathBuilder& builder, const WarnF& warn);
 };
 
 } // namespace tv

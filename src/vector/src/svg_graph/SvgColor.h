@@ -33,7 +33,7 @@ public:
     static SvgColor none() { return SvgColor(Kind::None); }
     static SvgColor current() { return SvgColor(Kind::Current); }
     static SvgColor value(quint32 argb);
-    static SvgColor reference(const QString &id);
+    static SvgColor reference(const QString& id);
     static SvgColor gradient(std::shared_ptr<SvgGradientColor> g);
 
     Kind kind() const { return kind_; }
@@ -44,22 +44,22 @@ public:
     bool isReference() const { return kind_ == Kind::Reference; }
     bool isGradient() const { return kind_ == Kind::Gradient; }
 
-    quint32 argb() const { return argb_; }                    // value kind
-    const QString &referenceId() const { return ref_; }       // reference kind
-    const std::shared_ptr<SvgGradientColor> &gradientColor() const { return gradient_; } // gradient kind
+    quint32 argb() const { return argb_; }                                               // value kind
+    const QString& referenceId() const { return ref_; }                                  // reference kind
+    const std::shared_ptr<SvgGradientColor>& gradientColor() const { return gradient_; } // gradient kind
 
     // Inherit -> parent. Reference: without an id map, itself; with one, the gradient of the
     // gradient node under that id, else warns "Gradient <id> not found" and gives the value
     // 00FFFFFF. Every other kind -> itself.
-    SvgColor orInherit(const SvgColor &parent, const SvgIdLookup *idLookup, const WarnF &warn) const;
+    SvgColor orInherit(const SvgColor& parent, const SvgIdLookup* idLookup, const WarnF& warn) const;
 
     // Text form: "SvgValueColor(#aarrggbb)", "SvgColorReference(id)", "inherit", "none",
     // "currentColor", "SvgLinearGradientColor", "SvgRadialGradientColor".
     QString toString() const;
 
     // Kinds equal; values, reference ids equal; gradients the same object.
-    bool operator==(const SvgColor &o) const;
-    bool operator!=(const SvgColor &o) const { return !(*this == o); }
+    bool operator==(const SvgColor& o) const;
+    bool operator!=(const SvgColor& o) const { return !(*this == o); }
 
 private:
     explicit SvgColor(Kind k) : kind_(k) {}
@@ -74,7 +74,7 @@ private:
 struct SvgCoordinate {
     double value = 0.0;
     bool isPercent = false;
-    bool operator==(const SvgCoordinate &o) const { return value == o.value && isPercent == o.isPercent; }
+    bool operator==(const SvgCoordinate& o) const { return value == o.value && isPercent == o.isPercent; }
 };
 
 struct SvgGradientStop {
@@ -98,10 +98,10 @@ public:
     std::optional<MutableAffine> transform;
     std::optional<SIGradientSpreadMethod> spreadMethod;
 
-    void addStop(const SvgGradientStop &stop);
+    void addStop(const SvgGradientStop& stop);
 
     std::shared_ptr<SvgGradientColor> parent() const { return parent_.lock(); }
-    void setParent(const std::shared_ptr<SvgGradientColor> &p) { parent_ = p; }
+    void setParent(const std::shared_ptr<SvgGradientColor>& p) { parent_ = p; }
 
     // Own value, else the parent chain's, else the default (true, no stops, no transform, pad).
     bool effectiveObjectBoundingBox() const;
@@ -111,13 +111,15 @@ public:
 
 protected:
     explicit SvgGradientColor(Type t) : type_(t) {}
-    SvgGradientColor(const SvgGradientColor &) = default;
+    SvgGradientColor(const SvgGradientColor&) = default;
 
     // Calls f on this gradient and then each ancestor (a loop in the chain ends the walk);
     // stops at the first gradient for which f returns true.
-    template <typename F> void walkChain(F &&f) const;
+    template <typename F>
+    void walkChain(F&& f) const;
     // The same, but only while the gradients are of this gradient's type.
-    template <typename F> void walkSameTypeChain(F &&f) const;
+    template <typename F>
+    void walkSameTypeChain(F&& f) const;
 
 private:
     Type type_;

@@ -20,7 +20,9 @@ SvgFontSizePtr SvgFontSize::inherit() {
     return c;
 }
 
-SvgFontSizePtr SvgFontSize::absolute(double size) { return std::make_shared<SvgFontSize>(Kind::Absolute, size, nullptr); }
+SvgFontSizePtr SvgFontSize::absolute(double size) {
+    return std::make_shared<SvgFontSize>(Kind::Absolute, size, nullptr);
+}
 
 SvgFontSizePtr SvgFontSize::relative(double factor) {
     return std::make_shared<SvgFontSize>(Kind::Relative, factor, nullptr);
@@ -31,18 +33,15 @@ SvgFontSizePtr SvgFontSize::relativeDeferred(double factor, SvgFontSizePtr base)
     return std::make_shared<SvgFontSize>(Kind::RelativeDeferred, factor, std::move(base));
 }
 
-SvgFontSizePtr SvgFontSize::orInherit(const SvgFontSizePtr &parent) {
+SvgFontSizePtr SvgFontSize::orInherit(const SvgFontSizePtr& parent) {
     const SvgFontSizePtr p = parent ? parent : inherit();
     switch (kind_) {
-    case Kind::Inherit:
-        return p;
-    case Kind::Absolute:
-        return shared_from_this();
-    case Kind::Relative:
-        return relativeDeferred(value_, p);
+    case Kind::Inherit: return p;
+    case Kind::Absolute: return shared_from_this();
+    case Kind::Relative: return relativeDeferred(value_, p);
     case Kind::RelativeDeferred: {
         // The base of the last bound kind in the chain takes the parent; the others keep theirs.
-        SvgFontSize *d = this;
+        SvgFontSize* d = this;
         for (int i = 0; i < kMaxChain && d->base_->kind_ == Kind::RelativeDeferred; ++i) d = d->base_.get();
         if (d->base_->kind_ != Kind::RelativeDeferred) d->base_ = d->base_->orInherit(p);
         return shared_from_this();
@@ -53,12 +52,11 @@ SvgFontSizePtr SvgFontSize::orInherit(const SvgFontSizePtr &parent) {
 
 double SvgFontSize::toSI() const {
     double factor = 1.0;
-    const SvgFontSize *s = this;
+    const SvgFontSize* s = this;
     if (s->kind_ == Kind::Relative) return s->value_ * 12.0;
     for (int i = 0; i < kMaxChain; ++i) {
         switch (s->kind_) {
-        case Kind::Absolute:
-            return factor * s->value_;
+        case Kind::Absolute: return factor * s->value_;
         case Kind::Inherit:
         case Kind::Relative: // an unbound relative base counts as 12
             return factor * 12.0;
@@ -71,18 +69,16 @@ double SvgFontSize::toSI() const {
     return factor * 12.0;
 }
 
-bool SvgFontSize::equals(const SvgFontSize &o) const {
-    const SvgFontSize *a = this;
-    const SvgFontSize *b = &o;
+bool SvgFontSize::equals(const SvgFontSize& o) const {
+    const SvgFontSize* a = this;
+    const SvgFontSize* b = &o;
     for (int i = 0; i < kMaxChain; ++i) {
         if (a == b) return true;
         if (a->kind_ != b->kind_) return false;
         switch (a->kind_) {
-        case Kind::Inherit:
-            return true;
+        case Kind::Inherit: return true;
         case Kind::Absolute:
-        case Kind::Relative:
-            return a->value_ == b->value_;
+        case Kind::Relative: return a->value_ == b->value_;
         case Kind::RelativeDeferred:
             if (a->value_ != b->value_) return false;
             a = a->base_.get();
@@ -118,19 +114,15 @@ SvgFontWeightPtr SvgFontWeight::delta(int d, SvgFontWeightPtr base) {
     return std::make_shared<SvgFontWeight>(Kind::Delta, SIFontWeight::w400, d, std::move(base));
 }
 
-SvgFontWeightPtr SvgFontWeight::orInherit(const SvgFontWeightPtr &parent) {
+SvgFontWeightPtr SvgFontWeight::orInherit(const SvgFontWeightPtr& parent) {
     const SvgFontWeightPtr p = parent ? parent : inherit();
     switch (kind_) {
-    case Kind::Inherit:
-        return p;
-    case Kind::Absolute:
-        return shared_from_this();
-    case Kind::Bolder:
-        return delta(1, p);
-    case Kind::Lighter:
-        return delta(-1, p);
+    case Kind::Inherit: return p;
+    case Kind::Absolute: return shared_from_this();
+    case Kind::Bolder: return delta(1, p);
+    case Kind::Lighter: return delta(-1, p);
     case Kind::Delta: {
-        SvgFontWeight *d = this;
+        SvgFontWeight* d = this;
         for (int i = 0; i < kMaxChain && d->base_->kind_ == Kind::Delta; ++i) d = d->base_.get();
         if (d->base_->kind_ != Kind::Delta) d->base_ = d->base_->orInherit(p);
         return shared_from_this();
@@ -142,7 +134,7 @@ SvgFontWeightPtr SvgFontWeight::orInherit(const SvgFontWeightPtr &parent) {
 SIFontWeight SvgFontWeight::toSI() const {
     // Deltas apply from the innermost base outwards, each clamped to w100..w900.
     QVarLengthArray<int, 16> deltas;
-    const SvgFontWeight *w = this;
+    const SvgFontWeight* w = this;
     int i = 0;
     while (w->kind_ == Kind::Delta && i++ < kMaxChain) {
         deltas.append(w->delta_);
@@ -154,19 +146,17 @@ SIFontWeight SvgFontWeight::toSI() const {
     return SIFontWeight(pos);
 }
 
-bool SvgFontWeight::equals(const SvgFontWeight &o) const {
-    const SvgFontWeight *a = this;
-    const SvgFontWeight *b = &o;
+bool SvgFontWeight::equals(const SvgFontWeight& o) const {
+    const SvgFontWeight* a = this;
+    const SvgFontWeight* b = &o;
     for (int i = 0; i < kMaxChain; ++i) {
         if (a == b) return true;
         if (a->kind_ != b->kind_) return false;
         switch (a->kind_) {
         case Kind::Inherit:
         case Kind::Bolder:
-        case Kind::Lighter:
-            return true;
-        case Kind::Absolute:
-            return a->weight_ == b->weight_;
+        case Kind::Lighter: return true;
+        case Kind::Absolute: return a->weight_ == b->weight_;
         case Kind::Delta:
             if (a->delta_ != b->delta_) return false;
             a = a->base_.get();

@@ -30,18 +30,18 @@ public:
     Kind kind() const { return kind_; }
     // The size (absolute) or the factor (relative kinds).
     double value() const { return value_; }
-    const SvgFontSizePtr &base() const { return base_; }
+    const SvgFontSizePtr& base() const { return base_; }
 
     // Inherit -> parent; absolute -> itself; relative -> a new deferred (factor, parent);
     // deferred -> its base replaced, in place, by the base's orInherit(parent); itself.
-    SvgFontSizePtr orInherit(const SvgFontSizePtr &parent);
+    SvgFontSizePtr orInherit(const SvgFontSizePtr& parent);
 
     // Absolute -> size; inherit -> 12; deferred -> factor x the base's size, where an inherit
     // or unbound relative base counts as 12.
     double toSI() const;
 
     // Same kind and numbers, bases compared the same way.
-    bool equals(const SvgFontSize &o) const;
+    bool equals(const SvgFontSize& o) const;
 
     SvgFontSize(Kind k, double v, SvgFontSizePtr base) : kind_(k), value_(v), base_(std::move(base)) {}
 
@@ -63,17 +63,17 @@ public:
 
     Kind kind() const { return kind_; }
     SIFontWeight weight() const { return weight_; } // absolute kind
-    int delta() const { return delta_; }           // delta kind: +1 or -1
-    const SvgFontWeightPtr &base() const { return base_; }
+    int delta() const { return delta_; }            // delta kind: +1 or -1
+    const SvgFontWeightPtr& base() const { return base_; }
 
     // Inherit -> parent; absolute -> itself; bolder -> delta(+1, parent); lighter ->
     // delta(-1, parent); delta -> its base replaced in place by the base's orInherit(parent).
-    SvgFontWeightPtr orInherit(const SvgFontWeightPtr &parent);
+    SvgFontWeightPtr orInherit(const SvgFontWeightPtr& parent);
 
     // Inherit -> w400; absolute -> its weight; delta -> base's position plus delta, clamped.
     SIFontWeight toSI() const;
 
-    bool equals(const SvgFontWeight &o) const;
+    bool equals(const SvgFontWeight& o) const;
 
     SvgFontWeight(Kind k, SIFontWeight w, int d, SvgFontWeightPtr base)
         : kind_(k), weight_(w), delta_(d), base_(std::move(base)) {}

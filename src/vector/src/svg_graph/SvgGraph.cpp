@@ -7,11 +7,11 @@ namespace tv {
 // ---------------------------------------------------------------------------------------------
 // Attribute holders
 
-SvgInheritableTextAttributes::SvgInheritableTextAttributes(const SvgInheritableTextAttributes &o)
+SvgInheritableTextAttributes::SvgInheritableTextAttributes(const SvgInheritableTextAttributes& o)
     : paint_(o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr),
       textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_) {}
 
-SvgInheritableTextAttributes &SvgInheritableTextAttributes::operator=(const SvgInheritableTextAttributes &o) {
+SvgInheritableTextAttributes& SvgInheritableTextAttributes::operator=(const SvgInheritableTextAttributes& o) {
     if (this != &o) {
         paint_ = o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr;
         textStyle_ = o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr;
@@ -22,42 +22,52 @@ SvgInheritableTextAttributes &SvgInheritableTextAttributes::operator=(const SvgI
 
 SvgInheritableTextAttributes::~SvgInheritableTextAttributes() = default;
 
-SvgPaint &SvgInheritableTextAttributes::paint() {
-    auto &h = attributeHolder();
+SvgPaint& SvgInheritableTextAttributes::paint() {
+    auto& h = attributeHolder();
     if (!h.paint_) h.paint_ = std::make_unique<SvgPaint>();
     return *h.paint_;
 }
 
-const SvgPaint *SvgInheritableTextAttributes::paintOrNull() const { return holder().paint_.get(); }
+const SvgPaint* SvgInheritableTextAttributes::paintOrNull() const {
+    return holder().paint_.get();
+}
 
 void SvgInheritableTextAttributes::setPaint(std::optional<SvgPaint> p) {
-    auto &h = attributeHolder();
+    auto& h = attributeHolder();
     h.paint_ = p ? std::make_unique<SvgPaint>(std::move(*p)) : nullptr;
 }
 
-SvgTextStyle &SvgInheritableTextAttributes::textStyle() {
-    auto &h = attributeHolder();
+SvgTextStyle& SvgInheritableTextAttributes::textStyle() {
+    auto& h = attributeHolder();
     if (!h.textStyle_) h.textStyle_ = std::make_unique<SvgTextStyle>();
     return *h.textStyle_;
 }
 
-const SvgTextStyle *SvgInheritableTextAttributes::textStyleOrNull() const { return holder().textStyle_.get(); }
+const SvgTextStyle* SvgInheritableTextAttributes::textStyleOrNull() const {
+    return holder().textStyle_.get();
+}
 
 void SvgInheritableTextAttributes::setTextStyle(std::optional<SvgTextStyle> s) {
-    auto &h = attributeHolder();
+    auto& h = attributeHolder();
     h.textStyle_ = s ? std::make_unique<SvgTextStyle>(std::move(*s)) : nullptr;
 }
 
-const QString &SvgInheritableTextAttributes::styleClass() const { return holder().styleClass_; }
+const QString& SvgInheritableTextAttributes::styleClass() const {
+    return holder().styleClass_;
+}
 
-void SvgInheritableTextAttributes::setStyleClass(const QString &c) { attributeHolder().styleClass_ = c; }
+void SvgInheritableTextAttributes::setStyleClass(const QString& c) {
+    attributeHolder().styleClass_ = c;
+}
 
-void SvgInheritableTextAttributes::takeFrom(const Style &rule, const WarnF &warn) { rule.applyText(*this, warn); }
+void SvgInheritableTextAttributes::takeFrom(const Style& rule, const WarnF& warn) {
+    rule.applyText(*this, warn);
+}
 
 QSet<QString> SvgInheritableTextAttributes::classes() const {
     QSet<QString> r;
-    const QString &c = styleClass();
-    const QChar *d = c.constData();
+    const QString& c = styleClass();
+    const QChar* d = c.constData();
     const qsizetype n = c.size();
     qsizetype i = 0;
     while (i < n) {
@@ -70,17 +80,19 @@ QSet<QString> SvgInheritableTextAttributes::classes() const {
     return r;
 }
 
-void SvgInheritableAttributes::takeFrom(const Style &rule, const WarnF &warn) { rule.apply(*this, warn); }
+void SvgInheritableAttributes::takeFrom(const Style& rule, const WarnF& warn) {
+    rule.apply(*this, warn);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Style
 
-void Style::applyText(SvgInheritableTextAttributes &attrs, const WarnF &warn) const {
-    if (const SvgPaint *p = paintOrNull()) attrs.paint().takeFrom(*p, warn);
-    if (const SvgTextStyle *s = textStyleOrNull()) attrs.textStyle().takeFrom(*s);
+void Style::applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const {
+    if (const SvgPaint* p = paintOrNull()) attrs.paint().takeFrom(*p, warn);
+    if (const SvgTextStyle* s = textStyleOrNull()) attrs.textStyle().takeFrom(*s);
 }
 
-void Style::apply(SvgInheritableAttributes &node, const WarnF &warn) const {
+void Style::apply(SvgInheritableAttributes& node, const WarnF& warn) const {
     applyText(node, warn);
     if (transform) {
         if (node.transform)
@@ -100,20 +112,20 @@ namespace {
 // first wins. For a node without a class the plain element rules were already merged in the
 // first step; they are not merged twice (a rule's transform would otherwise apply twice).
 template <typename Merge>
-void applyMatchingRules(const SvgStylesheet &sheet, const QString &tag, const QSet<QString> &classes,
-                        const std::optional<QString> &id, Merge merge) {
+void applyMatchingRules(const SvgStylesheet& sheet, const QString& tag, const QSet<QString>& classes,
+                        const std::optional<QString>& id, Merge merge) {
     if (sheet.isEmpty()) return;
-    auto mergeList = [&](const QString &key, auto accept) {
+    auto mergeList = [&](const QString& key, auto accept) {
         const auto it = sheet.constFind(key);
         if (it == sheet.constEnd()) return;
-        const QList<StylePtr> &rules = it.value();
+        const QList<StylePtr>& rules = it.value();
         for (qsizetype i = rules.size() - 1; i >= 0; --i) {
-            const Style *s = rules[i].get();
+            const Style* s = rules[i].get();
             if (s && accept(*s)) merge(*s);
         }
     };
-    auto inClasses = [&](const Style &s) { return classes.contains(s.styleClass()); };
-    auto plain = [](const Style &s) { return s.styleClass().isEmpty(); };
+    auto inClasses = [&](const Style& s) { return classes.contains(s.styleClass()); };
+    auto plain = [](const Style& s) { return s.styleClass().isEmpty(); };
     mergeList(tag, inClasses);
     mergeList(QString(), inClasses);
     if (!classes.contains(QString())) mergeList(tag, plain);
@@ -133,19 +145,17 @@ bool SvgNode::isGroup() const {
     case Kind::Root:
     case Kind::Defs:
     case Kind::Symbol:
-    case Kind::Mask:
-        return true;
-    default:
-        return false;
+    case Kind::Mask: return true;
+    default: return false;
     }
 }
 
-void SvgInheritableAttributesNode::applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) {
+void SvgInheritableAttributesNode::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
     if (sheet.isEmpty()) return;
-    applyMatchingRules(sheet, tagName(), classes(), id, [&](const Style &s) { s.apply(*this, warn); });
+    applyMatchingRules(sheet, tagName(), classes(), id, [&](const Style& s) { s.apply(*this, warn); });
 }
 
-bool SvgInheritableAttributesNode::isInvisible(const SvgPaint &p) const {
+bool SvgInheritableAttributesNode::isInvisible(const SvgPaint& p) const {
     if (!display) return true;
     if (p.hidden.value_or(false)) return true;
     const bool strokes = p.strokeAlpha.value_or(255) != 0 && !p.strokeColor.isNone();
@@ -156,19 +166,21 @@ bool SvgInheritableAttributesNode::isInvisible(const SvgPaint &p) const {
 
 SvgGroup::SvgGroup() : SvgGroup(Kind::Group) {}
 
-SvgGroup::SvgGroup(Kind k) : SvgInheritableAttributesNode(k) { paint(); }
+SvgGroup::SvgGroup(Kind k) : SvgInheritableAttributesNode(k) {
+    paint();
+}
 
-void SvgGroup::applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) {
+void SvgGroup::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
     if (sheet.isEmpty()) return;
     SvgInheritableAttributesNode::applyStylesheet(sheet, warn);
-    for (const auto &c : children)
+    for (const auto& c : children)
         if (c) c->applyStylesheet(sheet, warn);
 }
 
-void SvgGroup::cloneChildrenFrom(const SvgGroup &o) {
+void SvgGroup::cloneChildrenFrom(const SvgGroup& o) {
     children.clear();
     children.reserve(o.children.size());
-    for (const auto &c : o.children) children.push_back(c ? c->clone() : nullptr);
+    for (const auto& c : o.children) children.push_back(c ? c->clone() : nullptr);
 }
 
 SvgNodePtr SvgGroup::clone() const {
@@ -185,7 +197,7 @@ SvgNodePtr SvgRoot::clone() const {
     return c;
 }
 
-SvgDefs::SvgDefs(const QString &t) : SvgGroup(Kind::Defs), tag(t) {}
+SvgDefs::SvgDefs(const QString& t) : SvgGroup(Kind::Defs), tag(t) {}
 
 SvgNodePtr SvgDefs::clone() const {
     auto c = std::make_shared<SvgDefs>(*this);
@@ -211,51 +223,63 @@ SvgNodePtr SvgMask::clone() const {
 
 SvgUse::SvgUse() : SvgInheritableAttributesNode(Kind::Use) {}
 
-SvgNodePtr SvgUse::clone() const { return std::make_shared<SvgUse>(*this); }
+SvgNodePtr SvgUse::clone() const {
+    return std::make_shared<SvgUse>(*this);
+}
 
 SvgPath::SvgPath() : SvgPathMaker(Kind::Path) {}
 
-SvgPath::SvgPath(const QString &d) : SvgPathMaker(Kind::Path), pathData(d) {}
+SvgPath::SvgPath(const QString& d) : SvgPathMaker(Kind::Path), pathData(d) {}
 
-SvgNodePtr SvgPath::clone() const { return std::make_shared<SvgPath>(*this); }
+SvgNodePtr SvgPath::clone() const {
+    return std::make_shared<SvgPath>(*this);
+}
 
 SvgRect::SvgRect() : SvgPathMaker(Kind::Rect) {}
 
-SvgNodePtr SvgRect::clone() const { return std::make_shared<SvgRect>(*this); }
+SvgNodePtr SvgRect::clone() const {
+    return std::make_shared<SvgRect>(*this);
+}
 
-SvgEllipse::SvgEllipse(const QString &t) : SvgPathMaker(Kind::Ellipse), tag(t) {}
+SvgEllipse::SvgEllipse(const QString& t) : SvgPathMaker(Kind::Ellipse), tag(t) {}
 
-SvgNodePtr SvgEllipse::clone() const { return std::make_shared<SvgEllipse>(*this); }
+SvgNodePtr SvgEllipse::clone() const {
+    return std::make_shared<SvgEllipse>(*this);
+}
 
-SvgPoly::SvgPoly(const QString &t) : SvgPathMaker(Kind::Poly), tag(t) {}
+SvgPoly::SvgPoly(const QString& t) : SvgPathMaker(Kind::Poly), tag(t) {}
 
-SvgNodePtr SvgPoly::clone() const { return std::make_shared<SvgPoly>(*this); }
+SvgNodePtr SvgPoly::clone() const {
+    return std::make_shared<SvgPoly>(*this);
+}
 
 SvgImage::SvgImage() : SvgInheritableAttributesNode(Kind::Image) {}
 
-SvgNodePtr SvgImage::clone() const { return std::make_shared<SvgImage>(*this); }
+SvgNodePtr SvgImage::clone() const {
+    return std::make_shared<SvgImage>(*this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Text
 
 SvgTextSpanComponent::~SvgTextSpanComponent() = default;
 
-SvgTextSpan::SvgTextSpan(const QString &t) : SvgTextSpanComponent(ComponentKind::Span), tag(t) {}
+SvgTextSpan::SvgTextSpan(const QString& t) : SvgTextSpanComponent(ComponentKind::Span), tag(t) {}
 
-void SvgTextSpan::applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) {
+void SvgTextSpan::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
     if (sheet.isEmpty()) return;
-    applyMatchingRules(sheet, tagName(), classes(), std::nullopt, [&](const Style &s) { s.applyText(*this, warn); });
+    applyMatchingRules(sheet, tagName(), classes(), std::nullopt, [&](const Style& s) { s.applyText(*this, warn); });
     applyStylesheetToParts(sheet, warn);
 }
 
-void SvgTextSpan::applyStylesheetToParts(const SvgStylesheet &sheet, const WarnF &warn) {
-    for (const auto &p : parts)
-        if (p && p->componentKind() == ComponentKind::Span) static_cast<SvgTextSpan &>(*p).applyStylesheet(sheet, warn);
+void SvgTextSpan::applyStylesheetToParts(const SvgStylesheet& sheet, const WarnF& warn) {
+    for (const auto& p : parts)
+        if (p && p->componentKind() == ComponentKind::Span) static_cast<SvgTextSpan&>(*p).applyStylesheet(sheet, warn);
 }
 
 std::shared_ptr<SvgTextSpan> SvgTextSpan::clone() const {
     auto c = std::make_shared<SvgTextSpan>(*this);
-    for (auto &p : c->parts)
+    for (auto& p : c->parts)
         if (p) p = p->cloneComponent();
     return c;
 }
@@ -271,7 +295,7 @@ SvgText::SvgText(WarnF w)
     root->y = QList<double>{0.0};
 }
 
-void SvgText::applyStylesheet(const SvgStylesheet &sheet, const WarnF &w) {
+void SvgText::applyStylesheet(const SvgStylesheet& sheet, const WarnF& w) {
     if (sheet.isEmpty()) return;
     // The text node merges the rules into its own fields and into its root span's paint and
     // style (which are its own); the nested spans then take theirs.
@@ -293,15 +317,19 @@ SvgGradientNode::SvgGradientNode(std::shared_ptr<SvgGradientColor> g, std::optio
 
 QString SvgGradientNode::tagName() const {
     return gradient && gradient->type() == SvgGradientColor::Type::Radial ? QStringLiteral("radialGradient")
-                                                                           : QStringLiteral("linearGradient");
+                                                                          : QStringLiteral("linearGradient");
 }
 
-SvgNodePtr SvgGradientNode::clone() const { return std::make_shared<SvgGradientNode>(*this); }
+SvgNodePtr SvgGradientNode::clone() const {
+    return std::make_shared<SvgGradientNode>(*this);
+}
 
 SvgMasked::SvgMasked(std::shared_ptr<SvgInheritableAttributesNode> c, std::shared_ptr<SvgMask> m)
     : SvgInheritableAttributesNode(Kind::Masked), child(std::move(c)), mask(std::move(m)) {}
 
-QString SvgMasked::tagName() const { return child ? child->tagName() : QStringLiteral("g"); }
+QString SvgMasked::tagName() const {
+    return child ? child->tagName() : QStringLiteral("g");
+}
 
 SvgNodePtr SvgMasked::clone() const {
     auto c = std::make_shared<SvgMasked>(*this);
@@ -311,10 +339,12 @@ SvgNodePtr SvgMasked::clone() const {
 
 // ---------------------------------------------------------------------------------------------
 
-SvgInheritableAttributesNode *asAttributesNode(SvgNode *n) { return dynamic_cast<SvgInheritableAttributesNode *>(n); }
+SvgInheritableAttributesNode* asAttributesNode(SvgNode* n) {
+    return dynamic_cast<SvgInheritableAttributesNode*>(n);
+}
 
-const SvgInheritableAttributesNode *asAttributesNode(const SvgNode *n) {
-    return dynamic_cast<const SvgInheritableAttributesNode *>(n);
+const SvgInheritableAttributesNode* asAttributesNode(const SvgNode* n) {
+    return dynamic_cast<const SvgInheritableAttributesNode*>(n);
 }
 
 } // namespace tv

@@ -47,34 +47,34 @@ using SvgStylesheet = QHash<QString, QList<StylePtr>>;
 class SvgInheritableTextAttributes {
 public:
     SvgInheritableTextAttributes() = default;
-    SvgInheritableTextAttributes(const SvgInheritableTextAttributes &o);
-    SvgInheritableTextAttributes &operator=(const SvgInheritableTextAttributes &o);
+    SvgInheritableTextAttributes(const SvgInheritableTextAttributes& o);
+    SvgInheritableTextAttributes& operator=(const SvgInheritableTextAttributes& o);
     virtual ~SvgInheritableTextAttributes();
 
     // New paint: the three colours inherit, inClipPath false, the rest unset.
-    SvgPaint &paint();
-    const SvgPaint *paintOrNull() const;
+    SvgPaint& paint();
+    const SvgPaint* paintOrNull() const;
     void setPaint(std::optional<SvgPaint> p);
 
     // New style: weight and size of the inherit kinds, the rest unset.
-    SvgTextStyle &textStyle();
-    const SvgTextStyle *textStyleOrNull() const;
+    SvgTextStyle& textStyle();
+    const SvgTextStyle* textStyleOrNull() const;
     void setTextStyle(std::optional<SvgTextStyle> s);
 
-    const QString &styleClass() const;
-    void setStyleClass(const QString &c);
+    const QString& styleClass() const;
+    void setStyleClass(const QString& c);
 
     // Merges a rule's paint and text style into these attributes (never replacing a set value).
-    void takeFrom(const Style &rule, const WarnF &warn);
+    void takeFrom(const Style& rule, const WarnF& warn);
 
     // The classes of styleClass, trimmed and split on white space; {""} without a class.
     QSet<QString> classes() const;
 
 protected:
     // Where the attributes live: this object, or (for a text) its root span.
-    virtual SvgInheritableTextAttributes &attributeHolder() { return *this; }
-    const SvgInheritableTextAttributes &holder() const {
-        return const_cast<SvgInheritableTextAttributes *>(this)->attributeHolder();
+    virtual SvgInheritableTextAttributes& attributeHolder() { return *this; }
+    const SvgInheritableTextAttributes& holder() const {
+        return const_cast<SvgInheritableTextAttributes*>(this)->attributeHolder();
     }
 
 private:
@@ -92,15 +92,15 @@ public:
 
     // Merges a rule into these attributes: paint and text style, then the transform
     // (this x rule), blend mode and group alpha. display and styleClass are never taken.
-    void takeFrom(const Style &rule, const WarnF &warn);
+    void takeFrom(const Style& rule, const WarnF& warn);
 };
 
 // One style-sheet rule. styleClass() is the class the rule requires ("" for none).
 class Style : public SvgInheritableAttributes {
 public:
     // Merge into a node, or into text attributes (spans).
-    void apply(SvgInheritableAttributes &node, const WarnF &warn) const;
-    void applyText(SvgInheritableTextAttributes &attrs, const WarnF &warn) const;
+    void apply(SvgInheritableAttributes& node, const WarnF& warn) const;
+    void applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -126,8 +126,8 @@ public:
     };
 
     explicit SvgNode(Kind k) : kind_(k) {}
-    SvgNode(const SvgNode &) = default;
-    SvgNode &operator=(const SvgNode &) = default;
+    SvgNode(const SvgNode&) = default;
+    SvgNode& operator=(const SvgNode&) = default;
     virtual ~SvgNode();
 
     Kind kind() const { return kind_; }
@@ -143,7 +143,7 @@ public:
     virtual QString tagName() const = 0;
 
     // Merges the matching rules of the sheet into this node (and its descendants).
-    virtual void applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) = 0;
+    virtual void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) = 0;
 
     // A copy that can be edited or built without affecting this node.
     virtual SvgNodePtr clone() const = 0;
@@ -157,11 +157,11 @@ class SvgInheritableAttributesNode : public SvgNode, public SvgInheritableAttrib
 public:
     using SvgNode::SvgNode;
 
-    void applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) override;
+    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
 
     // On a cascaded paint: invisible when display is false or hidden is true; visible when it
     // strokes or fills something; otherwise invisible unless inside a clip path.
-    bool isInvisible(const SvgPaint &cascaded) const;
+    bool isInvisible(const SvgPaint& cascaded) const;
 };
 
 class SvgGroup : public SvgInheritableAttributesNode {
@@ -170,12 +170,12 @@ public:
     std::vector<SvgNodePtr> children;
 
     QString tagName() const override { return QStringLiteral("g"); }
-    void applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) override;
+    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
     SvgNodePtr clone() const override;
 
 protected:
     explicit SvgGroup(Kind k);
-    void cloneChildrenFrom(const SvgGroup &o);
+    void cloneChildrenFrom(const SvgGroup& o);
 };
 
 class SvgRoot : public SvgGroup {
@@ -188,7 +188,7 @@ public:
 // Never drawn directly; "defs", or "symbol" for the wrapper around a symbol.
 class SvgDefs : public SvgGroup {
 public:
-    explicit SvgDefs(const QString &tag = QStringLiteral("defs"));
+    explicit SvgDefs(const QString& tag = QStringLiteral("defs"));
     QString tag;
     QString tagName() const override { return tag; }
     SvgNodePtr clone() const override;
@@ -230,7 +230,7 @@ public:
 class SvgPath : public SvgPathMaker {
 public:
     SvgPath();
-    explicit SvgPath(const QString &d);
+    explicit SvgPath(const QString& d);
     QString pathData;
     QString tagName() const override { return QStringLiteral("path"); }
     SvgNodePtr clone() const override;
@@ -246,7 +246,7 @@ public:
 
 class SvgEllipse : public SvgPathMaker {
 public:
-    explicit SvgEllipse(const QString &tag = QStringLiteral("ellipse")); // or "circle"
+    explicit SvgEllipse(const QString& tag = QStringLiteral("ellipse")); // or "circle"
     double cx = 0, cy = 0, rx = 0, ry = 0;
     QString tag;
     QString tagName() const override { return tag; }
@@ -255,7 +255,7 @@ public:
 
 class SvgPoly : public SvgPathMaker {
 public:
-    explicit SvgPoly(const QString &tag = QStringLiteral("polyline")); // "line", "polyline", "polygon"
+    explicit SvgPoly(const QString& tag = QStringLiteral("polyline")); // "line", "polyline", "polygon"
     bool close = false;                                                // true for a polygon
     QList<QPointF> points;
     QString tag;
@@ -290,16 +290,16 @@ using SvgTextSpanComponentPtr = std::shared_ptr<SvgTextSpanComponent>;
 
 class SvgTextSpan : public SvgInheritableTextAttributes, public SvgTextSpanComponent {
 public:
-    explicit SvgTextSpan(const QString &tag = QStringLiteral("tspan")); // or "text"
+    explicit SvgTextSpan(const QString& tag = QStringLiteral("tspan")); // or "text"
     std::optional<QList<double>> x, y, dx, dy;
     std::vector<SvgTextSpanComponentPtr> parts; // document order
     QString tag;
     QString tagName() const { return tag; }
 
     // Merges matching rules into this span, then into its nested spans.
-    void applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn);
+    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn);
     // Into the nested spans only.
-    void applyStylesheetToParts(const SvgStylesheet &sheet, const WarnF &warn);
+    void applyStylesheetToParts(const SvgStylesheet& sheet, const WarnF& warn);
 
     std::shared_ptr<SvgTextSpan> clone() const;
     SvgTextSpanComponentPtr cloneComponent() const override { return clone(); }
@@ -307,7 +307,7 @@ public:
 
 class SvgTextSpanStringComponent : public SvgTextSpanComponent {
 public:
-    explicit SvgTextSpanStringComponent(const QString &t = QString())
+    explicit SvgTextSpanStringComponent(const QString& t = QString())
         : SvgTextSpanComponent(ComponentKind::String), text(t) {}
     QString text; // white space already collapsed
     SvgTextSpanComponentPtr cloneComponent() const override;
@@ -321,11 +321,11 @@ public:
     WarnF warn;                        // the warning function of its parse
 
     QString tagName() const override { return root->tagName(); }
-    void applyStylesheet(const SvgStylesheet &sheet, const WarnF &warn) override;
+    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
     SvgNodePtr clone() const override;
 
 protected:
-    SvgInheritableTextAttributes &attributeHolder() override { return *root; }
+    SvgInheritableTextAttributes& attributeHolder() override { return *root; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +339,7 @@ public:
     std::optional<QString> parentID; // from href
 
     QString tagName() const override;
-    void applyStylesheet(const SvgStylesheet &, const WarnF &) override {}
+    void applyStylesheet(const SvgStylesheet&, const WarnF&) override {}
     SvgNodePtr clone() const override;
 };
 
@@ -355,7 +355,7 @@ public:
     std::shared_ptr<SvgMask> mask;
 
     QString tagName() const override;
-    void applyStylesheet(const SvgStylesheet &, const WarnF &) override {}
+    void applyStylesheet(const SvgStylesheet&, const WarnF&) override {}
     SvgNodePtr clone() const override;
 };
 
@@ -373,7 +373,7 @@ public:
     bool built = false;
 
     /// The id map; computed from the tree (later ids winning) when absent, as in a clone.
-    SvgIdLookup &ensureIdLookup();
+    SvgIdLookup& ensureIdLookup();
 
 private:
     friend class SvgDOMManager;
@@ -382,15 +382,21 @@ private:
     // std::logic_error "Parse graph has already been built" once this copy was built.
     SvgDOM clone_() const;
     // The path key of every path-making node, groups of every kind walked in order.
-    void visitPaths_(const std::function<void(const PathKey &)> &visitor) const;
+    void visitPaths_(const std::function<void(const PathKey&)>& visitor) const;
 };
 
 // Casts to a node class. Returns null when the node is of another class.
-template <typename T> T *nodeAs(SvgNode *n) { return dynamic_cast<T *>(n); }
-template <typename T> const T *nodeAs(const SvgNode *n) { return dynamic_cast<const T *>(n); }
+template <typename T>
+T* nodeAs(SvgNode* n) {
+    return dynamic_cast<T*>(n);
+}
+template <typename T>
+const T* nodeAs(const SvgNode* n) {
+    return dynamic_cast<const T*>(n);
+}
 
 // Helpers: the inheritable-attributes part of a node (null for gradient nodes).
-SvgInheritableAttributesNode *asAttributesNode(SvgNode *n);
-const SvgInheritableAttributesNode *asAttributesNode(const SvgNode *n);
+SvgInheritableAttributesNode* asAttributesNode(SvgNode* n);
+const SvgInheritableAttributesNode* asAttributesNode(const SvgNode* n);
 
 } // namespace tv

@@ -3,10 +3,12 @@
 namespace tv {
 
 namespace {
-template <typename T> void fill(std::optional<T> &own, const std::optional<T> &other) {
+template <typename T>
+void fill(std::optional<T>& own, const std::optional<T>& other) {
     if (!own && other) own = other;
 }
-template <typename T> std::optional<T> ownOr(const std::optional<T> &own, const std::optional<T> &parent) {
+template <typename T>
+std::optional<T> ownOr(const std::optional<T>& own, const std::optional<T>& parent) {
     return own ? own : parent;
 }
 } // namespace
@@ -14,7 +16,7 @@ template <typename T> std::optional<T> ownOr(const std::optional<T> &own, const 
 // ---------------------------------------------------------------------------------------------
 // SvgPaint
 
-void SvgPaint::takeFrom(const SvgPaint &rule, const WarnF &warn) {
+void SvgPaint::takeFrom(const SvgPaint& rule, const WarnF& warn) {
     currentColor = currentColor.orInherit(rule.currentColor, nullptr, warn);
     fillColor = fillColor.orInherit(rule.fillColor, nullptr, warn);
     strokeColor = strokeColor.orInherit(rule.strokeColor, nullptr, warn);
@@ -33,7 +35,7 @@ void SvgPaint::takeFrom(const SvgPaint &rule, const WarnF &warn) {
     fill(mask, rule.mask);
 }
 
-SvgPaint SvgPaint::cascade(const SvgPaint &parent, const SvgIdLookup *idLookup, const WarnF &warn) const {
+SvgPaint SvgPaint::cascade(const SvgPaint& parent, const SvgIdLookup* idLookup, const WarnF& warn) const {
     SvgPaint r;
     r.currentColor = currentColor.orInherit(parent.currentColor, idLookup, warn);
     r.fillColor = fillColor.orInherit(parent.fillColor, idLookup, warn);
@@ -65,7 +67,7 @@ SvgPaint SvgPaint::rootDefaults(UserSpaceF userSpace) {
     return p;
 }
 
-bool SvgPaint::operator==(const SvgPaint &o) const {
+bool SvgPaint::operator==(const SvgPaint& o) const {
     return currentColor == o.currentColor && fillColor == o.fillColor && fillAlpha == o.fillAlpha &&
            strokeColor == o.strokeColor && strokeAlpha == o.strokeAlpha && strokeWidth == o.strokeWidth &&
            strokeMiterLimit == o.strokeMiterLimit && strokeJoin == o.strokeJoin && strokeCap == o.strokeCap &&
@@ -77,7 +79,7 @@ bool SvgPaint::operator==(const SvgPaint &o) const {
 // ---------------------------------------------------------------------------------------------
 // SvgTextStyle
 
-void SvgTextStyle::takeFrom(const SvgTextStyle &rule) {
+void SvgTextStyle::takeFrom(const SvgTextStyle& rule) {
     fontSize = fontSize->orInherit(rule.fontSize);
     fill(fontFamily, rule.fontFamily);
     fill(textAnchor, rule.textAnchor);
@@ -86,7 +88,7 @@ void SvgTextStyle::takeFrom(const SvgTextStyle &rule) {
     fontWeight = fontWeight->orInherit(rule.fontWeight);
 }
 
-SvgTextStyle SvgTextStyle::cascade(const SvgTextStyle &parent) const {
+SvgTextStyle SvgTextStyle::cascade(const SvgTextStyle& parent) const {
     SvgTextStyle r;
     r.fontFamily = ownOr(fontFamily, parent.fontFamily);
     r.fontStyle = ownOr(fontStyle, parent.fontStyle);
@@ -112,7 +114,7 @@ bool SvgTextStyle::isAllInherit() const {
            fontWeight->kind() == SvgFontWeight::Kind::Inherit && fontSize->kind() == SvgFontSize::Kind::Inherit;
 }
 
-bool SvgTextStyle::operator==(const SvgTextStyle &o) const {
+bool SvgTextStyle::operator==(const SvgTextStyle& o) const {
     return fontFamily == o.fontFamily && fontStyle == o.fontStyle && textAnchor == o.textAnchor &&
            textDecoration == o.textDecoration && fontWeight->equals(*o.fontWeight) && fontSize->equals(*o.fontSize);
 }

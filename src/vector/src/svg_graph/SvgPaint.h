@@ -42,19 +42,19 @@ public:
 
     // Fills unset fields from a rule's paint, in place (colours through orInherit without an
     // id map; inClipPath or-ed; userSpace not taken).
-    void takeFrom(const SvgPaint &rule, const WarnF &warn);
+    void takeFrom(const SvgPaint& rule, const WarnF& warn);
 
     // A new paint: colours are own.orInherit(parent's, idLookup, warn); other fields own when
     // set, else parent's; inClipPath or-ed; userSpace the parent's; mask not inherited.
-    SvgPaint cascade(const SvgPaint &parent, const SvgIdLookup *idLookup, const WarnF &warn) const;
+    SvgPaint cascade(const SvgPaint& parent, const SvgIdLookup* idLookup, const WarnF& warn) const;
 
     // The paint the document root cascades from: fill opaque black, current colour the
     // current-colour kind, stroke none, userSpace as given, everything else unset.
     static SvgPaint rootDefaults(UserSpaceF userSpace);
 
     // Equal in every field but userSpace.
-    bool operator==(const SvgPaint &o) const;
-    bool operator!=(const SvgPaint &o) const { return !(*this == o); }
+    bool operator==(const SvgPaint& o) const;
+    bool operator!=(const SvgPaint& o) const { return !(*this == o); }
 };
 
 class SvgTextStyle {
@@ -68,10 +68,10 @@ public:
 
     // Fills unset fields from a rule's style, in place (size and weight combined as their
     // orInherit does with a parent).
-    void takeFrom(const SvgTextStyle &rule);
+    void takeFrom(const SvgTextStyle& rule);
 
     // A new style: size and weight by their orInherit, other fields own when set, else parent's.
-    SvgTextStyle cascade(const SvgTextStyle &parent) const;
+    SvgTextStyle cascade(const SvgTextStyle& parent) const;
 
     // Anchor start, style normal, weight w400, size 12, decoration none, family unset.
     static SvgTextStyle rootDefaults();
@@ -80,8 +80,8 @@ public:
     bool isAllInherit() const;
 
     // Fields equal; sizes and weights compared structurally.
-    bool operator==(const SvgTextStyle &o) const;
-    bool operator!=(const SvgTextStyle &o) const { return !(*this == o); }
+    bool operator==(const SvgTextStyle& o) const;
+    bool operator!=(const SvgTextStyle& o) const { return !(*this == o); }
 };
 
 } // namespace tv

@@ -69,8 +69,12 @@ private:
             own.push_back(std::make_unique<NumberSource>(NumberSource{&*l, 0, enclosing, enclosing->last}));
             return own.back().get();
         };
-        Context c{source(s.x, outer.x), source(s.y, outer.y), source(s.dx, outer.dx), source(s.dy, outer.dy),
-                  s.textStyleOrNull() ? s.textStyleOrNull()->cascade(outer.style) : outer.style, outer.paint};
+        Context c{source(s.x, outer.x),
+                  source(s.y, outer.y),
+                  source(s.dx, outer.dx),
+                  source(s.dy, outer.dy),
+                  s.textStyleOrNull() ? s.textStyleOrNull()->cascade(outer.style) : outer.style,
+                  outer.paint};
         if (const SvgPaint* p = s.paintOrNull())
             c.paint = std::make_shared<const SvgPaint>(p->cascade(*outer.paint, nullptr, text_.warn));
         for (const auto& part : s.parts) {
@@ -117,6 +121,8 @@ private:
 
 } // namespace
 
-std::vector<SvgTextChunk> SvgTextFlattener::flatten(const SvgText& text) { return Flattener(text).run(); }
+std::vector<SvgTextChunk> SvgTextFlattener::flatten(const SvgText& text) {
+    return Flattener(text).run();
+}
 
 } // namespace tv

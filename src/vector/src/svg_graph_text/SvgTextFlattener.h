@@ -10,8 +10,8 @@ namespace tv {
 
 /// One run of a flattened text: characters sharing offsets, style and paint.
 struct SvgFlatSpan {
-    double dx = 0;  ///< extra horizontal offset before the run
-    double dy = 0;  ///< vertical offset from the chunk's y
+    double dx = 0; ///< extra horizontal offset before the run
+    double dy = 0; ///< vertical offset from the chunk's y
     SvgTextStyle style;
     std::shared_ptr<const SvgPaint> paint;
     QString text;

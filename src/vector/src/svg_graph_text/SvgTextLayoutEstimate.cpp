@@ -13,7 +13,9 @@ QRectF unite(const QRectF& a, const QRectF& b) {
                   QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
-double shift(SITextAnchor a, double w) { return a == SITextAnchor::end ? w : a == SITextAnchor::middle ? w / 2 : 0; }
+double shift(SITextAnchor a, double w) {
+    return a == SITextAnchor::end ? w : a == SITextAnchor::middle ? w / 2 : 0;
+}
 
 } // namespace
 

@@ -17,11 +17,15 @@ std::string_view trimAscii(std::string_view s) {
     return s;
 }
 
-QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
-void defaultWarn(const QString& message) { qDebug().noquote() << message; }
+void defaultWarn(const QString& message) {
+    qDebug().noquote() << message;
+}
 
 void nullWarn(const QString&) {}
 
@@ -49,19 +53,11 @@ void SvgParser::parseUtf8(std::string_view utf8) {
         XmlTokenizer tokenizer(utf8);
         for (;;) {
             switch (tokenizer.next()) {
-            case XmlEvent::StartTag:
-                startTag(tokenizer);
-                break;
-            case XmlEvent::EndTag:
-                endTag(tokenizer.name());
-                break;
+            case XmlEvent::StartTag: startTag(tokenizer); break;
+            case XmlEvent::EndTag: endTag(tokenizer.name()); break;
             case XmlEvent::Text:
-            case XmlEvent::CData:
-                textEvent(tokenizer.text());
-                break;
-            case XmlEvent::End:
-                buildResult();
-                return;
+            case XmlEvent::CData: textEvent(tokenizer.text()); break;
+            case XmlEvent::End: buildResult(); return;
             }
         }
     } catch (const XmlSyntaxError& e) {
@@ -109,7 +105,9 @@ void SvgParser::startTag(const XmlTokenizer& tokenizer) {
     currentTag_ = {};
 }
 
-QString SvgParser::currentTag() const { return toQString(currentTag_); }
+QString SvgParser::currentTag() const {
+    return toQString(currentTag_);
+}
 
 void SvgParser::endElementBookkeeping(std::string_view name) {
     if (name == "text") {
@@ -260,6 +258,8 @@ StringSvgParser::StringSvgParser(QByteArray utf8, WarnF warn, QList<ExportedIdPa
                                  DocumentBuilder builder)
     : SvgParser(std::move(warn), std::move(exportedIDs), std::move(builder)), utf8_(std::move(utf8)) {}
 
-void StringSvgParser::parse() { parseUtf8(std::string_view(utf8_.constData(), static_cast<std::size_t>(utf8_.size()))); }
+void StringSvgParser::parse() {
+    parseUtf8(std::string_view(utf8_.constData(), static_cast<std::size_t>(utf8_.size())));
+}
 
 } // namespace tv

@@ -36,8 +36,8 @@ void nullWarn(const QString& message);
 /// id is exported when the pattern has a match whose text is the whole id.
 class ExportedIdPattern {
 public:
-    ExportedIdPattern(QString plain) : pattern_(std::move(plain)) {}                 // NOLINT: implicit on purpose
-    ExportedIdPattern(QRegularExpression regex) : pattern_(std::move(regex)) {}      // NOLINT
+    ExportedIdPattern(QString plain) : pattern_(std::move(plain)) {}            // NOLINT: implicit on purpose
+    ExportedIdPattern(QRegularExpression regex) : pattern_(std::move(regex)) {} // NOLINT
     bool matchesWhole(const QString& id) const;
 
 private:
@@ -155,8 +155,7 @@ class StringSvgParser : public SvgParser {
 public:
     StringSvgParser(const QString& text, WarnF warn, QList<ExportedIdPattern> exportedIDs,
                     DocumentBuilder builder = {});
-    StringSvgParser(QByteArray utf8, WarnF warn, QList<ExportedIdPattern> exportedIDs,
-                    DocumentBuilder builder = {});
+    StringSvgParser(QByteArray utf8, WarnF warn, QList<ExportedIdPattern> exportedIDs, DocumentBuilder builder = {});
 
     /// Runs the parse; afterwards svg and idLookup hold the result.
     void parse();

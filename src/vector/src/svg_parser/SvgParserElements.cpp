@@ -4,12 +4,13 @@
 
 #include "src/svg_parser/syntax/ParseError.h"
 
-
 #include <algorithm>
 
 namespace tv {
 
-void SvgParser::addChild(const SvgNodePtr& node) { parentStack_.back()->children.push_back(node); }
+void SvgParser::addChild(const SvgNodePtr& node) {
+    parentStack_.back()->children.push_back(node);
+}
 
 void SvgParser::finishNode(const std::shared_ptr<SvgInheritableAttributesNode>& node) {
     processId(node);

@@ -11,7 +11,9 @@ namespace tv {
 
 namespace {
 
-QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString quoted(const QString& prefix, std::string_view value) {
     return prefix + QLatin1Char('"') + toQString(value) + QLatin1Char('"');
@@ -19,14 +21,22 @@ QString quoted(const QString& prefix, std::string_view value) {
 
 std::optional<SIBlendMode> blendMode(std::string_view v) {
     static constexpr std::array<std::pair<std::string_view, SIBlendMode>, 17> table{{
-        {"inherit", SIBlendMode::normal},       {"normal", SIBlendMode::normal},
-        {"multiply", SIBlendMode::multiply},    {"screen", SIBlendMode::screen},
-        {"overlay", SIBlendMode::overlay},      {"darken", SIBlendMode::darken},
-        {"lighten", SIBlendMode::lighten},      {"color-dodge", SIBlendMode::colorDodge},
-        {"color-burn", SIBlendMode::colorBurn}, {"hard-light", SIBlendMode::hardLight},
-        {"soft-light", SIBlendMode::softLight}, {"difference", SIBlendMode::difference},
-        {"exclusion", SIBlendMode::exclusion},  {"hue", SIBlendMode::hue},
-        {"saturation", SIBlendMode::saturation}, {"color", SIBlendMode::color},
+        {"inherit", SIBlendMode::normal},
+        {"normal", SIBlendMode::normal},
+        {"multiply", SIBlendMode::multiply},
+        {"screen", SIBlendMode::screen},
+        {"overlay", SIBlendMode::overlay},
+        {"darken", SIBlendMode::darken},
+        {"lighten", SIBlendMode::lighten},
+        {"color-dodge", SIBlendMode::colorDodge},
+        {"color-burn", SIBlendMode::colorBurn},
+        {"hard-light", SIBlendMode::hardLight},
+        {"soft-light", SIBlendMode::softLight},
+        {"difference", SIBlendMode::difference},
+        {"exclusion", SIBlendMode::exclusion},
+        {"hue", SIBlendMode::hue},
+        {"saturation", SIBlendMode::saturation},
+        {"color", SIBlendMode::color},
         {"luminosity", SIBlendMode::luminosity},
     }};
     for (const auto& [name, mode] : table)
@@ -151,13 +161,16 @@ void SvgParser::processInheritableText(SvgInheritableTextAttributes& node, SvgAt
     }
     if (const auto v = attrs.takeString("font-weight")) {
         const QString t = v->toLower();
-        static const std::array<const char*, 9> numeric{"100", "200", "300", "400", "500",
-                                                        "600", "700", "800", "900"};
+        static const std::array<const char*, 9> numeric{"100", "200", "300", "400", "500", "600", "700", "800", "900"};
         SvgFontWeightPtr weight;
-        if (t == QLatin1String("normal")) weight = SvgFontWeight::absolute(SIFontWeight::w400);
-        else if (t == QLatin1String("bold")) weight = SvgFontWeight::absolute(SIFontWeight::w700);
-        else if (t == QLatin1String("bolder")) weight = SvgFontWeight::bolder();
-        else if (t == QLatin1String("lighter")) weight = SvgFontWeight::lighter();
+        if (t == QLatin1String("normal"))
+            weight = SvgFontWeight::absolute(SIFontWeight::w400);
+        else if (t == QLatin1String("bold"))
+            weight = SvgFontWeight::absolute(SIFontWeight::w700);
+        else if (t == QLatin1String("bolder"))
+            weight = SvgFontWeight::bolder();
+        else if (t == QLatin1String("lighter"))
+            weight = SvgFontWeight::lighter();
         for (std::size_t i = 0; !weight && i < numeric.size(); ++i)
             if (t == QLatin1String(numeric[i])) weight = SvgFontWeight::absolute(static_cast<SIFontWeight>(i));
         if (weight)

@@ -8,7 +8,9 @@ namespace tv {
 
 namespace {
 
-bool isCssSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isCssSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The text with every /* ... */ comment removed; none when a comment is not closed.
 std::optional<std::string> withoutComments(const std::string& text) {
@@ -43,8 +45,7 @@ void SvgParser::processTspan() {
         return;
     }
     if (textBuilder_->depth() > kMaxNesting) {
-        if (!nestingWarned_)
-            warn(QStringLiteral("    Ignoring elements nested more than %1 deep").arg(kMaxNesting));
+        if (!nestingWarned_) warn(QStringLiteral("    Ignoring elements nested more than %1 deep").arg(kMaxNesting));
         nestingWarned_ = true;
         textBuilder_->repeatTop();
         return;

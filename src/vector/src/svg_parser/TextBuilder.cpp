@@ -4,7 +4,9 @@
 
 namespace tv::detail {
 
-TextBuilder::TextBuilder(std::shared_ptr<SvgTextSpan> root) { spans_.push_back(std::move(root)); }
+TextBuilder::TextBuilder(std::shared_ptr<SvgTextSpan> root) {
+    spans_.push_back(std::move(root));
+}
 
 void TextBuilder::appendText(const QString& text) {
     QString collapsed;

@@ -26,7 +26,9 @@ constexpr std::array<std::uint8_t, 256> makeNameTable() {
 
 constexpr auto kNameTable = makeNameTable();
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
 
 bool startsWith(std::string_view s, std::size_t at, std::string_view prefix) {
     return s.size() - at >= prefix.size() && s.compare(at, prefix.size(), prefix) == 0;
@@ -60,8 +62,7 @@ bool isXmlChar(std::uint32_t cp) {
 
 } // namespace
 
-XmlSyntaxError::XmlSyntaxError(const std::string& what, std::size_t offset, std::size_t line,
-                               std::size_t column)
+XmlSyntaxError::XmlSyntaxError(const std::string& what, std::size_t offset, std::size_t line, std::size_t column)
     : std::runtime_error(what), offset_(offset), line_(line), column_(column) {}
 
 XmlTokenizer::XmlTokenizer(std::string_view input) : in_(input) {
@@ -81,8 +82,8 @@ void XmlTokenizer::fail(const std::string& what, std::size_t at) const {
         }
     }
     const std::size_t column = at - lineStart + 1;
-    throw XmlSyntaxError("XML syntax error at line " + std::to_string(line) + ", column " +
-                             std::to_string(column) + ": " + what,
+    throw XmlSyntaxError("XML syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                             ": " + what,
                          at, line, column);
 }
 
@@ -191,8 +192,7 @@ void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::
             continue;
         }
         const std::size_t semi = raw.find(';', j);
-        const std::string_view entity =
-            semi == std::string_view::npos ? std::string_view() : raw.substr(j, semi - j);
+        const std::string_view entity = semi == std::string_view::npos ? std::string_view() : raw.substr(j, semi - j);
         if (entity == "lt") {
             out.push_back('<');
         } else if (entity == "gt") {
@@ -207,8 +207,8 @@ void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::
             // Entities declared in a DOCTYPE are deliberately never expanded (that is how
             // "billion laughs" documents blow up), so any other name is an error.
             const std::size_t shown = std::min<std::size_t>(raw.size() - amp, 32);
-            std::string_view ref = raw.substr(amp, semi == std::string_view::npos ? shown
-                                                                                 : std::min(shown, semi - amp + 1));
+            std::string_view ref =
+                raw.substr(amp, semi == std::string_view::npos ? shown : std::min(shown, semi - amp + 1));
             fail("unknown entity reference " + std::string(ref), rawOffset + amp);
         }
         i = semi + 1;

@@ -11,7 +11,9 @@ namespace tv {
 
 namespace {
 
-inline bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+inline bool isDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 
 inline char16_t asciiLower(QChar c) {
     const char16_t u = c.unicode();
@@ -34,10 +36,8 @@ bool BnfLexer::isUnicodeSpace(char16_t u) {
     case 0x202F:
     case 0x205F:
     case 0x3000:
-    case 0xFEFF:
-        return true;
-    default:
-        return u >= 0x2000 && u <= 0x200A;
+    case 0xFEFF: return true;
+    default: return u >= 0x2000 && u <= 0x200A;
     }
 }
 
@@ -45,7 +45,7 @@ void BnfLexer::skipWhitespace() {
     while (pos_ < size_ && isSeparator(data_[pos_])) ++pos_;
 }
 
-std::optional<QString> BnfLexer::tryNextMatch(const QRegularExpression &re) {
+std::optional<QString> BnfLexer::tryNextMatch(const QRegularExpression& re) {
     skipWhitespace();
     const QRegularExpressionMatch m =
         re.match(text_, pos_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
@@ -92,7 +92,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // most 22 either way. The digits then form an exact integer below 2^53 and the power of ten is
 // exact, so one multiplication or division gives the correctly rounded value. False when the
 // number needs the general conversion.
-bool convertSimpleNumber(const QChar *p, const QChar *end, double &out) {
+bool convertSimpleNumber(const QChar* p, const QChar* end, double& out) {
     bool negative = false;
     if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
     quint64 mantissa = 0;
@@ -138,14 +138,14 @@ bool convertSimpleNumber(const QChar *p, const QChar *end, double &out) {
 
 } // namespace
 
-double BnfLexer::convertNumber(const QChar *begin, const QChar *end) {
+double BnfLexer::convertNumber(const QChar* begin, const QChar* end) {
     double simple;
     if (convertSimpleNumber(begin, end, simple)) return simple;
     if (begin < end && *begin == u'+') ++begin;
     const qsizetype n = end - begin;
     char small[128];
     std::string big;
-    char *buf = small;
+    char* buf = small;
     if (n >= qsizetype(sizeof small)) {
         big.resize(size_t(n));
         buf = big.data();
@@ -157,7 +157,7 @@ double BnfLexer::convertNumber(const QChar *begin, const QChar *end) {
     if (res.ec != std::errc::result_out_of_range) return 0.0;
 
     // Out of range: an infinity when the magnitude is too large, else (too small) zero.
-    const QChar *p = begin;
+    const QChar* p = begin;
     bool negative = false;
     if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
     bool seenNonZero = false, inFraction = false;
@@ -249,7 +249,7 @@ std::optional<QString> BnfLexer::tryNextIdentifier() {
     return text_.mid(start, pos_ - start);
 }
 
-QStringList BnfLexer::getList(const QRegularExpression &re) {
+QStringList BnfLexer::getList(const QRegularExpression& re) {
     QStringList r;
     for (;;) {
         const qsizetype before = pos_;
@@ -311,7 +311,7 @@ QString BnfLexer::getNextFunctionArgs() {
     return text_.mid(start, pos_ - 1 - start);
 }
 
-ParseError BnfLexer::error(const QString &message) const {
+ParseError BnfLexer::error(const QString& message) const {
     // The excerpt is the whole text, except that past position 30 it starts 30 characters
     // before the cursor with "..." in front, and that an excerpt longer than 67 characters is
     // cut to its first 64 followed by "...". The caret sits under the cursor.
@@ -329,9 +329,8 @@ ParseError BnfLexer::error(const QString &message) const {
         excerpt = (prefix + text_.mid(from, 64 - prefix.size())) + QStringLiteral("...");
     else
         excerpt = prefix + text_.mid(from);
-    return ParseError(message + QStringLiteral(" at character position ") + QString::number(pos_) +
-                      QLatin1Char('\n') + excerpt + QLatin1Char('\n') + QString(caret, QLatin1Char(' ')) +
-                      QLatin1Char('^'));
+    return ParseError(message + QStringLiteral(" at character position ") + QString::number(pos_) + QLatin1Char('\n') +
+                      excerpt + QLatin1Char('\n') + QString(caret, QLatin1Char(' ')) + QLatin1Char('^'));
 }
 
 std::optional<double> BnfLexer::parseDouble(QStringView s) {

@@ -19,9 +19,9 @@ namespace tv {
 
 class BnfLexer {
 public:
-    explicit BnfLexer(const QString &text) : text_(text), data_(text_.constData()), size_(text_.size()) {}
+    explicit BnfLexer(const QString& text) : text_(text), data_(text_.constData()), size_(text_.size()) {}
 
-    const QString &text() const { return text_; }
+    const QString& text() const { return text_; }
     qsizetype pos() const { return pos_; }
     void setPos(qsizetype p) { pos_ = p < 0 ? 0 : (p > size_ ? size_ : p); }
     bool atEnd() const { return pos_ >= size_; }
@@ -31,7 +31,7 @@ public:
 
     // Skip separators, then match the expression at the cursor; on success advance past it and
     // return the matched text. (For expressions without a dedicated reader below.)
-    std::optional<QString> tryNextMatch(const QRegularExpression &re);
+    std::optional<QString> tryNextMatch(const QRegularExpression& re);
 
     // Skip separators and read "[-+]?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?"; then skip separators
     // and consume a unit "cm", "mm", "in" or "em" (any case), scaling the number by
@@ -49,7 +49,7 @@ public:
     std::optional<QString> tryNextIdentifier();
 
     // Repeat (skip separators, match) until a match fails; the matched texts.
-    QStringList getList(const QRegularExpression &re);
+    QStringList getList(const QRegularExpression& re);
     // getList with the number expression (no units), each converted to a double.
     QList<double> getFloatList();
     // getList with "[0-9.]+%?" (colour components); stops after `limit` items.
@@ -68,7 +68,7 @@ public:
 
     // The error for this position: message + " at character position " + cursor, the
     // excerpt and a caret line (see the .cpp). Callers throw it: throw lexer.error("...").
-    ParseError error(const QString &message) const;
+    ParseError error(const QString& message) const;
 
     // A separator character: white space (as "\s" in a script regular expression) or ",".
     static bool isSeparator(QChar c) {
@@ -89,14 +89,14 @@ public:
 
     // Converts the ASCII number text [begin, end) matched by the number grammar; overflow
     // gives an infinity, underflow zero. Never allocates for texts under 128 characters.
-    static double convertNumber(const QChar *begin, const QChar *end);
+    static double convertNumber(const QChar* begin, const QChar* end);
 
 private:
     // Length of the number grammar's match at p (0 if none).
     qsizetype matchNumber(qsizetype p) const;
 
     QString text_;
-    const QChar *data_;
+    const QChar* data_;
     qsizetype size_;
     qsizetype pos_ = 0;
 };

@@ -10,7 +10,7 @@ namespace tv {
 namespace {
 
 struct NamedColor {
-    const char16_t *name;
+    const char16_t* name;
     quint32 argb;
 };
 
@@ -165,7 +165,9 @@ const NamedColor kNamedColors[] = {
     {u"yellowgreen", 0xFF9ACD32U},
 };
 
-bool lessThan(const char16_t *a, QStringView b) { return QStringView(a).compare(b) < 0; }
+bool lessThan(const char16_t* a, QStringView b) {
+    return QStringView(a).compare(b) < 0;
+}
 
 inline int hexDigit(QChar c) {
     const char16_t u = c.unicode();
@@ -178,9 +180,9 @@ inline int hexDigit(QChar c) {
 } // namespace
 
 std::optional<quint32> GenericParser::namedColor(QStringView name) {
-    const auto *end = std::end(kNamedColors);
-    const auto *it = std::lower_bound(std::begin(kNamedColors), end, name,
-                                      [](const NamedColor &c, QStringView n) { return lessThan(c.name, n); });
+    const auto* end = std::end(kNamedColors);
+    const auto* it = std::lower_bound(std::begin(kNamedColors), end, name,
+                                      [](const NamedColor& c, QStringView n) { return lessThan(c.name, n); });
     if (it != end && QStringView(it->name) == name) return it->argb;
     return std::nullopt;
 }
@@ -192,7 +194,7 @@ GenericParser::~GenericParser() = default;
 // ---------------------------------------------------------------------------------------------
 // Lengths and lists
 
-std::optional<double> GenericParser::getFloat(const std::optional<QString> &text, const PercentF &percent) {
+std::optional<double> GenericParser::getFloat(const std::optional<QString>& text, const PercentF& percent) {
     if (!text || *text == QLatin1String("inherit")) return std::nullopt;
     BnfLexer lexer(*text);
     const std::optional<double> v = lexer.tryNextFloat();
@@ -211,7 +213,7 @@ std::optional<double> GenericParser::getFloat(const std::optional<QString> &text
     return v;
 }
 
-std::optional<QList<double>> GenericParser::getFloatList(const std::optional<QString> &text, const PercentF &percent) {
+std::optional<QList<double>> GenericParser::getFloatList(const std::optional<QString>& text, const PercentF& percent) {
     if (!text) return std::nullopt;
     if (text->compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return QList<double>();
     BnfLexer lexer(*text);
@@ -227,16 +229,16 @@ std::optional<QList<double>> GenericParser::getFloatList(const std::optional<QSt
     return r;
 }
 
-std::optional<int> GenericParser::getAlpha(const std::optional<QString> &text) {
+std::optional<int> GenericParser::getAlpha(const std::optional<QString>& text) {
     const std::optional<double> v = getFloat(text);
     if (!v || std::isnan(*v)) return std::nullopt;
     return int(std::lround(std::clamp(*v, 0.0, 1.0) * 255.0));
 }
 
-QStringList GenericParser::getStringList(const QString &text) {
+QStringList GenericParser::getStringList(const QString& text) {
     // Split on "\s*,\s*": the white space next to each comma goes with it.
     QStringList r;
-    const QChar *d = text.constData();
+    const QChar* d = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -255,9 +257,9 @@ QStringList GenericParser::getStringList(const QString &text) {
 // ---------------------------------------------------------------------------------------------
 // Colours
 
-SvgColor GenericParser::getSvgColor(const std::optional<QString> &trimmed) {
+SvgColor GenericParser::getSvgColor(const std::optional<QString>& trimmed) {
     if (!trimmed) return SvgColor::inherit();
-    const QString &s = *trimmed;
+    const QString& s = *trimmed;
     const QString lower = s.toLower();
     if (lower == QLatin1String("inherit")) return SvgColor::inherit();
     if (lower == QLatin1String("none")) return SvgColor::none();
@@ -271,7 +273,7 @@ SvgColor GenericParser::getSvgColor(const std::optional<QString> &trimmed) {
     return c ? SvgColor::value(*c) : SvgColor::none();
 }
 
-quint32 GenericParser::colorComponent(const QString &s) {
+quint32 GenericParser::colorComponent(const QString& s) {
     if (s.endsWith(QLatin1Char('%'))) {
         const std::optional<double> n = BnfLexer::parseDouble(QStringView(s).chopped(1));
         if (!n) throw NumberFormatError(QStringLiteral("Invalid double: ") + s);
@@ -280,14 +282,15 @@ quint32 GenericParser::colorComponent(const QString &s) {
     // An integer; a longer run of digits than fits is clamped like any large value.
     quint32 v = 0;
     for (const QChar c : s) {
-        if (c.unicode() < u'0' || c.unicode() > u'9') throw NumberFormatError(QStringLiteral("Invalid radix-10 number: ") + s);
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            throw NumberFormatError(QStringLiteral("Invalid radix-10 number: ") + s);
         v = std::min<quint32>(v * 10 + (c.unicode() - u'0'), 1000);
     }
     if (s.isEmpty()) throw NumberFormatError(QStringLiteral("Invalid radix-10 number: ") + s);
     return std::min<quint32>(v, 255);
 }
 
-std::optional<quint32> GenericParser::getColor(const QString &s) {
+std::optional<quint32> GenericParser::getColor(const QString& s) {
     if (s.startsWith(QLatin1Char('#'))) {
         const qsizetype n = s.size() - 1;
         if (n != 3 && n != 6 && n != 8) {
@@ -342,7 +345,7 @@ std::optional<quint32> GenericParser::getColor(const QString &s) {
 // ---------------------------------------------------------------------------------------------
 // Transform lists
 
-QList<double> GenericParser::getTransformArgs(const QString &args) {
+QList<double> GenericParser::getTransformArgs(const QString& args) {
     BnfLexer lexer(args);
     QList<double> r;
     while (const std::optional<double> v = lexer.tryNextFloat()) r.append(*v);
@@ -352,8 +355,8 @@ QList<double> GenericParser::getTransformArgs(const QString &args) {
     return r;
 }
 
-std::optional<MutableAffine> GenericParser::getTransform(const std::optional<MutableAffine> &existing,
-                                                         const std::optional<QString> &text) {
+std::optional<MutableAffine> GenericParser::getTransform(const std::optional<MutableAffine>& existing,
+                                                         const std::optional<QString>& text) {
     if (!text) return existing;
     MutableAffine result = existing ? *existing : MutableAffine();
     BnfLexer lexer(text->toLower());
@@ -362,13 +365,13 @@ std::optional<MutableAffine> GenericParser::getTransform(const std::optional<Mut
         QString argText;
         try {
             argText = lexer.getNextFunctionArgs();
-        } catch (const ParseError &e) {
+        } catch (const ParseError& e) {
             warn(e.toString());
             continue;
         }
         const QList<double> a = getTransformArgs(argText);
         const qsizetype n = a.size();
-        const QString &f = *name;
+        const QString& f = *name;
         if (f == QLatin1String("matrix") && n == 6) {
             result.multiplyBy(MutableAffine::fromSvg(a[0], a[1], a[2], a[3], a[4], a[5]));
         } else if (f == QLatin1String("translate") && (n == 1 || n == 2)) {

@@ -10,8 +10,8 @@ namespace tv {
 // form, "ParseError(" + message + ")".
 class ParseError : public std::runtime_error {
 public:
-    explicit ParseError(const QString &message);
-    const QString &message() const { return message_; }
+    explicit ParseError(const QString& message);
+    const QString& message() const { return message_; }
     QString toString() const;
 
 private:
@@ -23,8 +23,8 @@ private:
 // ParseError. what() is the text form, "FormatException: " + message.
 class NumberFormatError : public std::runtime_error {
 public:
-    explicit NumberFormatError(const QString &message);
-    const QString &message() const { return message_; }
+    explicit NumberFormatError(const QString& message);
+    const QString& message() const { return message_; }
     QString toString() const;
 
 private:
