@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "src/dag/ScalableImage.h"
+#include "render/ScalableImage.h"
 
 class QQmlApplicationEngine;
 

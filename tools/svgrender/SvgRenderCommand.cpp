@@ -7,8 +7,8 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "src/dag/ScalableImage.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "render/ScalableImage.h"
+#include "syntax/ParseError.h"
 
 namespace tv {
 

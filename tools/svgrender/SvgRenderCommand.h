@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "src/common/ScalingTransform.h"
+#include "canvas/ScalingTransform.h"
 
 namespace tv {
 

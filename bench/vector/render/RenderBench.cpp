@@ -8,7 +8,7 @@
 #include <QSvgRenderer>
 
 #include "RenderScene.h"
-#include "src/dag/ScalableImage.h"
+#include "render/ScalableImage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "RenderScene.h"
-#include "src/dag/ScalableImage.h"
+#include "render/ScalableImage.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "SvgRenderCommand.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "syntax/ParseError.h"
 
 namespace tv::conformance {
 

@@ -1,7 +1,7 @@
 // Path data of any shape through the path-data parser into a builder that checks every
 // coordinate it is given. Only ParseError may leave the parser.
-#include "src/path_noui/PathParser.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "syntax/PathParser.h"
+#include "syntax/ParseError.h"
 
 #include <cmath>
 #include <cstddef>

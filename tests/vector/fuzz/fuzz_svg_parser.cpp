@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the SVG parser (and so to the XML tokenizer under it). Every
 // input must end in a document with warnings or in a ParseError: never a crash, a leak,
 // undefined behaviour or a hang.
-#include "src/svg_parser/SvgParser.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "parse/SvgParser.h"
+#include "syntax/ParseError.h"
 
 #include <cstddef>
 #include <cstdint>

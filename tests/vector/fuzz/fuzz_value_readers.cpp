@@ -1,7 +1,7 @@
 // The colour and transform readers (and the number readers under them) on arbitrary text.
 // ParseError and NumberFormatError are their documented failures; nothing else may escape.
-#include "src/svg_parser/syntax/GenericParser.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "parse/GenericParser.h"
+#include "syntax/ParseError.h"
 
 #include <cstddef>
 #include <cstdint>

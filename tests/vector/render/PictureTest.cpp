@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QString>
 
-#include "src/dag/SIGroup.h"
-#include "src/dag/SIPath.h"
-#include "src/dag/ScalableImage.h"
-#include "src/svg_parser/syntax/ParseError.h"
+#include "render/SIGroup.h"
+#include "render/SIPath.h"
+#include "render/ScalableImage.h"
+#include "syntax/ParseError.h"
 
 using namespace tv;
 

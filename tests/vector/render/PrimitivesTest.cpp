@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "src/common/Dasher.h"
-#include "src/common/LayerCanvas.h"
-#include "src/common/PathMetrics.h"
-#include "src/common/ScalingTransform.h"
-#include "src/path/SvgArc.h"
+#include "canvas/Dasher.h"
+#include "canvas/LayerCanvas.h"
+#include "canvas/PathMetrics.h"
+#include "canvas/ScalingTransform.h"
+#include "render/SvgArc.h"
 
 using namespace tv;
 

@@ -5,11 +5,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "dom/SvgDomBuild.h"
-#include "src/dag/SIExportedID.h"
-#include "src/dag/SIGenericDagBuilder.h"
-#include "src/dag/SIGroup.h"
-#include "src/dag/SIPath.h"
+#include "emit/SvgDomBuild.h"
+#include "render/SIExportedID.h"
+#include "render/SIGenericDagBuilder.h"
+#include "render/SIGroup.h"
+#include "render/SIPath.h"
 
 using namespace tv;
 

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "src/common/PaintTile.h"
-#include "src/dag/ScalableImage.h"
+#include "canvas/PaintTile.h"
+#include "render/ScalableImage.h"
 
 using namespace tv;
 

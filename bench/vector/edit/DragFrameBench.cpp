@@ -1,0 +1,155 @@
+// One drag frame of the templates, timed per phase: move one object's drag layer, build the
+// picture, paint it at 1366x768. In the same iterations, the same frame made by parsing the
+// scene's text afresh, and Qt's own SVG renderer painting the same scene, so that all three
+// meet the same load of a shared machine. The benchmark's time is the whole frame; its
+// counters are per-phase medians in milliseconds and the ratios between them. A second
+// benchmark reports the resident memory over 1,000 builds in a row.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+#include "DragScene.h"
+#include "edit/SvgDOMManager.h"
+
+using namespace tv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double rssMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The drag layer: the last child of the first child of the object's placement layer.
+SvgGroup& dragLayer(SvgDOM& dom, const QString& id) {
+    auto& object = static_cast<SvgGroup&>(*dom.ensureIdLookup().value(id));
+    auto& placement = static_cast<SvgGroup&>(*object.children.front());
+    auto& inner = static_cast<SvgGroup&>(*placement.children.front());
+    return static_cast<SvgGroup&>(*inner.children.back());
+}
+
+struct Canvas {
+    QImage image{1366, 768, QImage::Format_ARGB32_Premultiplied};
+    void paint(const std::function<void(QPainter&)>& draw) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+};
+
+template <typename F>
+double timed(F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    return ms(Clock::now() - t0);
+}
+
+void BM_DragFrame(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const QString text = dragScene(n);
+    const QString moved = QStringLiteral("obj%1").arg(n / 2);
+    auto manager = SvgDOMManager::fromString(text, {});
+    manager.build(); // the scene as first shown
+    Canvas canvas;
+    std::vector<double> edit, build, paint, frame, reparse, reparseFrame, qsvg;
+    ScalableImagePtr si;
+    QSvgRenderer renderer(text.toUtf8());
+    for (auto _ : state) {
+        const double e = timed([&] {
+            SvgGroup& layer = dragLayer(manager.dom(), moved);
+            if (!layer.transform) layer.transform = MutableAffine();
+            layer.transform->set(0, 2, layer.transform->get(0, 2) + 1.5);
+            layer.transform->set(1, 2, layer.transform->get(1, 2) + 0.5);
+        });
+        const double b = timed([&] { si = manager.build(); });
+        const double p = timed([&] { canvas.paint([&](QPainter& q) { si->paint(q); }); });
+        state.SetIterationTime((e + b + p) / 1000.0);
+        edit.push_back(e);
+        build.push_back(b);
+        paint.push_back(p);
+        frame.push_back(e + b + p);
+        qsvg.push_back(
+            timed([&] { canvas.paint([&](QPainter& q) { renderer.render(&q, QRectF(0, 0, 1366, 768)); }); }));
+        ScalableImagePtr fresh;
+        const double r = timed([&] { fresh = ScalableImage::fromSvgString(text, {}); });
+        const double rp = timed([&] { canvas.paint([&](QPainter& q) { fresh->paint(q); }); });
+        reparse.push_back(r);
+        reparseFrame.push_back(r + rp);
+    }
+    const double mEdit = median(edit), mBuild = median(build), mPaint = median(paint), mFrame = median(frame);
+    const double mReparse = median(reparse), mReparseFrame = median(reparseFrame), mQsvg = median(qsvg);
+    state.counters["edit_ms"] = mEdit;
+    state.counters["build_ms"] = mBuild;
+    state.counters["paint_ms"] = mPaint;
+    state.counters["frame_ms"] = mFrame;
+    state.counters["reparse_ms"] = mReparse;
+    state.counters["reparse_paint_ms"] = mReparseFrame;
+    state.counters["qsvg_paint_ms"] = mQsvg;
+    state.counters["editbuild_per_paint"] = (mEdit + mBuild) / mPaint;
+    state.counters["reparse_per_editbuild"] = mReparse / (mEdit + mBuild);
+    state.counters["reparse_frame_per_frame"] = mReparseFrame / mFrame;
+    state.counters["paint_per_qsvg"] = mPaint / mQsvg;
+}
+BENCHMARK(BM_DragFrame)
+    ->ArgName("objects")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BuildsInARow(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto manager = SvgDOMManager::fromString(dragScene(n), {});
+    const QString moved = QStringLiteral("obj%1").arg(n / 2);
+    double at10 = 0, at1000 = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= 1000; ++i) {
+            SvgGroup& layer = dragLayer(manager.dom(), moved);
+            if (!layer.transform) layer.transform = MutableAffine();
+            layer.transform->set(0, 2, layer.transform->get(0, 2) + 0.25);
+            manager.build();
+            if (i == 10) at10 = rssMiB();
+        }
+        at1000 = rssMiB();
+    }
+    state.counters["rss_at_10_MiB"] = at10;
+    state.counters["rss_at_1000_MiB"] = at1000;
+    state.counters["path_entries"] = double(manager.lastPaths()->size());
+}
+BENCHMARK(BM_BuildsInARow)->ArgName("objects")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

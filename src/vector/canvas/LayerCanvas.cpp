@@ -1,0 +1,147 @@
+#include "canvas/LayerCanvas.h"
+
+#include "canvas/PixelBlend.h"
+
+#include <QPaintDevice>
+
+namespace tv {
+
+namespace {
+
+QPainter::CompositionMode qtMode(LayerOp op) {
+    switch (op) {
+    case LayerOp::SourceOver: return QPainter::CompositionMode_SourceOver;
+    case LayerOp::SourceIn: return QPainter::CompositionMode_SourceIn;
+    case LayerOp::Multiply: return QPainter::CompositionMode_Multiply;
+    case LayerOp::Screen: return QPainter::CompositionMode_Screen;
+    case LayerOp::Overlay: return QPainter::CompositionMode_Overlay;
+    case LayerOp::Darken: return QPainter::CompositionMode_Darken;
+    case LayerOp::Lighten: return QPainter::CompositionMode_Lighten;
+    case LayerOp::ColorDodge: return QPainter::CompositionMode_ColorDodge;
+    case LayerOp::ColorBurn: return QPainter::CompositionMode_ColorBurn;
+    case LayerOp::HardLight: return QPainter::CompositionMode_HardLight;
+    case LayerOp::SoftLight: return QPainter::CompositionMode_SoftLight;
+    case LayerOp::Difference: return QPainter::CompositionMode_Difference;
+    case LayerOp::Exclusion: return QPainter::CompositionMode_Exclusion;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// The part of the painter's world-to-device mapping that is not its world
+// transform (the device pixel ratio, window and viewport).
+QTransform deviceExtra(const QPainter& p) {
+    return p.worldTransform().inverted() * p.deviceTransform();
+}
+
+} // namespace
+
+LayerCanvas::LayerCanvas(QPainter& base) : base_(base), top_(&base) {
+    QPaintDevice* dev = base.device();
+    if (dev && dev->devType() == QInternal::Image) topImage_ = static_cast<QImage*>(dev);
+}
+
+LayerCanvas::~LayerCanvas() {
+    while (!stack_.empty()) restore();
+}
+
+QRect LayerCanvas::deviceArea(const QPainter& p) const {
+    QRect area;
+    if (topImage_ && top_ == &p) {
+        area = QRect(topOrigin_, topImage_->size());
+    } else if (p.device()) {
+        area = QRect(0, 0, p.device()->width() * p.device()->devicePixelRatio(),
+                     p.device()->height() * p.device()->devicePixelRatio());
+    }
+    if (p.hasClipping())
+        area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect().translated(topOrigin_);
+    return area;
+}
+
+QTransform LayerCanvas::globalTransform() const {
+    return top_->deviceTransform() * QTransform::fromTranslate(topOrigin_.x(), topOrigin_.y());
+}
+
+void LayerCanvas::save() {
+    top_->save();
+    Entry e;
+    stack_.push_back(std::move(e));
+}
+
+void LayerCanvas::saveLayer(const std::optional<QRectF>& bounds, const LayerPaint& paint) {
+    if (liveLayers_ >= kMaxLiveLayers) {
+        save();
+        return;
+    }
+    QRect area;
+    if (paint.op == LayerOp::SourceIn && !stack_.empty() && topImage_ && top_ != &base_) {
+        // Source-in must cover the whole layer below, or what lies outside this
+        // layer's content would survive instead of being cleared.
+        area = QRect(topOrigin_, topImage_->size());
+    } else {
+        area = deviceArea(*top_);
+        if (bounds) area &= globalTransform().mapRect(*bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    Entry e;
+    e.layer = true;
+    e.paint = paint;
+    e.below = top_;
+    e.belowImage = topImage_;
+    e.belowOrigin = topOrigin_;
+    e.origin = area.topLeft();
+    const bool empty = area.isEmpty();
+    e.image = std::make_unique<QImage>(empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
+    e.image->fill(Qt::transparent);
+    e.painter = std::make_unique<QPainter>(e.image.get());
+    e.painter->setRenderHints(top_->renderHints());
+    e.painter->setTransform(globalTransform() * QTransform::fromTranslate(-area.left(), -area.top()));
+    if (empty) e.painter->setClipRect(QRect(), Qt::ReplaceClip);
+    e.layer = !empty;
+    top_ = e.painter.get();
+    topImage_ = e.image.get();
+    topOrigin_ = e.origin;
+    if (e.layer) ++liveLayers_;
+    stack_.push_back(std::move(e));
+}
+
+void LayerCanvas::composite(Entry& e) {
+    QPainter& below = *e.below;
+    if (e.paint.lumaFilter) PixelBlend::lumaToAlpha(*e.image);
+    if (PixelBlend::isNonSeparable(e.paint.op) && e.belowImage) {
+        // Drawing straight into the pixels below; any pending painter work is
+        // already there because the raster engine draws immediately.
+        PixelBlend::blendNonSeparable(*e.belowImage, *e.image, e.origin - e.belowOrigin, e.paint.op, e.paint.alpha);
+        return;
+    }
+    below.save();
+    below.setWorldTransform(deviceExtra(below).inverted());
+    below.setOpacity(below.opacity() * e.paint.alpha / 255.0);
+    below.setCompositionMode(qtMode(e.paint.op));
+    below.drawImage(QPointF(e.origin - e.belowOrigin), *e.image);
+    below.restore();
+}
+
+bool LayerCanvas::lumaMaskTopLayer() {
+    if (stack_.empty() || !stack_.back().layer || !topImage_ || topImage_ != stack_.back().image.get()) return false;
+    PixelBlend::lumaToCoverage(*topImage_);
+    return true;
+}
+
+void LayerCanvas::restore() {
+    if (stack_.empty()) return;
+    Entry e = std::move(stack_.back());
+    stack_.pop_back();
+    if (!e.painter) {
+        top_->restore();
+        return;
+    }
+    e.painter->end();
+    top_ = e.below;
+    topImage_ = e.belowImage;
+    topOrigin_ = e.belowOrigin;
+    if (e.layer) {
+        --liveLayers_;
+        composite(e);
+    }
+}
+
+} // namespace tv

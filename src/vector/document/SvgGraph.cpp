@@ -1,0 +1,350 @@
+#include "document/SvgGraph.h"
+
+#include "syntax/BnfLexer.h"
+
+namespace tv {
+
+// ---------------------------------------------------------------------------------------------
+// Attribute holders
+
+SvgInheritableTextAttributes::SvgInheritableTextAttributes(const SvgInheritableTextAttributes& o)
+    : paint_(o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr),
+      textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_) {}
+
+SvgInheritableTextAttributes& SvgInheritableTextAttributes::operator=(const SvgInheritableTextAttributes& o) {
+    if (this != &o) {
+        paint_ = o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr;
+        textStyle_ = o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr;
+        styleClass_ = o.styleClass_;
+    }
+    return *this;
+}
+
+SvgInheritableTextAttributes::~SvgInheritableTextAttributes() = default;
+
+SvgPaint& SvgInheritableTextAttributes::paint() {
+    auto& h = attributeHolder();
+    if (!h.paint_) h.paint_ = std::make_unique<SvgPaint>();
+    return *h.paint_;
+}
+
+const SvgPaint* SvgInheritableTextAttributes::paintOrNull() const {
+    return holder().paint_.get();
+}
+
+void SvgInheritableTextAttributes::setPaint(std::optional<SvgPaint> p) {
+    auto& h = attributeHolder();
+    h.paint_ = p ? std::make_unique<SvgPaint>(std::move(*p)) : nullptr;
+}
+
+SvgTextStyle& SvgInheritableTextAttributes::textStyle() {
+    auto& h = attributeHolder();
+    if (!h.textStyle_) h.textStyle_ = std::make_unique<SvgTextStyle>();
+    return *h.textStyle_;
+}
+
+const SvgTextStyle* SvgInheritableTextAttributes::textStyleOrNull() const {
+    return holder().textStyle_.get();
+}
+
+void SvgInheritableTextAttributes::setTextStyle(std::optional<SvgTextStyle> s) {
+    auto& h = attributeHolder();
+    h.textStyle_ = s ? std::make_unique<SvgTextStyle>(std::move(*s)) : nullptr;
+}
+
+const QString& SvgInheritableTextAttributes::styleClass() const {
+    return holder().styleClass_;
+}
+
+void SvgInheritableTextAttributes::setStyleClass(const QString& c) {
+    attributeHolder().styleClass_ = c;
+}
+
+void SvgInheritableTextAttributes::takeFrom(const Style& rule, const WarnF& warn) {
+    rule.applyText(*this, warn);
+}
+
+QSet<QString> SvgInheritableTextAttributes::classes() const {
+    QSet<QString> r;
+    const QString& c = styleClass();
+    const QChar* d = c.constData();
+    const qsizetype n = c.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && BnfLexer::isSpace(d[i])) ++i;
+        const qsizetype start = i;
+        while (i < n && !BnfLexer::isSpace(d[i])) ++i;
+        if (i > start) r.insert(c.mid(start, i - start));
+    }
+    if (r.isEmpty()) r.insert(QString());
+    return r;
+}
+
+void SvgInheritableAttributes::takeFrom(const Style& rule, const WarnF& warn) {
+    rule.apply(*this, warn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Style
+
+void Style::applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const {
+    if (const SvgPaint* p = paintOrNull()) attrs.paint().takeFrom(*p, warn);
+    if (const SvgTextStyle* s = textStyleOrNull()) attrs.textStyle().takeFrom(*s);
+}
+
+void Style::apply(SvgInheritableAttributes& node, const WarnF& warn) const {
+    applyText(node, warn);
+    if (transform) {
+        if (node.transform)
+            node.transform->multiplyBy(*transform);
+        else
+            node.transform = transform;
+    }
+    if (!node.blendMode) node.blendMode = blendMode;
+    if (!node.groupAlpha) node.groupAlpha = groupAlpha;
+}
+
+namespace {
+
+// Merges the rules of a sheet that match a node: element-and-class and class-only rules
+// (whose class is one of the node's), then plain element rules, then id rules; within each
+// list from the last rule to the first. Merging never replaces a set value, so what comes
+// first wins. For a node without a class the plain element rules were already merged in the
+// first step; they are not merged twice (a rule's transform would otherwise apply twice).
+template <typename Merge>
+void applyMatchingRules(const SvgStylesheet& sheet, const QString& tag, const QSet<QString>& classes,
+                        const std::optional<QString>& id, Merge merge) {
+    if (sheet.isEmpty()) return;
+    auto mergeList = [&](const QString& key, auto accept) {
+        const auto it = sheet.constFind(key);
+        if (it == sheet.constEnd()) return;
+        const QList<StylePtr>& rules = it.value();
+        for (qsizetype i = rules.size() - 1; i >= 0; --i) {
+            const Style* s = rules[i].get();
+            if (s && accept(*s)) merge(*s);
+        }
+    };
+    auto inClasses = [&](const Style& s) { return classes.contains(s.styleClass()); };
+    auto plain = [](const Style& s) { return s.styleClass().isEmpty(); };
+    mergeList(tag, inClasses);
+    mergeList(QString(), inClasses);
+    if (!classes.contains(QString())) mergeList(tag, plain);
+    if (id) mergeList(QStringLiteral("#") + *id, plain);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+SvgNode::~SvgNode() = default;
+
+bool SvgNode::isGroup() const {
+    switch (kind_) {
+    case Kind::Group:
+    case Kind::Root:
+    case Kind::Defs:
+    case Kind::Symbol:
+    case Kind::Mask: return true;
+    default: return false;
+    }
+}
+
+void SvgInheritableAttributesNode::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
+    if (sheet.isEmpty()) return;
+    applyMatchingRules(sheet, tagName(), classes(), id, [&](const Style& s) { s.apply(*this, warn); });
+}
+
+bool SvgInheritableAttributesNode::isInvisible(const SvgPaint& p) const {
+    if (!display) return true;
+    if (p.hidden.value_or(false)) return true;
+    const bool strokes = p.strokeAlpha.value_or(255) != 0 && !p.strokeColor.isNone();
+    const bool fills = p.fillAlpha.value_or(255) != 0 && !p.fillColor.isNone();
+    if (strokes || fills) return false;
+    return !p.inClipPath;
+}
+
+SvgGroup::SvgGroup() : SvgGroup(Kind::Group) {}
+
+SvgGroup::SvgGroup(Kind k) : SvgInheritableAttributesNode(k) {
+    paint();
+}
+
+void SvgGroup::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
+    if (sheet.isEmpty()) return;
+    SvgInheritableAttributesNode::applyStylesheet(sheet, warn);
+    for (const auto& c : children)
+        if (c) c->applyStylesheet(sheet, warn);
+}
+
+void SvgGroup::cloneChildrenFrom(const SvgGroup& o) {
+    children.clear();
+    children.reserve(o.children.size());
+    for (const auto& c : o.children) children.push_back(c ? c->clone() : nullptr);
+}
+
+SvgNodePtr SvgGroup::clone() const {
+    auto c = std::make_shared<SvgGroup>(*this);
+    c->cloneChildrenFrom(*this);
+    return c;
+}
+
+SvgRoot::SvgRoot() : SvgGroup(Kind::Root) {}
+
+SvgNodePtr SvgRoot::clone() const {
+    auto c = std::make_shared<SvgRoot>(*this);
+    c->cloneChildrenFrom(*this);
+    return c;
+}
+
+SvgDefs::SvgDefs(const QString& t) : SvgGroup(Kind::Defs), tag(t) {}
+
+SvgNodePtr SvgDefs::clone() const {
+    auto c = std::make_shared<SvgDefs>(*this);
+    c->cloneChildrenFrom(*this);
+    return c;
+}
+
+SvgSymbol::SvgSymbol() : SvgGroup(Kind::Symbol) {}
+
+SvgNodePtr SvgSymbol::clone() const {
+    auto c = std::make_shared<SvgSymbol>(*this);
+    c->cloneChildrenFrom(*this);
+    return c;
+}
+
+SvgMask::SvgMask() : SvgGroup(Kind::Mask) {}
+
+SvgNodePtr SvgMask::clone() const {
+    auto c = std::make_shared<SvgMask>(*this);
+    c->cloneChildrenFrom(*this);
+    return c;
+}
+
+SvgUse::SvgUse() : SvgInheritableAttributesNode(Kind::Use) {}
+
+SvgNodePtr SvgUse::clone() const {
+    return std::make_shared<SvgUse>(*this);
+}
+
+SvgPath::SvgPath() : SvgPathMaker(Kind::Path) {}
+
+SvgPath::SvgPath(const QString& d) : SvgPathMaker(Kind::Path), pathData(d) {}
+
+SvgNodePtr SvgPath::clone() const {
+    return std::make_shared<SvgPath>(*this);
+}
+
+SvgRect::SvgRect() : SvgPathMaker(Kind::Rect) {}
+
+SvgNodePtr SvgRect::clone() const {
+    return std::make_shared<SvgRect>(*this);
+}
+
+SvgEllipse::SvgEllipse(const QString& t) : SvgPathMaker(Kind::Ellipse), tag(t) {}
+
+SvgNodePtr SvgEllipse::clone() const {
+    return std::make_shared<SvgEllipse>(*this);
+}
+
+SvgPoly::SvgPoly(const QString& t) : SvgPathMaker(Kind::Poly), tag(t) {}
+
+SvgNodePtr SvgPoly::clone() const {
+    return std::make_shared<SvgPoly>(*this);
+}
+
+SvgImage::SvgImage() : SvgInheritableAttributesNode(Kind::Image) {}
+
+SvgNodePtr SvgImage::clone() const {
+    return std::make_shared<SvgImage>(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+SvgTextSpanComponent::~SvgTextSpanComponent() = default;
+
+SvgTextSpan::SvgTextSpan(const QString& t) : SvgTextSpanComponent(ComponentKind::Span), tag(t) {}
+
+void SvgTextSpan::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
+    if (sheet.isEmpty()) return;
+    applyMatchingRules(sheet, tagName(), classes(), std::nullopt, [&](const Style& s) { s.applyText(*this, warn); });
+    applyStylesheetToParts(sheet, warn);
+}
+
+void SvgTextSpan::applyStylesheetToParts(const SvgStylesheet& sheet, const WarnF& warn) {
+    for (const auto& p : parts)
+        if (p && p->componentKind() == ComponentKind::Span) static_cast<SvgTextSpan&>(*p).applyStylesheet(sheet, warn);
+}
+
+std::shared_ptr<SvgTextSpan> SvgTextSpan::clone() const {
+    auto c = std::make_shared<SvgTextSpan>(*this);
+    for (auto& p : c->parts)
+        if (p) p = p->cloneComponent();
+    return c;
+}
+
+SvgTextSpanComponentPtr SvgTextSpanStringComponent::cloneComponent() const {
+    return std::make_shared<SvgTextSpanStringComponent>(*this);
+}
+
+SvgText::SvgText(WarnF w)
+    : SvgInheritableAttributesNode(Kind::Text), root(std::make_shared<SvgTextSpan>(QStringLiteral("text"))),
+      warn(std::move(w)) {
+    root->x = QList<double>{0.0};
+    root->y = QList<double>{0.0};
+}
+
+void SvgText::applyStylesheet(const SvgStylesheet& sheet, const WarnF& w) {
+    if (sheet.isEmpty()) return;
+    // The text node merges the rules into its own fields and into its root span's paint and
+    // style (which are its own); the nested spans then take theirs.
+    SvgInheritableAttributesNode::applyStylesheet(sheet, w);
+    root->applyStylesheetToParts(sheet, w);
+}
+
+SvgNodePtr SvgText::clone() const {
+    auto c = std::make_shared<SvgText>(*this);
+    c->root = root->clone();
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gradients and masks
+
+SvgGradientNode::SvgGradientNode(std::shared_ptr<SvgGradientColor> g, std::optional<QString> pid)
+    : SvgNode(Kind::GradientNode), gradient(std::move(g)), parentID(std::move(pid)) {}
+
+QString SvgGradientNode::tagName() const {
+    return gradient && gradient->type() == SvgGradientColor::Type::Radial ? QStringLiteral("radialGradient")
+                                                                          : QStringLiteral("linearGradient");
+}
+
+SvgNodePtr SvgGradientNode::clone() const {
+    return std::make_shared<SvgGradientNode>(*this);
+}
+
+SvgMasked::SvgMasked(std::shared_ptr<SvgInheritableAttributesNode> c, std::shared_ptr<SvgMask> m)
+    : SvgInheritableAttributesNode(Kind::Masked), child(std::move(c)), mask(std::move(m)) {}
+
+QString SvgMasked::tagName() const {
+    return child ? child->tagName() : QStringLiteral("g");
+}
+
+SvgNodePtr SvgMasked::clone() const {
+    auto c = std::make_shared<SvgMasked>(*this);
+    if (child) c->child = std::static_pointer_cast<SvgInheritableAttributesNode>(child->clone());
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SvgInheritableAttributesNode* asAttributesNode(SvgNode* n) {
+    return dynamic_cast<SvgInheritableAttributesNode*>(n);
+}
+
+const SvgInheritableAttributesNode* asAttributesNode(const SvgNode* n) {
+    return dynamic_cast<const SvgInheritableAttributesNode*>(n);
+}
+
+} // namespace tv

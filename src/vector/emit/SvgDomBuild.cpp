@@ -1,0 +1,72 @@
+#include "emit/SvgDomBuild.h"
+
+#include "resolve/SvgBounds.h"
+#include "emit/SvgDagEmitter.h"
+#include "resolve/SvgResolver.h"
+#include "render/CollectCanonBuilder.h"
+
+#include <stdexcept>
+
+namespace tv {
+
+namespace {
+
+void collectIds(const SvgNodePtr& n, SvgIdLookup& out, int depth) {
+    if (!n || depth > 4 * SvgResolver::kMaxDepth) return;
+    if (n->id) out.insert(*n->id, n);
+    if (n->isGroup())
+        for (const auto& c : static_cast<const SvgGroup&>(*n).children) collectIds(c, out, depth + 1);
+}
+
+} // namespace
+
+SvgIdLookup SvgDomBuild::computeIdLookup(const SvgRoot& root) {
+    SvgIdLookup out;
+    for (const auto& c : root.children) collectIds(c, out, 1);
+    return out;
+}
+
+void SvgDomBuild::build(SvgDOM& dom, SIBuilder& builder) {
+    if (dom.built) throw std::logic_error("Parse graph has already been built");
+    const WarnF& warn = builder.warn();
+    if (dom.root && dom.stylesheet && !dom.stylesheet->isEmpty()) dom.root->applyStylesheet(*dom.stylesheet, warn);
+    if (!dom.idLookup && dom.root) dom.idLookup = computeIdLookup(*dom.root);
+    const SvgIdLookup ids = dom.idLookup.value_or(SvgIdLookup());
+
+    // Computed on first use, after style sheets, from the unresolved tree.
+    auto cache = std::make_shared<std::optional<QRectF>>();
+    SvgDOM* domPtr = &dom;
+    const SvgPaint rootPaint = SvgPaint::rootDefaults([cache, domPtr]() {
+        if (!*cache) *cache = SvgBounds::userSpace(*domPtr);
+        return **cache;
+    });
+    // The bounds are taken before resolution changes the tree.
+    if (!dom.width || !dom.height) *cache = SvgBounds::userSpace(dom);
+    const SvgTextStyle rootStyle = SvgTextStyle::rootDefaults();
+
+    SvgNodePtr resolved;
+    if (dom.root) {
+        SvgResolver resolver(ids, warn);
+        resolved = resolver.resolve(dom.root);
+    }
+    dom.built = true;
+
+    builder.vector(dom.width, dom.height);
+    CanonicalizedData data;
+    {
+        detail::CollectCanonBuilder collect(data);
+        if (resolved) {
+            SvgDagEmitter e(collect, data, ids);
+            e.emitNode(*resolved, rootPaint, rootStyle);
+        }
+        collect.traversalDone();
+    }
+    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(), data.floatValues.toList());
+    if (resolved) {
+        SvgDagEmitter e(builder, data, ids);
+        e.emitNode(*resolved, rootPaint, rootStyle);
+    }
+    builder.endVector();
+}
+
+} // namespace tv

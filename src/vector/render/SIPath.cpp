@@ -1,0 +1,122 @@
+#include "render/SIPath.h"
+
+#include <QPen>
+#include <cmath>
+
+#include "canvas/Dasher.h"
+#include "canvas/LayerCanvas.h"
+#include "render/SIBrush.h"
+
+namespace tv {
+
+namespace {
+
+// Qt's anti-aliased filler runs out of its cell pool on paths with very many
+// crossing edges and then re-scans band after band: 200,000 random segments take
+// seconds, a hostile million minutes. Beyond this many elements a path is filled
+// without anti-aliasing, which stays linear; no drawn scene comes near it.
+constexpr int kAntialiasedFillLimit = 50'000;
+
+Qt::PenCapStyle qtCap(SIStrokeCap c) {
+    switch (c) {
+    case SIStrokeCap::round: return Qt::RoundCap;
+    case SIStrokeCap::square: return Qt::SquareCap;
+    default: return Qt::FlatCap;
+    }
+}
+
+Qt::PenJoinStyle qtJoin(SIStrokeJoin j) {
+    switch (j) {
+    case SIStrokeJoin::round: return Qt::RoundJoin;
+    case SIStrokeJoin::bevel: return Qt::BevelJoin;
+    default: return Qt::SvgMiterJoin;
+    }
+}
+
+} // namespace
+
+SIPath::SIPath(SharedPath path, SharedPaint paint)
+    : SIRenderable(Kind::path, hashMix(std::hash<const void*>()(path.get()), paint->hash())), path_(std::move(path)),
+      paint_(std::move(paint)) {}
+
+QRectF SIPath::strokedBounds() const {
+    QRectF b = path_->boundingRect();
+    if (paint_->strokeColor.kind() != SIColor::Kind::none) {
+        const double h = paint_->strokeWidth / 2;
+        b.adjust(-h, -h, h, h);
+    }
+    return b;
+}
+
+void SIPath::paint(LayerCanvas& canvas, quint32) const {
+    QPainter& p = canvas.painter();
+    const auto bounds = paintBounds();
+    if (bounds && tile_.paint(p, *bounds, [this](QPainter& q) { draw(q); })) return;
+    draw(p);
+}
+
+void SIPath::draw(QPainter& p) const {
+    const SIPaint& sp = *paint_;
+    const QRectF bbox = strokedBounds();
+    if (auto fill = SIBrush::from(sp.fillColor, bbox)) {
+        const Qt::FillRule rule = sp.fillType == SIFillType::evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+        p.setPen(Qt::NoPen);
+        p.setBrush(*fill);
+        const bool huge = path_->elementCount() > kAntialiasedFillLimit;
+        const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+        if (huge) p.setRenderHint(QPainter::Antialiasing, false);
+        if (path_->fillRule() == rule) {
+            p.drawPath(*path_);
+        } else {
+            QPainterPath copy = *path_;
+            copy.setFillRule(rule);
+            p.drawPath(copy);
+        }
+        if (huge) p.setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    if (!(sp.strokeWidth > 0)) return;
+    if (auto stroke = SIBrush::from(sp.strokeColor, bbox)) {
+        QPen pen(*stroke, sp.strokeWidth, Qt::SolidLine, qtCap(sp.strokeCap), qtJoin(sp.strokeJoin));
+        // The SVG miter join of Qt takes the limit as SVG defines it: the miter's
+        // length over the stroke width, beyond which the join is bevelled.
+        pen.setMiterLimit(sp.strokeMiterLimit);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(dashedPath());
+    }
+}
+
+const QPainterPath& SIPath::dashedPath() const {
+    const SIPaint& sp = *paint_;
+    double sum = 0;
+    if (sp.strokeDashArray)
+        for (double d : *sp.strokeDashArray) sum += d;
+    if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !(sum > 0)) return *path_;
+    std::call_once(dashOnce_,
+                   [&] { dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)); });
+    return dashed_;
+}
+
+std::optional<PruningBoundary> SIPath::getBoundary(std::vector<ExportedIDBoundary>*,
+                                                   const std::optional<Affine>&) const {
+    return PruningBoundary(strokedBounds());
+}
+
+std::optional<QRectF> SIPath::paintBounds() const {
+    QRectF b = path_->boundingRect();
+    if (paint_->strokes()) {
+        double f = 1;
+        if (paint_->strokeJoin == SIStrokeJoin::miter) f = std::max(f, paint_->strokeMiterLimit);
+        if (paint_->strokeCap == SIStrokeCap::square) f = std::max(f, std::sqrt(2.0));
+        const double h = paint_->strokeWidth / 2 * f;
+        b.adjust(-h, -h, h, h);
+    }
+    return b;
+}
+
+bool SIPath::sameAs(const SIRenderable& other) const {
+    const auto& o = static_cast<const SIPath&>(other);
+    return path_ == o.path_ && (paint_ == o.paint_ || *paint_ == *o.paint_);
+}
+
+} // namespace tv

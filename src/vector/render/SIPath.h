@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPainterPath>
+#include <mutex>
+
+#include "canvas/PaintTile.h"
+#include "render/SIPaint.h"
+#include "render/SIRenderable.h"
+
+namespace tv {
+
+/// Shared immutable platform path; equal geometry shares one.
+using SharedPath = std::shared_ptr<const QPainterPath>;
+/// Shared immutable paint.
+using SharedPaint = std::shared_ptr<const SIPaint>;
+
+/// A path filled and then stroked with a paint.
+class SIPath final : public SIRenderable {
+public:
+    SIPath(SharedPath path, SharedPaint paint);
+
+    const SharedPath& path() const { return path_; }
+    const SIPaint& paintSpec() const { return *paint_; }
+
+    void paint(LayerCanvas& canvas, quint32 currentColor) const override;
+    std::optional<PruningBoundary> getBoundary(std::vector<ExportedIDBoundary>* collector,
+                                               const std::optional<Affine>& accumulated) const override;
+    std::optional<QRectF> paintBounds() const override;
+    /// Paths compare by identity, paints by value.
+    bool sameAs(const SIRenderable& other) const override;
+
+private:
+    QRectF strokedBounds() const;
+    const QPainterPath& dashedPath() const;
+    void draw(QPainter& p) const;
+    SharedPath path_;
+    SharedPaint paint_;
+    // The dashed outline is made on the first paint and kept: measuring and cutting
+    // the path again on every frame costs more than drawing it.
+    mutable std::once_flag dashOnce_;
+    mutable QPainterPath dashed_;
+    mutable PaintTile tile_;
+};
+
+} // namespace tv

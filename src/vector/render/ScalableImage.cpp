@@ -1,0 +1,69 @@
+#include "render/ScalableImage.h"
+
+#include <QPainter>
+
+#include "canvas/LayerCanvas.h"
+
+namespace tv {
+
+ScalableImage::ScalableImage(std::optional<double> width, std::optional<double> height,
+                             std::vector<std::shared_ptr<const SIImage>> images)
+    : width_(width), height_(height), images_(std::move(images)) {}
+
+ScalableImagePtr ScalableImage::blank() {
+    static const ScalableImagePtr b =
+        std::make_shared<ScalableImage>(std::nullopt, std::nullopt, std::vector<std::shared_ptr<const SIImage>>{});
+    return b;
+}
+
+void ScalableImage::paint(QPainter& painter) const {
+    const QRectF vp = viewport();
+    painter.save();
+    try {
+        painter.translate(-vp.left(), -vp.top());
+        painter.setClipRect(vp, Qt::IntersectClip);
+        // The canvas unwinds its own layers, even when painting throws.
+        LayerCanvas canvas(painter);
+        for (const auto& n : renderables_) n->paint(canvas, currentColor());
+    } catch (...) {
+        painter.restore();
+        throw;
+    }
+    painter.restore();
+}
+
+std::optional<PruningBoundary> ScalableImage::getBoundary(std::vector<ExportedIDBoundary>* collector,
+                                                          const std::optional<Affine>& accumulated) const {
+    std::vector<std::optional<PruningBoundary>> all;
+    all.reserve(renderables_.size());
+    for (const auto& n : renderables_) all.push_back(n->getBoundary(collector, accumulated));
+    return combineBoundaries(all);
+}
+
+QRectF ScalableImage::viewport() const {
+    if (!viewport_) {
+        if (width_ && height_) {
+            viewport_ = QRectF(0, 0, *width_, *height_);
+        } else {
+            const auto b = getBoundary(nullptr, std::nullopt);
+            viewport_ = b ? b->getBounds() : QRectF(0, 0, 0, 0);
+        }
+    }
+    return *viewport_;
+}
+
+const std::vector<ExportedID>& ScalableImage::exportedIDs() const {
+    if (!exportedIDs_) {
+        std::vector<ExportedIDBoundary> collected;
+        getBoundary(&collected, Affine());
+        std::vector<ExportedID> out;
+        for (const auto& e : collected) {
+            ExportedID id{e.id, e.boundary.getBounds()};
+            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(std::move(id));
+        }
+        exportedIDs_ = std::move(out);
+    }
+    return *exportedIDs_;
+}
+
+} // namespace tv

@@ -1,0 +1,184 @@
+// The display control in a QML scene: it shows a picture, answers taps through its lookup
+// only after the first paint, sizes itself by its scale, shares loads between controls on
+// equal sources and never shows a load it no longer waits for.
+#include <QPromise>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+#include "quick/ScalableImageWidget.h"
+
+Q_IMPORT_QML_PLUGIN(TovikaPlugin)
+
+using namespace tv;
+
+namespace {
+
+// 200 by 100: a red box (exported as "box") at the left, a green one ("other") at the right.
+const char* kScene = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">\n"
+                     "  <rect id=\"box\" x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>\n"
+                     "  <rect id=\"other\" x=\"100\" y=\"0\" width=\"100\" height=\"100\" fill=\"#00ff00\"/>\n"
+                     "</svg>";
+
+const char* kTappable =
+    "\n"
+    "import QtQuick\n"
+    "import Tovika\n"
+    "Item {\n"
+    "    width: 400; height: 200\n"
+    "    property var tapped: []\n"
+    "    ScalableImageWidget {\n"
+    "        id: shown\n"
+    "        objectName: \"shown\"\n"
+    "        anchors.fill: parent\n"
+    "        lookup: ExportedIDLookup { id: hitTest; objectName: \"lookup\" }\n"
+    "        TapHandler { onTapped: (point) => parent.parent.tapped = hitTest.hits(point.position) }\n"
+    "    }\n"
+    "}";
+
+ScalableImagePtr scene() {
+    return ScalableImage::fromSvgString(kScene, {}, {"box", "other"});
+}
+
+} // namespace
+
+class TestScalableImageWidget : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> view(const char* qml) {
+        auto v = std::make_unique<QQuickView>();
+        QQmlComponent c(v->engine());
+        c.setData(qml, QUrl("qrc:/test.qml"));
+        auto* root = qobject_cast<QQuickItem*>(c.create());
+        if (!root) qWarning() << c.errors();
+        v->setContent(QUrl(), nullptr, root);
+        return v;
+    }
+
+private slots:
+    void showsThePictureAndHitTestsTapsOnlyAfterThePaint() {
+        auto v = view(kTappable);
+        auto* w = v->rootObject()->findChild<ScalableImageWidget*>("shown");
+        auto* lookup = v->rootObject()->findChild<ExportedIDLookupObject*>("lookup");
+        QVERIFY(w && lookup);
+        w->setPicture(scene());
+        // Nothing painted yet: the lookup knows no picture.
+        QVERIFY(lookup->hits({50, 50}).isEmpty());
+        QVERIFY(lookup->exportedIds().isEmpty());
+
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        const QImage frame = v->grabWindow();
+        // Contained: 200 by 100 scaled by 2 exactly fills 400 by 200.
+        QCOMPARE(frame.pixelColor(20, 100), QColor(Qt::red));
+        QCOMPARE(frame.pixelColor(380, 100), QColor(Qt::green));
+
+        QCOMPARE(lookup->exportedIds(), QStringList({"box", "other"}));
+        QTest::mouseClick(v.get(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE(v->rootObject()->property("tapped").toStringList(), QStringList({"box"}));
+        QTest::mouseClick(v.get(), Qt::LeftButton, {}, QPoint(300, 150));
+        QTRY_COMPARE(v->rootObject()->property("tapped").toStringList(), QStringList({"other"}));
+        // The right edge of "box" in the control is x = 200: it belongs to "other" only.
+        QCOMPARE(lookup->hits({200, 50}), QStringList({"other"}));
+    }
+
+    void sizeFollowsTheScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("own size") << 1.0 << QSizeF(200, 100);
+        QTest::newRow("half") << 0.5 << QSizeF(100, 50);
+        QTest::newRow("all the space offered") << std::numeric_limits<double>::infinity() << QSizeF(640, 480);
+    }
+
+    void sizeFollowsTheScale() {
+        QFETCH(double, scale);
+        QFETCH(QSizeF, size);
+        auto v = view("import QtQuick\nimport Tovika\nItem { width: 640; height: 480\n"
+                      "ScalableImageWidget { objectName: \"w\" } }");
+        auto* w = v->rootObject()->findChild<ScalableImageWidget*>("w");
+        w->setPicture(scene());
+        w->setPictureScale(scale);
+        QCOMPARE(w->size(), size);
+        v->rootObject()->setWidth(700); // a scale of +infinity keeps following the parent
+        QCOMPARE(w->width(), std::isinf(scale) ? 700.0 : size.width());
+    }
+
+    void aPictureBindsFromOneControlToAnother() {
+        // Screens bind pictures from their state objects; the value crosses QML intact.
+        auto v = view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
+                      "ScalableImageWidget { id: first; objectName: \"first\" }\n"
+                      "ScalableImageWidget { objectName: \"second\"; picture: first.picture } }");
+        auto* first = v->rootObject()->findChild<ScalableImageWidget*>("first");
+        auto* second = v->rootObject()->findChild<ScalableImageWidget*>("second");
+        const auto si = scene();
+        first->setPicture(si);
+        QCOMPARE(second->shownPicture(), si);
+        QCOMPARE(second->implicitWidth(), 200.0);
+    }
+
+    void equalAssetSourcesShareOneLoad() {
+        auto v = view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
+                      "ScalableImageWidget { objectName: \"a\"; asset: \"assets/domik.svg\" }\n"
+                      "ScalableImageWidget { objectName: \"b\"; asset: \"assets/domik.svg\" } }");
+        auto* a = v->rootObject()->findChild<ScalableImageWidget*>("a");
+        auto* b = v->rootObject()->findChild<ScalableImageWidget*>("b");
+        QTRY_COMPARE(a->status(), ScalableImageWidget::Status::Ready);
+        QTRY_COMPARE(b->status(), ScalableImageWidget::Status::Ready);
+        QVERIFY(a->shownPicture());
+        QCOMPARE(a->shownPicture(), b->shownPicture()); // parsed once
+        auto& cache = ScalableImageCache::defaultCache();
+        const auto key = ScalableImageSource::fromSvg("assets/domik.svg");
+        QCOMPARE(cache.referenceCount(key), 2);
+        delete b;
+        QCOMPARE(cache.referenceCount(key), 1); // kept for the other
+        v.reset();
+        QVERIFY(!cache.contains(key));
+    }
+
+    void aSourceChangedDuringALoadShowsTheSecondPicture() {
+        ScalableImageCache cache;
+        QPromise<QString> slowText;
+        slowText.start();
+        const auto slow = ScalableImageSource::fromSvgFile(std::make_shared<const QFileInfo>("slow.svg"),
+                                                           [&slowText] { return slowText.future(); });
+        const auto quick = ScalableImageSource::fromSvgFile(std::make_shared<const QFileInfo>("quick.svg"),
+                                                            [] { return QtFuture::makeReadyFuture(QString(kScene)); });
+
+        ScalableImageWidget w;
+        w.setCache(&cache);
+        w.setSource(slow);
+        QCOMPARE(w.status(), ScalableImageWidget::Status::Loading);
+        w.setSource(quick);
+        QTRY_COMPARE(w.status(), ScalableImageWidget::Status::Ready);
+        const auto second = w.shownPicture();
+        QCOMPARE(second->viewport(), QRectF(0, 0, 200, 100));
+        // The first load ends after the change: it is not shown.
+        slowText.addResult(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"7\" height=\"7\"/>"));
+        slowText.finish();
+        QTest::qWait(50);
+        QCOMPARE(w.shownPicture(), second);
+        QVERIFY(!cache.contains(slow));
+    }
+
+    void aFailedLoadShowsTheErrorComponent() {
+        auto v =
+            view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"
+                 "ScalableImageWidget { objectName: \"w\"; asset: \"assets/missing.svg\"\n"
+                 "  error: Component { Rectangle { objectName: \"failed\"; implicitWidth: 30; implicitHeight: 20 } }"
+                 " } }");
+        auto* w = v->rootObject()->findChild<ScalableImageWidget*>("w");
+        QTRY_COMPARE(w->status(), ScalableImageWidget::Status::Error);
+        QCOMPARE(w->shownPicture(), ScalableImage::blank());
+        QVERIFY(w->findChild<QQuickItem*>("failed"));
+        QCOMPARE(w->size(), QSizeF(30, 20));
+    }
+};
+
+QTEST_MAIN(TestScalableImageWidget)
+#include "ScalableImageWidgetTest.moc"
