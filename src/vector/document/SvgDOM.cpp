@@ -1,15 +1,33 @@
-// The document's own operations: its id map on demand, the clone that every build works
-// on, and the walk over its path keys.
-#include "emit/SvgDomBuild.h"
-#include "emit/SvgPathKeys.h"
+// The document's own operations: its id map on demand and the clone that every build
+// works on. Nothing here knows the render graph: the document is a stage before it.
 #include "document/SvgGraph.h"
 
 #include <stdexcept>
 
 namespace tv {
 
+namespace {
+
+// Deeper than any tree the parser accepts, so the walk ends on a hostile document too.
+constexpr int kMaxIdDepth = 1600;
+
+void collectIds(const SvgNodePtr& n, SvgIdLookup& out, int depth) {
+    if (!n || depth > kMaxIdDepth) return;
+    if (n->id) out.insert(*n->id, n);
+    if (n->isGroup())
+        for (const auto& c : static_cast<const SvgGroup&>(*n).children) collectIds(c, out, depth + 1);
+}
+
+} // namespace
+
+SvgIdLookup SvgDOM::computeIdLookup(const SvgRoot& root) {
+    SvgIdLookup out;
+    for (const auto& c : root.children) collectIds(c, out, 1);
+    return out;
+}
+
 SvgIdLookup& SvgDOM::ensureIdLookup() {
-    if (!idLookup) idLookup = root ? SvgDomBuild::computeIdLookup(*root) : SvgIdLookup();
+    if (!idLookup) idLookup = root ? computeIdLookup(*root) : SvgIdLookup();
     return *idLookup;
 }
 
@@ -23,10 +41,6 @@ SvgDOM SvgDOM::clone_() const {
     c.width = width;
     c.height = height;
     return c;
-}
-
-void SvgDOM::visitPaths_(const std::function<void(const PathKey&)>& visitor) const {
-    if (root) SvgPathKeys::visit(*root, visitor);
 }
 
 } // namespace tv

@@ -32,7 +32,6 @@ class SvgGroup;
 class SvgRoot;
 class SvgTextSpan;
 class Style;
-struct PathKey;
 
 using SvgNodePtr = std::shared_ptr<SvgNode>;
 using StylePtr = std::shared_ptr<Style>;
@@ -375,14 +374,15 @@ public:
     /// The id map; computed from the tree (later ids winning) when absent, as in a clone.
     SvgIdLookup& ensureIdLookup();
 
+    /// Every node of the tree that has an id, later ones winning.
+    static SvgIdLookup computeIdLookup(const SvgRoot& root);
+
 private:
     friend class SvgDOMManager;
     friend class SvgDOMTest;
     // A copy to build from: cloned tree, same style sheet and size, no id map. Throws
     // std::logic_error "Parse graph has already been built" once this copy was built.
     SvgDOM clone_() const;
-    // The path key of every path-making node, groups of every kind walked in order.
-    void visitPaths_(const std::function<void(const PathKey&)>& visitor) const;
 };
 
 // Casts to a node class. Returns null when the node is of another class.

@@ -1,6 +1,7 @@
 #include "edit/SvgDOMManager.h"
 
 #include "emit/SvgDomBuild.h"
+#include "emit/SvgPathKeys.h"
 #include "parse/SvgParser.h"
 
 namespace tv {
@@ -31,7 +32,7 @@ ScalableImagePtr SvgDOMManager::build() {
         if (lastPaths_->size() > pathsLimit_) {
             // Paths of shapes since removed are dropped now and then, as a full build does.
             PathTable current;
-            dom_->visitPaths_([&](const PathKey& key) {
+            SvgPathKeys::visitDocument(*dom_, [&](const PathKey& key) {
                 auto it = lastPaths_->find(key);
                 if (it != lastPaths_->end()) current.insert(*it);
             });
@@ -52,7 +53,7 @@ ScalableImagePtr SvgDOMManager::buildAfresh() {
         // grows past the document's current shapes however long a drag goes on.
         if (lastPaths_) {
             PathTable& table = builder.pathTable();
-            dom_->visitPaths_([&](const PathKey& key) {
+            SvgPathKeys::visitDocument(*dom_, [&](const PathKey& key) {
                 auto it = lastPaths_->find(key);
                 if (it != lastPaths_->end()) table.insert(*it);
             });

@@ -161,7 +161,7 @@ std::optional<ScalableImagePtr> SvgIncrementalBuild::build(const SvgDOM& dom, Pa
             if (!sheet.isEmpty()) clones[i]->applyStylesheet(sheet, nullWarn);
             holder->children.push_back(clones[i]);
         }
-    const SvgIdLookup ids = SvgDomBuild::computeIdLookup(*holder);
+    const SvgIdLookup ids = SvgDOM::computeIdLookup(*holder);
     SvgResolver resolver(ids, nullWarn);
     std::vector<SvgNodePtr> resolved(n);
     std::size_t kept = 0;

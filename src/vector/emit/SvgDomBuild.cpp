@@ -9,28 +9,11 @@
 
 namespace tv {
 
-namespace {
-
-void collectIds(const SvgNodePtr& n, SvgIdLookup& out, int depth) {
-    if (!n || depth > 4 * SvgResolver::kMaxDepth) return;
-    if (n->id) out.insert(*n->id, n);
-    if (n->isGroup())
-        for (const auto& c : static_cast<const SvgGroup&>(*n).children) collectIds(c, out, depth + 1);
-}
-
-} // namespace
-
-SvgIdLookup SvgDomBuild::computeIdLookup(const SvgRoot& root) {
-    SvgIdLookup out;
-    for (const auto& c : root.children) collectIds(c, out, 1);
-    return out;
-}
-
 void SvgDomBuild::build(SvgDOM& dom, SIBuilder& builder) {
     if (dom.built) throw std::logic_error("Parse graph has already been built");
     const WarnF& warn = builder.warn();
     if (dom.root && dom.stylesheet && !dom.stylesheet->isEmpty()) dom.root->applyStylesheet(*dom.stylesheet, warn);
-    if (!dom.idLookup && dom.root) dom.idLookup = computeIdLookup(*dom.root);
+    if (!dom.idLookup && dom.root) dom.idLookup = SvgDOM::computeIdLookup(*dom.root);
     const SvgIdLookup ids = dom.idLookup.value_or(SvgIdLookup());
 
     // Computed on first use, after style sheets, from the unresolved tree.

@@ -12,9 +12,6 @@ class SvgDomBuild {
 public:
     /// Throws std::logic_error "Parse graph has already been built" on a second call.
     static void build(SvgDOM& dom, SIBuilder& builder);
-
-    /// Every node of the tree that has an id, later ones winning.
-    static SvgIdLookup computeIdLookup(const SvgRoot& root);
 };
 
 } // namespace tv

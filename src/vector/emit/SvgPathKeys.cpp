@@ -47,4 +47,8 @@ void SvgPathKeys::visit(const SvgNode& node, const std::function<void(const Path
     visitBounded(node, visitor, 0);
 }
 
+void SvgPathKeys::visitDocument(const SvgDOM& dom, const std::function<void(const PathKey&)>& visitor) {
+    if (dom.root) visit(*dom.root, visitor);
+}
+
 } // namespace tv

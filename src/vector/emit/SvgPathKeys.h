@@ -17,6 +17,8 @@ public:
     static std::optional<PathKey> keyOf(const SvgNode& node);
     /// Calls visitor with the key of every path-making node under node, in document order.
     static void visit(const SvgNode& node, const std::function<void(const PathKey&)>& visitor);
+    /// The same over a whole document; nothing for a document without a tree.
+    static void visitDocument(const SvgDOM& dom, const std::function<void(const PathKey&)>& visitor);
 };
 
 } // namespace tv

@@ -32,6 +32,9 @@ public:
     /// A picture with no nodes, no size and no images.
     static ScalableImagePtr blank();
 
+    // The three entries below are defined by the load stage, the one that sees the parser
+    // and the emitter as well as this graph; calling them needs tovika_vector_load.
+
     /// Parses SVG text and builds its picture. Problems that do not stop the build go
     /// to warn; a document that cannot be read throws ParseError. Nodes whose ids are
     /// listed in exportedIds are reported by exportedIDs().
