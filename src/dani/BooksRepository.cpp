@@ -1,10 +1,10 @@
-#include "BooksRepository.h"
+#include "dani/BooksRepository.h"
 
-#include "JsonTekst.h"
-#include "Opcii.h"
-#include "SecureStore.h"
-#include "ServiceConfig.h"
-#include "Shov.h"
+#include "dani/JsonTekst.h"
+#include "app/Opcii.h"
+#include "app/SecureStore.h"
+#include "app/ServiceConfig.h"
+#include "dani/Shov.h"
 
 #include <QCryptographicHash>
 #include <QFile>

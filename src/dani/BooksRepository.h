@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HttpKlient.h"
-#include "NevidpravleniOcinky.h"
-#include "Zbirnyk.h"
+#include "dani/HttpKlient.h"
+#include "dani/NevidpravleniOcinky.h"
+#include "dani/Zbirnyk.h"
 
 #include <QList>
 #include <QObject>

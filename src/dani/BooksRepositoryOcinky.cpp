@@ -1,10 +1,10 @@
 // The marks side of the repository: the results check, merging, erasing and mark reports.
-#include "BooksRepository.h"
+#include "dani/BooksRepository.h"
 
-#include "HttpKlient.h"
-#include "JsonTekst.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "dani/HttpKlient.h"
+#include "dani/JsonTekst.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "HttpKlient.h"
+#include "dani/HttpKlient.h"
 
-#include "Opcii.h"
+#include "app/Opcii.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "JsonTekst.h"
+#include "dani/JsonTekst.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Predmet.h"
+#include "dani/Predmet.h"
 
 /// A school class (grade) of the catalogue.
 struct Klas {

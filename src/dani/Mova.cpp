@@ -1,4 +1,4 @@
-#include "Mova.h"
+#include "dani/Mova.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "NevidpravleniOcinky.h"
+#include "dani/NevidpravleniOcinky.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "Shov.h"
+#include "dani/Shov.h"
 
-#include "HttpKlient.h"
+#include "dani/HttpKlient.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Zbirnyk.h"
+#include "dani/Zbirnyk.h"
 
 #include <QLocale>
 

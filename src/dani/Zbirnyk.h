@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Klas.h"
-#include "Mova.h"
-#include "Predmet.h"
+#include "dani/Klas.h"
+#include "dani/Mova.h"
+#include "dani/Predmet.h"
 
 #include <QList>
 #include <QString>

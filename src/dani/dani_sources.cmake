@@ -1,4 +1,4 @@
-# Sources of the data layer and the package installer, relative to src/.
+# Sources of the data layer, relative to src/.
 set(TOVIKA_DANI_SOURCES
   dani/BooksRepository.cpp dani/BooksRepository.h
   dani/BooksRepositoryOcinky.cpp
@@ -10,7 +10,4 @@ set(TOVIKA_DANI_SOURCES
   dani/Predmet.h
   dani/Shov.cpp dani/Shov.h
   dani/Zbirnyk.cpp dani/Zbirnyk.h
-  rizne_rozpakovka.cpp rizne_rozpakovka.h
-  rizne_ustanovka.cpp rizne_ustanovka.h
-  rizne_zipkatalog.cpp rizne_zipkatalog.h
 )

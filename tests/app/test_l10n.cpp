@@ -1,5 +1,5 @@
-#include "AppLocalizationDelegate.h"
-#include "L10n.h"
+#include "app/AppLocalizationDelegate.h"
+#include "app/L10n.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "L10n.h"
-#include "MovaTema.h"
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
-#include "Startup.h"
+#include "app/L10n.h"
+#include "app/MovaTema.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
+#include "app/Startup.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>

@@ -1,6 +1,6 @@
-#include "MovaTema.h"
-#include "MyOpcii.h"
-#include "Opcii.h"
+#include "app/MovaTema.h"
+#include "app/MyOpcii.h"
+#include "app/Opcii.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ResultsTable.h"
+#include "app/ResultsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QDirIterator>

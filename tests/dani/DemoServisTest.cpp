@@ -1,10 +1,10 @@
 // The service link against the local demo service, over real HTTP on loopback.
 #include "Seredovyshche.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
 #include <QDir>
 #include <QDirIterator>

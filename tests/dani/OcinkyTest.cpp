@@ -2,8 +2,8 @@
 // the queue of reports the service has not confirmed.
 #include "Seredovyshche.h"
 #include "ZbiinyiServer.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
 

@@ -2,11 +2,11 @@
 
 // What every test of the service link needs: an application object with an event loop,
 // a throw-away settings file, a clean start, and a way to run a coroutine to its end.
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 #include "dani/Shov.h"
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

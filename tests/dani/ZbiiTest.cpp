@@ -3,11 +3,11 @@
 #include "Seredovyshche.h"
 #include "SyryiZip.h"
 #include "ZbiinyiServer.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "rizne_rozpakovka.h"
+#include "ustanovka/rizne_rozpakovka.h"
 
 #include "dani/JsonTekst.h"
-#include "rizne_zipkatalog.h"
+#include "ustanovka/rizne_zipkatalog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "MovaTema.h"
+#include "app/MovaTema.h"
 
-#include "AppLocalizationDelegate.h"
-#include "L10n.h"
-#include "Opcii.h"
+#include "app/AppLocalizationDelegate.h"
+#include "app/L10n.h"
+#include "app/Opcii.h"
 
 #include <QQmlEngine>
 

@@ -1,5 +1,5 @@
 // Peak memory while a 200 MB archive streams from a loopback server to disk.
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ResultsTable.h"
+#include "app/ResultsTable.h"
 
-#include "SecureStore.h"
+#include "app/SecureStore.h"
 
 #include <QStringList>
 

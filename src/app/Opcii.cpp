@@ -1,4 +1,4 @@
-#include "Opcii.h"
+#include "app/Opcii.h"
 
 #include <QSettings>
 #include <QVariant>

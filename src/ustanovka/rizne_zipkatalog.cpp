@@ -1,4 +1,4 @@
-#include "rizne_zipkatalog.h"
+#include "ustanovka/rizne_zipkatalog.h"
 
 #include <QFile>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
-#include "Opcii.h"
+#include "app/Opcii.h"
 #include "dani/HttpKlient.h"
-#include "rizne_rozpakovka.h"
+#include "ustanovka/rizne_rozpakovka.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Installing a 50 MB package of 2,000 entries, next to `unzip -q` on the same archive.
-#include "rizne_rozpakovka.h"
+#include "ustanovka/rizne_rozpakovka.h"
 
 #include <QCoreApplication>
 #include <QDir>

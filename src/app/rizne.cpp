@@ -1,4 +1,4 @@
-#include "rizne.h"
+#include "app/rizne.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "L10n.h"
-#include "MovaTema.h"
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "SecureStore.h"
-#include "rizne.h"
+#include "app/L10n.h"
+#include "app/MovaTema.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/SecureStore.h"
+#include "app/rizne.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLocale>

@@ -1,8 +1,8 @@
 // Unpacking packages: the reference package, hostile and broken archives, the scene rewrite.
 #include "Seredovyshche.h"
 #include "SyryiZip.h"
-#include "rizne_rozpakovka.h"
-#include "rizne_ustanovka.h"
+#include "ustanovka/rizne_rozpakovka.h"
+#include "ustanovka/rizne_ustanovka.h"
 
 #include <QDir>
 #include <QDirIterator>

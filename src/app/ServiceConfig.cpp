@@ -1,4 +1,4 @@
-#include "ServiceConfig.h"
+#include "app/ServiceConfig.h"
 
 #include "BuildInfo.h"
 

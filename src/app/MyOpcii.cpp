@@ -1,6 +1,6 @@
-#include "MyOpcii.h"
+#include "app/MyOpcii.h"
 
-#include "Opcii.h"
+#include "app/Opcii.h"
 
 double MyOpcii::gu4nist() {
     return opcii().getDouble(QStringLiteral("gu4nist")).value_or(1.0);

@@ -1,4 +1,4 @@
-#include "L10n.h"
+#include "app/L10n.h"
 
 #include <QHash>
 #include <QQmlEngine>

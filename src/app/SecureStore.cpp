@@ -1,4 +1,4 @@
-#include "SecureStore.h"
+#include "app/SecureStore.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoreApplication>
