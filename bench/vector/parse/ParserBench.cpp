@@ -129,15 +129,6 @@ BENCHMARK_CAPTURE(tovikaDocumentAndPaths, path100k, pathDocument())->Unit(benchm
 BENCHMARK_CAPTURE(tovikaPicture, path100k, pathDocument())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(qtSvgLoad, path100k, pathDocument())->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // Qt's loader makes fonts for text, which needs a GUI application; no window is shown.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // Both parsers complain about the same unsupported bits; the figures are what matters.
+// Both parsers complain about the same unsupported bits; the figures are what matters.
+[[maybe_unused]] const auto quietMessages =
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

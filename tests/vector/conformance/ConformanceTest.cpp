@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <cstdio>
 
 #include "ConformanceSuite.h"
@@ -25,16 +24,6 @@ struct Tally {
 Tally& tally() {
     static Tally t;
     return t;
-}
-
-void ensureApp() {
-    // Text needs the font database, which needs a GUI application.
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vector_conformance_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
 }
 
 const std::vector<Fixture>& fixtures() {
@@ -88,7 +77,6 @@ TEST(ConformanceFixtures, EveryTwinStatesWhyTheEngineDeparts) {
 
 TEST_P(Conformance, MatchesReference) {
     if (!referenceRendererAvailable()) GTEST_SKIP() << "rsvg-convert is not installed";
-    ensureApp();
     const Fixture& f = fixtures()[static_cast<std::size_t>(GetParam())];
     const FixtureOutcome o = runFixture(f);
     Tally& t = tally();
