@@ -1,3 +1,4 @@
+// Katalog: "catalogue" (docs/glossary.md).
 // Reading a catalogue of 2,000 collections, and filtering it on every keystroke of a search.
 #include "dani/BooksRepository.h"
 

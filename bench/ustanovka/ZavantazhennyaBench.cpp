@@ -1,3 +1,4 @@
+// Zavantazhennya: "download" (docs/glossary.md).
 // Peak memory while a 200 MB archive streams from a loopback server to disk.
 #include "ustanovka/rizne_ustanovka.h"
 

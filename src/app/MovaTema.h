@@ -1,3 +1,4 @@
+// MovaTema: "language-theme", the language-and-theme notifier (docs/glossary.md).
 #pragma once
 
 #include <QLocale>

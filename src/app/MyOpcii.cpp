@@ -1,3 +1,4 @@
+// MyOpcii: "my options", accessors on the settings store (docs/glossary.md).
 #include "app/MyOpcii.h"
 
 #include "app/Opcii.h"

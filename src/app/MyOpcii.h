@@ -1,3 +1,4 @@
+// MyOpcii: "my options", accessors on the settings store (docs/glossary.md).
 #pragma once
 
 /// Accessors on the settings store used by every screen that plays a sound.

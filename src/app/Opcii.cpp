@@ -1,3 +1,4 @@
+// Opcii: "options", the settings store (docs/glossary.md).
 #include "app/Opcii.h"
 
 #include <QSettings>

@@ -1,3 +1,4 @@
+// Opcii: "options", the settings store (docs/glossary.md).
 #pragma once
 
 #include <QString>

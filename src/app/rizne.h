@@ -1,3 +1,4 @@
+// rizne: "miscellaneous", small shared helpers of the shell (docs/glossary.md).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Ocinky: "marks"; the repository's marks synchronisation (docs/glossary.md).
 // The marks side of the repository: the results check, merging, erasing and mark reports.
 #include "dani/BooksRepository.h"
 

@@ -1,3 +1,4 @@
+// HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
 #include "dani/HttpKlient.h"
 
 #include "app/Opcii.h"

@@ -1,3 +1,4 @@
+// HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// JsonTekst: "JSON text", the text form of JSON values (docs/glossary.md).
 #include "dani/JsonTekst.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// JsonTekst: "JSON text", the text form of JSON values (docs/glossary.md).
 #pragma once
 
 #include <QString>

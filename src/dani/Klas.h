@@ -1,3 +1,4 @@
+// Klas: "class", a school class of the catalogue (docs/glossary.md).
 #pragma once
 
 #include "dani/Predmet.h"

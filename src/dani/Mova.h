@@ -1,3 +1,4 @@
+// Mova: "language", a content language (docs/glossary.md).
 #pragma once
 
 #include <QString>

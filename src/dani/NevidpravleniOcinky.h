@@ -1,3 +1,4 @@
+// NevidpravleniOcinky: "unsent marks", marks awaiting the service (docs/glossary.md).
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// Predmet: "subject", a school subject of the catalogue (docs/glossary.md).
 #pragma once
 
 #include <QList>

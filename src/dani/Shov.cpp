@@ -1,3 +1,4 @@
+// Shov: "keeping", the cached fetcher (docs/glossary.md).
 #include "dani/Shov.h"
 
 #include "dani/HttpKlient.h"

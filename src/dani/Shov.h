@@ -1,3 +1,4 @@
+// Shov: "keeping", the cached fetcher (docs/glossary.md).
 #pragma once
 
 #include <QByteArray>

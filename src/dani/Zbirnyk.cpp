@@ -1,3 +1,4 @@
+// Zbirnyk: "collection", one collection of the catalogue (docs/glossary.md).
 #include "dani/Zbirnyk.h"
 
 #include <QLocale>

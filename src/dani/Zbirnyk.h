@@ -1,3 +1,4 @@
+// Zbirnyk: "collection", one collection of the catalogue (docs/glossary.md).
 #pragma once
 
 #include "dani/Klas.h"

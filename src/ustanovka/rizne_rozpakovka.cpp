@@ -1,3 +1,4 @@
+// rizne_rozpakovka: "misc.: unpacking", safe unpacking of archives (docs/glossary.md).
 #include "ustanovka/rizne_rozpakovka.h"
 
 #include "dani/JsonTekst.h"

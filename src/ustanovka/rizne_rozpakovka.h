@@ -1,3 +1,4 @@
+// rizne_rozpakovka: "misc.: unpacking", safe unpacking of archives (docs/glossary.md).
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
 #include "ustanovka/rizne_ustanovka.h"
 
 #include "app/Opcii.h"

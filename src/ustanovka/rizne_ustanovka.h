@@ -1,3 +1,4 @@
+// rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// rizne_zipkatalog: "misc.: zip directory", archive layout checks (docs/glossary.md).
 #include "ustanovka/rizne_zipkatalog.h"
 
 #include <QFile>

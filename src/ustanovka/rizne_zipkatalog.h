@@ -1,3 +1,4 @@
+// rizne_zipkatalog: "misc.: zip directory", archive layout checks (docs/glossary.md).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// opcii: "options", the settings store (docs/glossary.md).
 #include "app/MovaTema.h"
 #include "app/MyOpcii.h"
 #include "app/Opcii.h"

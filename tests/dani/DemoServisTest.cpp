@@ -1,3 +1,4 @@
+// DemoServis: "demo service" (docs/glossary.md).
 // The service link against the local demo service, over real HTTP on loopback.
 #include "Seredovyshche.h"
 #include "app/ResultsTable.h"

@@ -1,3 +1,4 @@
+// Katalog: "catalogue" (docs/glossary.md).
 // Reading the catalogue answer and filtering it for the catalogue screen.
 #include "Seredovyshche.h"
 #include "dani/BooksRepository.h"

@@ -1,3 +1,4 @@
+// Ocinky: "marks" (docs/glossary.md).
 // Keeping the marks in step with the service: the results check, merging, mark reports and
 // the queue of reports the service has not confirmed.
 #include "Seredovyshche.h"

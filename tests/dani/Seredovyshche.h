@@ -1,3 +1,4 @@
+// Seredovyshche: "environment", the data layer tests' environment (docs/glossary.md).
 #pragma once
 
 // What every test of the service link needs: an application object with an event loop,

@@ -1,3 +1,4 @@
+// SyryiZip: "raw zip", hand-made archives for tests (docs/glossary.md).
 #include "SyryiZip.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SyryiZip: "raw zip", hand-made archives for tests (docs/glossary.md).
 #pragma once
 
 // Writes zip archives byte by byte, so that tests can build the broken and hostile ones that

@@ -1,3 +1,4 @@
+// Zbii: "failures"; the service link against a misbehaving server (docs/glossary.md).
 // A service that misbehaves: every request ends within its deadline in the usual outcome,
 // nothing hangs, and nothing stored on the device is lost.
 #include "Seredovyshche.h"

@@ -1,3 +1,4 @@
+// ZbiinyiServer: "failing server", misbehaves on purpose (docs/glossary.md).
 #include "ZbiinyiServer.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// ZbiinyiServer: "failing server", misbehaves on purpose (docs/glossary.md).
 #pragma once
 
 // A small HTTP service of the tests' own on loopback. It speaks the service's protocol well

@@ -1,3 +1,4 @@
+// Ustanovka: "installation" (docs/glossary.md).
 // Unpacking packages: the reference package, hostile and broken archives, the scene rewrite.
 #include "Seredovyshche.h"
 #include "SyryiZip.h"

@@ -1,3 +1,4 @@
+// EkranIgor: "games screen", the catalogue of collections (docs/glossary.md).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
