@@ -5,5 +5,6 @@ set(TOVIKA_VECTOR_QUICK_SOURCES
   vector/quick/ExportedIDLookupObject.cpp vector/quick/ExportedIDLookupObject.h
   vector/quick/ScalableImageWidget.cpp vector/quick/ScalableImageWidget.h
 )
-# The QML type registration includes these headers by their file names.
+# Included as "quick/File.h"; the QML type registration includes them by their file names.
+target_include_directories(tovika_app PUBLIC ${TOVIKA_VECTOR_QUICK_INCLUDE_ROOT})
 target_include_directories(tovika_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/vector/quick)
