@@ -1,6 +1,7 @@
 // Opcii: "options", the settings store (docs/glossary.md).
 #include "app/Opcii.h"
 
+#include <QDebug>
 #include <QSettings>
 #include <QVariant>
 
@@ -89,7 +90,13 @@ QString Opcii::fileName() const {
 
 Opcii& opcii() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<Opcii>();
+    if (!slot) {
+        // Start-up opens the store before anything reads it; getting here first means a reader
+        // runs too early (and, in tests, that it would read the user's own settings). Say so
+        // loudly, then open the platform's store so that the reader still gets an answer.
+        qCritical("opcii() was used before start-up opened the settings store");
+        slot = std::make_unique<Opcii>();
+    }
     return *slot;
 }
 

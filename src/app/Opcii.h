@@ -38,7 +38,8 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
-/// The process-wide settings store; opened by `openOpcii` during start-up.
+/// The process-wide settings store; opened by `openOpcii` during start-up. Called earlier, it
+/// logs an error and opens the platform's store.
 Opcii& opcii();
 /// True once start-up has opened the store.
 bool opciiIsOpen();
