@@ -17,9 +17,15 @@ MovaTema& MovaTema::instance() {
     return *object;
 }
 
-MovaTema* MovaTema::create(QQmlEngine*, QJSEngine*) {
+MovaTema* MovaTema::create(QQmlEngine* engine, QJSEngine*) {
     MovaTema* object = &instance();
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    // The engine's uiLanguage is what QML's own locale-aware pieces read; it has to follow
+    // every later change, not only the one made before the engine existed.
+    if (engine && !object->engines_.contains(engine)) {
+        object->engines_.append(engine);
+        engine->setUiLanguage(object->locale().bcp47Name());
+    }
     return object;
 }
 
@@ -44,14 +50,34 @@ MovaTema::Tema MovaTema::tema() const {
     }
 }
 
+QLocale MovaTema::locale() const {
+    return AppLocalizationDelegate::resolve(mova(), QLocale::system().uiLanguages());
+}
+
 QString MovaTema::movaKod() const {
-    const QLocale locale = AppLocalizationDelegate::resolve(mova(), QLocale::system().uiLanguages());
-    return AppLocalizationDelegate::canonicalLanguage(locale);
+    return AppLocalizationDelegate::canonicalLanguage(locale());
 }
 
 QString MovaTema::vybranaMova() const {
     const auto locale = mova();
     return locale ? AppLocalizationDelegate::canonicalLanguage(*locale) : QString();
+}
+
+MovaTema::LanguageChoice MovaTema::languageChoice() const {
+    if (!opciiIsOpen() || !opcii().contains(kMova)) return LanguageChoice::System;
+    return mova() ? LanguageChoice::Supported : LanguageChoice::Unsupported;
+}
+
+QVariantList MovaTema::supportedLocales() {
+    QVariantList list;
+    for (const QLocale& locale : AppLocalizationDelegate::supportedLocales()) {
+        list.append(QVariantMap{
+            {QStringLiteral("name"), locale.name()},
+            {QStringLiteral("language"), AppLocalizationDelegate::canonicalLanguage(locale)},
+            {QStringLiteral("country"), QLocale::territoryToCode(locale.territory())},
+        });
+    }
+    return list;
 }
 
 int MovaTema::materialTheme() const {
@@ -77,7 +103,17 @@ void MovaTema::zminytyTemu(int tema) {
     notify();
 }
 
+void MovaTema::applyLocale() {
+    const QLocale current = locale();
+    // Number and date formatting, and controls created from now on, take the default locale;
+    // the window binds its own locale to `localeName`, so existing controls follow too.
+    QLocale::setDefault(current);
+    L10n::instance().setMova(AppLocalizationDelegate::canonicalLanguage(current));
+    engines_.removeAll(nullptr);
+    for (const auto& engine : std::as_const(engines_)) engine->setUiLanguage(current.bcp47Name());
+}
+
 void MovaTema::notify() {
-    L10n::instance().setMova(movaKod());
+    applyLocale();
     emit movaTemaChanged();
 }

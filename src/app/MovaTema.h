@@ -3,6 +3,8 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -11,15 +13,21 @@ class QJSEngine;
 
 /// The language-and-theme notifier (`movaTema`). It holds no state of its own: its values are
 /// read from the settings store each time. The settings screen notifies it after writing a
-/// choice, and the root of the window rebuilds at once.
+/// choice; the texts, colours and the toolkit's locale follow at once, and the open pages stay.
 class MovaTema : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     /// The resolved interface language code ("uk" or "en").
     Q_PROPERTY(QString movaKod READ movaKod NOTIFY movaTemaChanged)
-    /// The stored choice: "uk", "en", or "" to follow the system.
+    /// The resolved interface locale's name ("uk_UA" or "en_GB"), for `Qt.locale()`.
+    Q_PROPERTY(QString localeName READ localeName NOTIFY movaTemaChanged)
+    /// The stored choice when it names a supported locale ("uk", "en"), else "".
     Q_PROPERTY(QString vybranaMova READ vybranaMova NOTIFY movaTemaChanged)
+    /// Whether a language is stored at all, and whether it names a supported locale.
+    Q_PROPERTY(LanguageChoice languageChoice READ languageChoice NOTIFY movaTemaChanged)
+    /// The supported locales in order, each as { name: "uk_UA", language: "uk", country: "UA" }.
+    Q_PROPERTY(QVariantList supportedLocales READ supportedLocales CONSTANT)
     /// 0 system, 1 light, 2 dark.
     Q_PROPERTY(int tema READ temaIndex NOTIFY movaTemaChanged)
     /// The theme as a Material style theme value (Light 0, Dark 1, System 2).
@@ -28,15 +36,25 @@ class MovaTema : public QObject {
 public:
     enum class Tema : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
+    /// Nothing stored (follow the system), a stored code of a supported locale, or a stored
+    /// value that matches none (the interface then follows the system as well).
+    enum class LanguageChoice : std::uint8_t { System, Supported, Unsupported };
+    Q_ENUM(LanguageChoice)
+
     static MovaTema& instance();
-    static MovaTema* create(QQmlEngine*, QJSEngine*);
+    static MovaTema* create(QQmlEngine* engine, QJSEngine*);
 
     /// The stored interface locale, or none to follow the system.
     std::optional<QLocale> mova() const;
     Tema tema() const;
+    /// The locale the interface uses: the stored one, else the system's resolution.
+    QLocale locale() const;
 
     QString movaKod() const;
+    QString localeName() const { return locale().name(); }
     QString vybranaMova() const;
+    LanguageChoice languageChoice() const;
+    static QVariantList supportedLocales();
     int temaIndex() const { return int(tema()); }
     int materialTheme() const;
 
@@ -46,6 +64,9 @@ public:
     Q_INVOKABLE void zminytyTemu(int tema);
     /// Tells the listeners that the stored language or theme changed.
     Q_INVOKABLE void notify();
+    /// Points the toolkit at the current locale: the default QLocale, the texts' language and
+    /// every QML engine's `uiLanguage`. Start-up calls it once before the window exists.
+    void applyLocale();
 
 signals:
     void movaTemaChanged();
@@ -53,4 +74,5 @@ signals:
 private:
     // Private, so that QML takes the one instance from `create` instead of making its own.
     MovaTema() = default;
+    QList<QPointer<QQmlEngine>> engines_;
 };

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovika
 
-// The root window. A change of language or theme rebuilds everything below it at once.
+// The root window with the navigator. A change of language or theme reaches every text and
+// colour through its bindings; the navigator, its pages with their state and the open
+// dialogs stay as they are.
 ApplicationWindow {
     id: window
     objectName: "myApp"
@@ -13,36 +15,33 @@ ApplicationWindow {
     minimumHeight: 360
     visible: true
     title: L10n.title
+    // Controls format numbers and dates, and pick their text direction, from this.
+    locale: Qt.locale(MovaTema.localeName)
 
-    Material.theme: MovaTema.materialTheme
+    Material.theme: themeTransition.appliedTheme
     color: Material.backgroundColor
-    Behavior on color { ColorAnimation { duration: 200 } }
+    Behavior on color { ColorAnimation { duration: themeTransition.duration } }
 
     Shortcut {
         sequence: "F11"
         onActivated: window.visibility = (window.visibility === Window.FullScreen) ? Window.Windowed : Window.FullScreen
     }
 
-    Loader {
-        id: root
-        objectName: "rootLoader"
-        anchors.fill: parent
-        sourceComponent: navigator
-    }
-
-    Connections {
-        target: MovaTema
-        function onMovaTemaChanged() {
-            root.active = false
-            root.active = true
-        }
-    }
-
-    Component {
+    StackView {
         id: navigator
-        StackView {
-            objectName: "navigator"
-            initialItem: EkranIgor {}
-        }
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: EkranIgor {}
+    }
+
+    // Above the pages and the dialogs: the old look fading out over the new theme.
+    ThemeTransition {
+        id: themeTransition
+        objectName: "themeTransition"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1000000
+        theme: MovaTema.materialTheme
+        duration: 200
     }
 }

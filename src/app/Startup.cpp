@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/L10n.h"
 #include "app/MovaTema.h"
 #include "app/Opcii.h"
 #include "app/ResultsTable.h"
@@ -48,6 +47,9 @@ QCoro::Task<void> startup(QQmlApplicationEngine& engine, QString settingsFile) {
     pictures.domikGreen = co_await zavantazhKartynku(QStringLiteral("assets/domikGreen.svg"));
     pictures.domikPusto = co_await zavantazhKartynku(QStringLiteral("assets/domikPusto.svg"));
 
-    L10n::instance().setMova(MovaTema::instance().movaKod());
+    MovaTema::instance().applyLocale();
+    // The module's qmldir lies at the resource root, so that "import Tovika" finds its QML types
+    // from any file, not only from the files beside it.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Tovika/MyApp.qml")));
 }

@@ -1,6 +1,7 @@
 # Sources of the application shell, relative to src/.
 set(TOVIKA_SHELL_SOURCES
   app/AppLocalizationDelegate.cpp app/AppLocalizationDelegate.h
+  app/DialogStack.cpp app/DialogStack.h
   app/L10n.cpp app/L10n.h
   app/MovaTema.cpp app/MovaTema.h
   app/MyOpcii.cpp app/MyOpcii.h
@@ -9,6 +10,7 @@ set(TOVIKA_SHELL_SOURCES
   app/ResultsTable.cpp app/ResultsTable.h
   app/SecureStore.cpp app/SecureStore.h
   app/Startup.cpp app/Startup.h
+  app/ThemeTransition.cpp app/ThemeTransition.h
   app/rizne.cpp app/rizne.h
   app/ServiceConfig.cpp app/ServiceConfig.h
 )

@@ -1,12 +1,15 @@
+#include "app/DialogStack.h"
 #include "app/L10n.h"
 #include "app/MovaTema.h"
 #include "app/Opcii.h"
 #include "app/ResultsTable.h"
 #include "app/SecureStore.h"
 #include "app/Startup.h"
+#include "app/ThemeTransition.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -16,16 +19,95 @@
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
+namespace {
+
+// A page as the screens build theirs: table texts in labels and buttons, some state of its
+// own, and a dialog that a C++ step waits for.
+constexpr auto kPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Tovika
+Page {
+    objectName: "testPage"
+    property int chosen: 0
+    property alias dialog: dialog
+    header: Label { text: L10n.settings }
+    Column {
+        Label { objectName: "themeHeading"; text: L10n.theme }
+        Label { text: L10n.language }
+        Label { text: L10n.volume }
+        Button { objectName: "systemButton"; text: L10n.system }
+    }
+    AppDialog {
+        id: dialog
+        objectName: "testDialog"
+        title: L10n.error
+        Label { text: L10n.forgot }
+        footer: DialogButtonBox {
+            Button { text: L10n.support }
+            Button { text: L10n.close; onClicked: dialog.finish("close") }
+        }
+    }
+}
+)";
+
+// StackView's push and pop take their arguments the QML way; a script calls them for the test.
+constexpr auto kNavigation = R"(
+import QtQml
+QtObject {
+    function push(stack, page) { return stack.push(page) }
+    function pop(stack) { return stack.pop() }
+}
+)";
+
+// Every visible text of the window, pages and dialogs alike, by the item that shows it.
+void visibleTexts(QQuickItem* item, QHash<QQuickItem*, QString>& out) {
+    if (!item->isVisible() || item->opacity() == 0.0) return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty()) out.insert(item, text);
+    }
+    for (QQuickItem* child : item->childItems()) visibleTexts(child, out);
+}
+
+QColor pixel(const QImage& image, QPoint at) {
+    return image.pixelColor(at * image.devicePixelRatio());
+}
+
+} // namespace
+
 class TestMyApp : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
     QQmlApplicationEngine* engine_ = nullptr;
+    std::unique_ptr<QObject> navigation_;
 
     QQuickWindow* window() const {
         return engine_->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
     }
-    QObject* find(const char* name) const { return window()->findChild<QObject*>(QString::fromLatin1(name)); }
+    template <typename T = QObject>
+    T* find(const char* name) const {
+        return window()->findChild<T*>(QString::fromLatin1(name));
+    }
+    QHash<QQuickItem*, QString> texts() const {
+        QHash<QQuickItem*, QString> out;
+        visibleTexts(window()->contentItem(), out);
+        return out;
+    }
+    bool settled() const {
+        return !find("navigator")->property("busy").toBool() && !find<ThemeTransition>("themeTransition")->running();
+    }
+
+    QQuickItem* pushTestPage() {
+        QQmlComponent page(engine_);
+        page.setData(kPage, QUrl("qrc:/test/TestPage.qml"));
+        QVariant pushed;
+        QMetaObject::invokeMethod(navigation_.get(), "push", Q_RETURN_ARG(QVariant, pushed),
+                                  Q_ARG(QVariant, QVariant::fromValue(find("navigator"))),
+                                  Q_ARG(QVariant, QVariant::fromValue(&page)));
+        return qvariant_cast<QQuickItem*>(pushed);
+    }
 
 private slots:
     void initTestCase() {
@@ -35,6 +117,11 @@ private slots:
         engine_ = new QQmlApplicationEngine(this);
         QCoro::waitFor(startup(*engine_, dir_.filePath("opcii.conf")));
         QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QQmlComponent navigation(engine_);
+        navigation.setData(kNavigation, QUrl("qrc:/test/Navigation.qml"));
+        navigation_.reset(navigation.create());
+        QVERIFY(navigation_);
     }
 
     void testStartUpReadsTheResultsAndOpensTheCatalogue() {
@@ -50,27 +137,147 @@ private slots:
         QCOMPARE(title->property("text").toString(), QStringLiteral("Tovika"));
     }
 
-    void testLanguageOrThemeChangeRebuildsTheRoot() {
-        QPointer<QObject> before = find("navigator");
-        QVERIFY(before);
-        MovaTema::instance().zminytyMovu("en");
-        QTRY_VERIFY(before.isNull());
-        QVERIFY(find("navigator"));
-        QCOMPARE(L10n::instance().settings(), QStringLiteral("Settings"));
-
-        before = find("navigator");
+    void testLanguageAndThemeChangeKeepPagesAndDialogs() {
         MovaTema::instance().zminytyMovu("uk");
-        QTRY_VERIFY(before.isNull());
-        QCOMPARE(L10n::instance().settings(), QStringLiteral("Налаштування"));
-        QCOMPARE(L10n::instance().theme(), QStringLiteral("Оформлення"));
+        MovaTema::instance().zminytyTemu(1);
+        QPointer<QObject> navigator = find("navigator");
+        QPointer<QObject> catalogue = find("ekranIgor");
+        QPointer<QQuickItem> page = pushTestPage();
+        QVERIFY(page);
+        page->setProperty("chosen", 2);
+        QPointer<QObject> dialog = qvariant_cast<QObject*>(page->property("dialog"));
+        QVERIFY(dialog);
+        // The way a screen's C++ step waits for a dialog's answer.
+        auto answer = DialogStack::instance().exec(dialog);
+        QCOMPARE(DialogStack::instance().top(), dialog.data());
+        QTRY_VERIFY(settled() && dialog->property("opened").toBool());
 
-        before = find("navigator");
+        const auto before = texts();
+        QCOMPARE(before.size(), 9); // the page's five, the dialog's four; the catalogue is hidden
+        QVERIFY(before.values().contains(QStringLiteral("Налаштування")));
+        QVERIFY(before.values().contains(QStringLiteral("Забули пароль?")));
+        const QColor headingBefore = find("themeHeading")->property("color").value<QColor>();
+
+        MovaTema::instance().zminytyMovu("en");
         MovaTema::instance().zminytyTemu(2);
-        QTRY_VERIFY(before.isNull());
-        QCOMPARE(opcii().getInt("opcii_uiTema"), 2);
+        QTRY_VERIFY(settled());
+
+        // The same objects, with their state, and the dialog still open and still on top.
+        QVERIFY(navigator && catalogue && page && dialog);
+        QCOMPARE(find("navigator"), navigator.data());
+        QCOMPARE(navigator->property("depth").toInt(), 2);
+        QCOMPARE(navigator->property("currentItem").value<QObject*>(), page.data());
+        QCOMPARE(page->property("chosen").toInt(), 2);
+        QVERIFY(dialog->property("opened").toBool());
+        QCOMPARE(DialogStack::instance().top(), dialog.data());
+        QVERIFY(!answer.isReady());
+
+        // Every visible text is still shown by the same item, and every one of them changed.
+        const auto after = texts();
+        QCOMPARE(QSet<QQuickItem*>(after.keyBegin(), after.keyEnd()),
+                 QSet<QQuickItem*>(before.keyBegin(), before.keyEnd()));
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) != it.value(), qPrintable(it.value()));
+        QCOMPARE(find("themeHeading")->property("text").toString(), QStringLiteral("Theme"));
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Error"));
+        // Dark theme: the heading's ink turned light.
+        const QColor headingAfter = find("themeHeading")->property("color").value<QColor>();
+        QVERIFY2(headingAfter.lightness() > headingBefore.lightness() + 100,
+                 qPrintable(headingBefore.name() + " -> " + headingAfter.name()));
+
+        QVERIFY(DialogStack::instance().closeTop());
+        QTRY_VERIFY(answer.isReady());
+        QVERIFY(!QCoro::waitFor(answer).isValid());
+        QCOMPARE(DialogStack::instance().count(), 0);
+        QMetaObject::invokeMethod(navigation_.get(), "pop", Q_ARG(QVariant, QVariant::fromValue(navigator.data())));
+        QTRY_VERIFY(page.isNull() && settled());
+        QVERIFY(catalogue);
     }
 
-    void cleanupTestCase() { QCoro::waitFor(secureStore().eraseAll()); }
+    void testToolkitLocaleFollowsTheLanguage() {
+        struct Case {
+            const char* stored;
+            const char* name;
+            const char* uiLanguage;
+            const char* settings;
+        };
+        const Case cases[] = {
+            {"en", "en_GB", "en-GB", "Settings"},
+            {"uk", "uk_UA", "uk", "Налаштування"},
+        };
+        for (const auto& c : cases) {
+            MovaTema::instance().zminytyMovu(c.stored);
+            QCOMPARE(QLocale().name(), QString::fromLatin1(c.name));
+            QCOMPARE(engine_->uiLanguage(), QString::fromLatin1(c.uiLanguage));
+            QCOMPARE(window()->property("locale").value<QLocale>().name(), QString::fromLatin1(c.name));
+            // Controls inherit it from the window.
+            QCOMPARE(find("ekranIgor")->property("locale").value<QLocale>().name(), QString::fromLatin1(c.name));
+            QCOMPARE(L10n::instance().settings(), QString::fromUtf8(c.settings));
+        }
+        // Back to the system's choice: whatever it resolves to, all four agree again.
+        MovaTema::instance().zminytyMovu("");
+        const QLocale resolved = MovaTema::instance().locale();
+        QCOMPARE(QLocale().name(), resolved.name());
+        QCOMPARE(window()->property("locale").value<QLocale>().name(), resolved.name());
+        QCOMPARE(engine_->uiLanguage(), resolved.bcp47Name());
+        QCOMPARE(L10n::instance().mova(), MovaTema::instance().movaKod());
+    }
+
+    void testThemeChangeFadesWhatThePupilSees() {
+        MovaTema::instance().zminytyMovu("en");
+        MovaTema::instance().zminytyTemu(1);
+        auto* transition = find<ThemeTransition>("themeTransition");
+        QCOMPARE(transition->duration(), 200);
+        // A page with controls, and a dialog over it: all of it has to change together.
+        QPointer<QQuickItem> page = pushTestPage();
+        QVERIFY(page);
+        QObject* dialog = qvariant_cast<QObject*>(page->property("dialog"));
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(settled() && dialog->property("opened").toBool());
+        const auto dialogItem = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+        const QPoint onPage(40, 700);
+        const QPoint onDialog = dialogItem->mapToScene(QPointF(2, 2)).toPoint();
+        const QImage light = window()->grabWindow();
+
+        MovaTema::instance().zminytyTemu(2);
+        QVERIFY(transition->running());
+        // Halfway, held still: the old look half faded over the new one.
+        transition->fade().pause();
+        transition->fade().setCurrentTime(100);
+        const QImage midway = window()->grabWindow();
+        transition->fade().setCurrentTime(200);
+        QTRY_VERIFY(settled());
+        QVERIFY(!transition->isVisible());
+        const QImage dark = window()->grabWindow();
+
+        const auto between = [](int a, int mid, int b) { return std::abs(mid - (a + b) / 2) <= 16; };
+        for (const QPoint at : {onPage, onDialog}) {
+            const QColor from = pixel(light, at), mid = pixel(midway, at), to = pixel(dark, at);
+            const QString seen = from.name() + " " + mid.name() + " " + to.name();
+            // (Under the dark theme's dimming the page even turns lighter: it only has to change.)
+            QVERIFY2(std::abs(to.lightness() - from.lightness()) > 30, qPrintable(seen));
+            QVERIFY2(between(from.red(), mid.red(), to.red()) && between(from.green(), mid.green(), to.green()) &&
+                         between(from.blue(), mid.blue(), to.blue()),
+                     qPrintable(seen));
+        }
+
+        // Pictures for people to look at, when asked for.
+        const QString shots = qEnvironmentVariable("TOVIKA_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QVERIFY(light.save(shots + "/theme-change-0-before.png"));
+            QVERIFY(midway.save(shots + "/theme-change-1-midway.png"));
+            QVERIFY(dark.save(shots + "/theme-change-2-after.png"));
+        }
+        MovaTema::instance().zminytyTemu(1);
+        DialogStack::instance().closeTop();
+        QMetaObject::invokeMethod(navigation_.get(), "pop", Q_ARG(QVariant, QVariant::fromValue(find("navigator"))));
+        QTRY_VERIFY(page.isNull() && settled());
+    }
+
+    void cleanupTestCase() {
+        navigation_.reset();
+        QCoro::waitFor(secureStore().eraseAll());
+    }
 };
 
 QTEST_MAIN(TestMyApp)
