@@ -39,14 +39,20 @@ QCoro::Task<QVariant> DialogStack::closed(QObject* dialog) {
 }
 
 QCoro::Task<QVariant> DialogStack::show(QQuickItem* page, QUrl dialog, QVariantMap properties) {
-    QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+    // The page itself may be made in C++; the nearest item made by QML knows the engine.
+    QQuickItem* fromQml = page;
+    while (fromQml && !qmlEngine(fromQml)) fromQml = fromQml->parentItem();
+    QQmlEngine* engine = fromQml ? qmlEngine(fromQml) : nullptr;
     if (!engine) {
         qWarning() << "A dialog needs a page of a running window:" << dialog;
         co_return QVariant();
     }
+    // Local and resource files load at once; a component that is not ready has failed (and
+    // Qt would crash making it).
     QQmlComponent component(engine, dialog);
     properties.insert(QStringLiteral("parent"), QVariant::fromValue(page));
-    QObject* made = component.createWithInitialProperties(properties, qmlContext(page));
+    QObject* made =
+        component.isReady() ? component.createWithInitialProperties(properties, qmlContext(fromQml)) : nullptr;
     if (!made) {
         qWarning().noquote() << "Cannot make the dialog" << dialog.toString() << component.errorString();
         co_return QVariant();
