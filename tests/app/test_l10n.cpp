@@ -1,9 +1,79 @@
 #include "app/AppLocalizationDelegate.h"
 #include "app/L10n.h"
 
+#include <QMetaProperty>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The whole table as the product defines it, and the property QML reads for each shown key.
+struct Golden {
+    const char* key;
+    const char* en;
+    const char* uk;
+    const char* property;
+};
+const Golden kGolden[] = {
+    {"title", "Tovika", "Tovika", "title"},
+    {"pleaseWait", "Please wait", "Будь-ласка зачекайте", "pleaseWait"},
+    {"briefcase", "Briefcase", "Портфель", nullptr},
+    {"language", "Language", "Мова", "language"},
+    {"subject", "Subject", "Предмет", "subject"},
+    {"class", "Class", "Клас", "clas"},
+    {"profile", "User profile", "Обліковий запис", "profile"},
+    {"login", "Sign-in", "Увійти", "login"},
+    {"authorization", "Authorization", "Авторизація", "authorization"},
+    {"remember", "Remember me", "Запам'ятати мене", nullptr},
+    {"forgot", "Forgot password?", "Забули пароль?", "forgot"},
+    {"cancel", "Cancel", "Відміна", nullptr},
+    {"skip", "Skip", "Пропустити", "skip"},
+    {"back", "Back", "Повернутись", nullptr},
+    {"exit", "Exit", "Вийти", "exit"},
+    {"register", "Register", "Зареєструватися", "register_"},
+    {"close", "Close", "Закрити", "close"},
+    {"support", "Support", "Тех. підтримка", "support"},
+    {"error", "Error", "Помилка", "error"},
+    {"settings", "Settings", "Налаштування", "settings"},
+    {"theme", "Theme", "Оформлення", "theme"},
+    {"volume", "Sound volume", "Гучність", "volume"},
+    {"system", "System", "Система", "system"},
+    {"catalog", "Catalog", "Каталог", nullptr},
+    {"library", "Library", "Бібліотека", nullptr},
+    {"tests", "Tests", "Тести", nullptr},
+    {"readers", "Readers", "Читачі", nullptr},
+    {"info", "Info", "Інформація", nullptr},
+    {"bookCount", "total number of books", "всього книжок", nullptr},
+    {"enterTitle", "Enter subject,class,part,topic number,task number",
+     "Введіть предмет,клас,номер частини,номер теми,номер завдання", "enterTitle"},
+    {"delete", "Delete", "Видалити", "delete_"},
+    {"deleteQuestion", "Do you want to delete", "Бажаєте видалити", "deleteQuestion"},
+};
+
+TEST(L10n, TheWholeTableIsExactInBothLanguagesAndThroughItsProperties) {
+    QStringList keys;
+    for (const auto& g : kGolden) keys.append(QString::fromLatin1(g.key));
+    EXPECT_EQ(L10n::keys(), keys);
+
+    L10n en("en");
+    L10n uk("uk");
+    QSet<QString> properties;
+    for (const auto& g : kGolden) {
+        EXPECT_EQ(L10n::text("en", g.key), QString::fromUtf8(g.en)) << g.key;
+        EXPECT_EQ(L10n::text("uk", g.key), QString::fromUtf8(g.uk)) << g.key;
+        if (!g.property) continue;
+        properties.insert(QString::fromLatin1(g.property));
+        EXPECT_EQ(en.property(g.property).toString(), QString::fromUtf8(g.en)) << g.property;
+        EXPECT_EQ(uk.property(g.property).toString(), QString::fromUtf8(g.uk)) << g.property;
+    }
+    // No text property beyond those: every text QML can read is one of the table's.
+    QSet<QString> exposed;
+    const QMetaObject& meta = L10n::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        exposed.insert(QString::fromLatin1(meta.property(i).name()));
+    exposed.remove(QStringLiteral("mova"));
+    EXPECT_EQ(exposed, properties);
+}
 
 TEST(L10n, EveryKeyExistsInBothLanguages) {
     EXPECT_EQ(L10n::languages(), (QStringList{"en", "uk"}));

@@ -37,6 +37,18 @@ TEST(Opcii, ValuesKeepTheirTypeAcrossARestart) {
     EXPECT_EQ(o.getDouble("gu4nist"), std::nullopt);
 }
 
+// A reader that runs before start-up has opened the store is an ordering mistake; it must
+// show in the log. (In a process of its own: this one opens the store for the tests below.)
+TEST(OpciiBeforeStartUp, IsLoggedAsAnError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            opcii();
+            std::exit(opciiIsOpen() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "opcii\\(\\) was used before start-up opened the settings store");
+}
+
 // The process-wide store, opened once on a throw-away file for the rest of this binary.
 class Shell : public testing::Test {
 protected:
@@ -84,6 +96,41 @@ TEST_F(Shell, ChoosingLanguageAndThemeWritesTheKeys) {
     EXPECT_FALSE(opcii().contains("opcii_uiMova"));
     MovaTema::instance().zminytyTemu(2);
     EXPECT_EQ(MovaTema::instance().materialTheme(), 1); // Material.Dark
+}
+
+TEST_F(Shell, LanguageChoiceTellsNothingStoredFromAnUnknownValue) {
+    using Choice = MovaTema::LanguageChoice;
+    EXPECT_EQ(MovaTema::instance().languageChoice(), Choice::System);
+    EXPECT_EQ(MovaTema::instance().vybranaMova(), QString());
+    struct Case {
+        const char* stored;
+        Choice choice;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"uk", Choice::Supported, "uk"}, {"en", Choice::Supported, "en"}, {"de", Choice::Unsupported, ""},
+        {"", Choice::Unsupported, ""},   {"EN", Choice::Unsupported, ""}, {"en_GB", Choice::Unsupported, ""},
+    };
+    for (const auto& c : cases) {
+        opcii().setString("opcii_uiMova", c.stored);
+        EXPECT_EQ(MovaTema::instance().languageChoice(), c.choice) << c.stored;
+        EXPECT_EQ(MovaTema::instance().vybranaMova(), QString::fromLatin1(c.chosen)) << c.stored;
+    }
+    // A stored value of another type matches no locale either, but something is stored.
+    opcii().setInt("opcii_uiMova", 1);
+    EXPECT_EQ(MovaTema::instance().languageChoice(), Choice::Unsupported);
+}
+
+TEST_F(Shell, SupportedLocalesInTheirOrder) {
+    const QVariantList locales = MovaTema::instance().supportedLocales();
+    ASSERT_EQ(locales.size(), 2);
+    const char* expected[][3] = {{"uk_UA", "uk", "UA"}, {"en_GB", "en", "GB"}};
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap locale = locales[i].toMap();
+        EXPECT_EQ(locale["name"].toString(), QString::fromLatin1(expected[i][0]));
+        EXPECT_EQ(locale["language"].toString(), QString::fromLatin1(expected[i][1]));
+        EXPECT_EQ(locale["country"].toString(), QString::fromLatin1(expected[i][2]));
+    }
 }
 
 TEST_F(Shell, VolumeDefaultsToFull) {
