@@ -31,8 +31,11 @@ Page {
     objectName: "testPage"
     property int chosen: 0
     property alias dialog: dialog
-    header: Label { text: L10n.settings }
+    header: ToolBar { Label { anchors.centerIn: parent; text: L10n.settings; font.pixelSize: 20 } }
     Column {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 12
         Label { objectName: "themeHeading"; text: L10n.theme }
         Label { text: L10n.language }
         Label { text: L10n.volume }
