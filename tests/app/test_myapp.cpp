@@ -226,6 +226,46 @@ private slots:
         QCOMPARE(L10n::instance().mova(), MovaTema::instance().movaKod());
     }
 
+    void testQmlTellsTheStoredLanguageStates() {
+        // What the settings screen binds to: which row to mark, and the rows in order.
+        QQmlComponent probe(engine_);
+        probe.setData(R"(
+            import QtQml
+            import Tovika
+            QtObject {
+                property int choice: MovaTema.languageChoice
+                property bool nothingStored: MovaTema.languageChoice === MovaTema.System
+                property bool unknownStored: MovaTema.languageChoice === MovaTema.Unsupported
+                property string chosen: MovaTema.vybranaMova
+                property string rows: MovaTema.supportedLocales.map(l => l.language + "/" + l.country).join(" ")
+            })",
+                      QUrl("qrc:/test/Probe.qml"));
+        std::unique_ptr<QObject> seen(probe.create());
+        QVERIFY2(seen, qPrintable(probe.errorString()));
+        QCOMPARE(seen->property("rows").toString(), QStringLiteral("uk/UA en/GB"));
+        struct Case {
+            std::optional<QString> stored;
+            bool nothingStored;
+            bool unknownStored;
+            const char* chosen;
+        };
+        const Case cases[] = {
+            {std::nullopt, true, false, ""},
+            {QStringLiteral("de"), false, true, ""},
+            {QStringLiteral("en"), false, false, "en"},
+        };
+        for (const auto& c : cases) {
+            if (c.stored)
+                opcii().setString("opcii_uiMova", *c.stored);
+            else
+                opcii().remove("opcii_uiMova");
+            MovaTema::instance().notify();
+            QCOMPARE(seen->property("nothingStored").toBool(), c.nothingStored);
+            QCOMPARE(seen->property("unknownStored").toBool(), c.unknownStored);
+            QCOMPARE(seen->property("chosen").toString(), QString::fromLatin1(c.chosen));
+        }
+    }
+
     void testThemeChangeFadesWhatThePupilSees() {
         MovaTema::instance().zminytyMovu("en");
         MovaTema::instance().zminytyTemu(1);
