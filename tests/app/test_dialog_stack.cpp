@@ -1,4 +1,4 @@
-#include "DialogStack.h"
+#include "app/DialogStack.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>
