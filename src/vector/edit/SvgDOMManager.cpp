@@ -29,16 +29,7 @@ ScalableImagePtr SvgDOMManager::build() {
     if (!lastPaths_) lastPaths_.emplace();
     if (auto picture = parts_->build(*dom_, *lastPaths_)) {
         lastBuilt_ = *picture;
-        if (lastPaths_->size() > pathsLimit_) {
-            // Paths of shapes since removed are dropped now and then, as a full build does.
-            PathTable current;
-            SvgPathKeys::visitDocument(*dom_, [&](const PathKey& key) {
-                auto it = lastPaths_->find(key);
-                if (it != lastPaths_->end()) current.insert(*it);
-            });
-            lastPaths_ = std::move(current);
-            pathsLimit_ = 2 * lastPaths_->size() + 256;
-        }
+        lastEmitted_ = parts_->emitted();
         return lastBuilt_;
     }
     parts_->clear();
@@ -64,6 +55,7 @@ ScalableImagePtr SvgDOMManager::buildAfresh() {
     ScalableImagePtr picture = builder.si();
     lastBuilt_ = picture;
     lastPaths_ = std::move(builder.pathTable());
+    lastEmitted_ = dom_->root ? dom_->root->children.size() : 0;
     return picture;
 }
 

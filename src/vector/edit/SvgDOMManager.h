@@ -48,6 +48,10 @@ public:
     const ScalableImagePtr& lastBuilt() const { return lastBuilt_; }
     /// The path table of the previous build (none before the first).
     const std::optional<PathTable>& lastPaths() const { return lastPaths_; }
+    /// How many top-level elements the previous build cloned, resolved and emitted: all of
+    /// them for a full build, the edited ones (and those drawing with their definitions)
+    /// for a rebuild. What tells a rebuild that kept the rest from one that did not.
+    std::size_t lastEmittedElements() const { return lastEmitted_; }
 
 private:
     explicit SvgDOMManager(std::shared_ptr<SvgDOM> dom);
@@ -56,7 +60,7 @@ private:
     ScalableImagePtr lastBuilt_;
     std::optional<PathTable> lastPaths_;
     std::unique_ptr<SvgIncrementalBuild> parts_;
-    std::size_t pathsLimit_ = 256;
+    std::size_t lastEmitted_ = 0;
 };
 
 } // namespace tv

@@ -28,6 +28,8 @@ public:
     /// True when node is the recorded node and none of the recorded fields changed anywhere
     /// below it. False for an empty snapshot.
     bool unchanged(const SvgNode& node) const;
+    /// True for a snapshot that recorded nothing.
+    bool empty() const { return entries_.empty(); }
 
 private:
     struct Entry {

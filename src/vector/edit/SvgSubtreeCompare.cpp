@@ -56,7 +56,6 @@ void scanNode(const SvgNode& n, SvgSubtreeCompare::Scan& out, int depth, bool wi
     case SvgNode::Kind::Use:
         if (const auto& id = static_cast<const SvgUse&>(n).childID) out.referenced.insert(*id);
         break;
-    case SvgNode::Kind::Image: out.hasImage = true; break;
     case SvgNode::Kind::Text:
         if (const auto& r = static_cast<const SvgText&>(n).root) scanSpan(*r, out, depth + 1);
         break;
@@ -81,7 +80,7 @@ void SvgSubtreeCompare::scanOwn(const SvgNode& node, Scan& out) {
 void SvgSubtreeCompare::scan(const SvgNode& node, Scan& out) {
     scanNode(node, out, 0, true);
     for (const QString& id : std::as_const(out.referenced))
-        if (!out.defined.contains(id)) out.selfContained = false;
+        if (!out.defined.contains(id)) out.external.insert(id);
 }
 
 } // namespace tv

@@ -15,13 +15,12 @@ public:
     /// paint, text style and placement. A NaN makes roots differ.
     static bool sameRoot(const SvgRoot& a, const SvgRoot& b);
 
-    /// What a subtree defines and refers to.
+    /// What a subtree defines and refers to. Scan a styled subtree: rules add references.
     struct Scan {
-        QSet<QString> defined;     // ids of its nodes
-        QSet<QString> referenced;  // use targets, masks, paint references, gradient parents
-        bool hasImage = false;     // embedded raster images (decoded per picture)
-        bool tooDeep = false;      // deeper than resolution follows
-        bool selfContained = true; // every id referenced is defined inside
+        QSet<QString> defined;    // ids of its nodes
+        QSet<QString> referenced; // use targets, masks, paint references, gradient parents
+        QSet<QString> external;   // the referenced ids it does not define
+        bool tooDeep = false;     // deeper than resolution follows
     };
     static void scan(const SvgNode& node, Scan& out);
     /// The same for the node's own fields, children left out.

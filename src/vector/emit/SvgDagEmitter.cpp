@@ -61,19 +61,43 @@ bool SvgDagEmitter::emitNode(const SvgNode& node, const SvgPaint& parentPaint, c
     return r;
 }
 
+SvgDagEmitter::Opened SvgDagEmitter::openGroup(const SvgGroup& g, SIBlendMode blend, bool forceGroup,
+                                               std::size_t drawn) {
+    Opened o;
+    o.exported = exported(g);
+    o.group = forceGroup || g.transform || g.groupAlpha || blend != SIBlendMode::normal || o.exported || drawn != 1;
+    if (o.exported) b_.exportedID(data_.strings[*g.id]);
+    if (o.group) b_.group(affineOf(g.transform), g.groupAlpha, blend);
+    return o;
+}
+
+void SvgDagEmitter::closeGroup(Opened o) {
+    if (o.group) b_.endGroup();
+    if (o.exported) b_.endExportedID();
+}
+
 bool SvgDagEmitter::emitGroup(const SvgGroup& g, const SvgPaint& paint, const SvgTextStyle& style, SIBlendMode blend,
                               bool forceGroup) {
-    const bool ex = exported(g);
-    const bool asGroup =
-        forceGroup || g.transform || g.groupAlpha || blend != SIBlendMode::normal || ex || g.children.size() != 1;
-    if (ex) b_.exportedID(data_.strings[*g.id]);
-    if (asGroup) b_.group(affineOf(g.transform), g.groupAlpha, blend);
+    const Opened o = openGroup(g, blend, forceGroup, g.children.size());
     bool any = false;
     for (const auto& c : g.children)
         if (c && emitNode(*c, paint, style)) any = true;
-    if (asGroup) b_.endGroup();
-    if (ex) b_.endExportedID();
-    return asGroup || any;
+    closeGroup(o);
+    return o.group || any;
+}
+
+void SvgDagEmitter::emitRoot(const SvgRoot& root, const SvgPaint& defaults, const SvgTextStyle& styleDefaults,
+                             std::size_t drawn, const ChildrenF& emitChildren) {
+    // The steps of emitNode for a group, the children left to the caller.
+    if (stopped_ || !root.display) return;
+    ++depth_;
+    const SIBlendMode blend = root.blendMode.value_or(SIBlendMode::normal);
+    const SvgTextStyle style = root.textStyleOrNull() ? root.textStyleOrNull()->cascade(styleDefaults) : styleDefaults;
+    const SvgPaint paint = root.paintOrNull() ? root.paintOrNull()->cascade(defaults, &ids_, b_.warn()) : defaults;
+    const Opened o = openGroup(root, blend, false, drawn);
+    emitChildren(paint, style);
+    closeGroup(o);
+    --depth_;
 }
 
 bool SvgDagEmitter::emitShape(const SvgPathMaker& s, const SvgPaint& paint, SIBlendMode blend) {

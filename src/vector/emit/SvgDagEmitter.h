@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     /// Emits node; returns whether anything was added.
     bool emitNode(const SvgNode& node, const SvgPaint& paint, const SvgTextStyle& style, bool blendHandled = false);
 
+    /// Emits a root whose drawn children (drawn of them) are put in by emitChildren, with
+    /// the paint and text style they inherit: the markers and group that emitNode gives the
+    /// root, around children some of which may be nodes of an earlier picture.
+    using ChildrenF = std::function<void(const SvgPaint&, const SvgTextStyle&)>;
+    void emitRoot(const SvgRoot& root, const SvgPaint& defaults, const SvgTextStyle& styleDefaults, std::size_t drawn,
+                  const ChildrenF& emitChildren);
+
     /// Whether drawing the node into a mask can leave anything but white.
     bool canUseLuma(const SvgNode& node, const SvgPaint& paint, const SvgTextStyle& style);
 
@@ -29,6 +37,13 @@ public:
 private:
     bool emitGroup(const SvgGroup& g, const SvgPaint& paint, const SvgTextStyle& style, SIBlendMode blend,
                    bool forceGroup);
+    // What a group's own fields open around its children, and their closing.
+    struct Opened {
+        bool exported = false;
+        bool group = false;
+    };
+    Opened openGroup(const SvgGroup& g, SIBlendMode blend, bool forceGroup, std::size_t drawn);
+    void closeGroup(Opened o);
     bool emitShape(const SvgPathMaker& s, const SvgPaint& paint, SIBlendMode blend);
     void makePath(const SvgPathMaker& s, const SvgPaint& paint);
     bool emitImage(const SvgImage& i, const SvgPaint& paint, SIBlendMode blend);

@@ -1,13 +1,35 @@
 #include "emit/SvgDomBuild.h"
 
-#include "resolve/SvgBounds.h"
 #include "emit/SvgDagEmitter.h"
-#include "resolve/SvgResolver.h"
 #include "render/CollectCanonBuilder.h"
+#include "resolve/SvgBounds.h"
+#include "resolve/SvgResolver.h"
 
 #include <stdexcept>
 
 namespace tv {
+
+SvgPaint SvgDomBuild::rootDefaults(const QRectF& userSpace) {
+    return SvgPaint::rootDefaults([userSpace]() { return userSpace; });
+}
+
+void SvgDomBuild::emitPasses(SIBuilder& builder, std::optional<double> width, std::optional<double> height,
+                             const SvgIdLookup& ids, const EmitF& pass) {
+    builder.vector(width, height);
+    CanonicalizedData data;
+    {
+        detail::CollectCanonBuilder collect(data);
+        SvgDagEmitter e(collect, data, ids);
+        pass(e, false);
+        collect.traversalDone();
+    }
+    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(), data.floatValues.toList());
+    {
+        SvgDagEmitter e(builder, data, ids);
+        pass(e, true);
+    }
+    builder.endVector();
+}
 
 void SvgDomBuild::build(SvgDOM& dom, SIBuilder& builder) {
     if (dom.built) throw std::logic_error("Parse graph has already been built");
@@ -34,22 +56,9 @@ void SvgDomBuild::build(SvgDOM& dom, SIBuilder& builder) {
     }
     dom.built = true;
 
-    builder.vector(dom.width, dom.height);
-    CanonicalizedData data;
-    {
-        detail::CollectCanonBuilder collect(data);
-        if (resolved) {
-            SvgDagEmitter e(collect, data, ids);
-            e.emitNode(*resolved, rootPaint, rootStyle);
-        }
-        collect.traversalDone();
-    }
-    builder.init(data.images.toList(), data.strings.toList(), {}, data.stringLists.toList(), data.floatValues.toList());
-    if (resolved) {
-        SvgDagEmitter e(builder, data, ids);
-        e.emitNode(*resolved, rootPaint, rootStyle);
-    }
-    builder.endVector();
+    emitPasses(builder, dom.width, dom.height, ids, [&](SvgDagEmitter& e, bool) {
+        if (resolved) e.emitNode(*resolved, rootPaint, rootStyle);
+    });
 }
 
 } // namespace tv

@@ -54,6 +54,9 @@ public:
     PathTable& pathTable() { return paths_; }
     /// Adds a node made by an earlier build as it is (an unedited part of a rebuilt document).
     void adopt(const SIRenderablePtr& node) { add(node); }
+    /// Lists an image of an earlier build that adopted nodes draw, so that preparing the
+    /// picture prepares it too. Call before init.
+    void adoptImage(std::shared_ptr<const SIImage> image) { adoptedImages_.push_back(std::move(image)); }
     /// The nodes added so far to the innermost open parent (the top level when none is open).
     const std::vector<SIRenderablePtr>& currentChildren() const;
     /// Offers a node (and, recursively, its children) for sharing.
@@ -73,6 +76,7 @@ private:
     WarnF warn_;
     std::optional<double> width_, height_;
     std::vector<std::shared_ptr<const SIImage>> images_;
+    std::vector<std::shared_ptr<const SIImage>> adoptedImages_;
     std::vector<QString> strings_;
     std::vector<QStringList> stringLists_;
     std::vector<double> floats_;

@@ -101,16 +101,20 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
 }
 
 QRectF SvgBounds::userSpace(const SvgDOM& dom) {
-    if (!dom.width || !dom.height) {
-        if (dom.root) {
-            const auto b = estimate(*dom.root, SvgTextStyle::rootDefaults());
+    return userSpace(dom.root.get(), dom.width, dom.height);
+}
+
+QRectF SvgBounds::userSpace(const SvgRoot* root, std::optional<double> width, std::optional<double> height) {
+    if (!width || !height) {
+        if (root) {
+            const auto b = estimate(*root, SvgTextStyle::rootDefaults());
             if (b) return *b;
         }
         return QRectF(0, 0, 100, 100);
     }
-    if (!dom.root || !dom.root->transform) return QRectF(0, 0, *dom.width, *dom.height);
-    const QRectF unit = dom.root->transform->toQTransform().mapRect(QRectF(0, 0, 1, 1));
-    return QRectF(0, 0, *dom.width / unit.width(), *dom.height / unit.height());
+    if (!root || !root->transform) return QRectF(0, 0, *width, *height);
+    const QRectF unit = root->transform->toQTransform().mapRect(QRectF(0, 0, 1, 1));
+    return QRectF(0, 0, *width / unit.width(), *height / unit.height());
 }
 
 } // namespace tv

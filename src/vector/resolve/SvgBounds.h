@@ -17,6 +17,9 @@ public:
     static std::optional<QRectF> untransformed(const SvgNode& node, const SvgTextStyle& inherited, int depth = 0);
     /// The document's user-space rectangle (gradient percentages refer to it).
     static QRectF userSpace(const SvgDOM& dom);
+    /// The same for a document of this root and size (the root styled, when a style sheet
+    /// applies: a rule's transform counts).
+    static QRectF userSpace(const SvgRoot* root, std::optional<double> width, std::optional<double> height);
 };
 
 } // namespace tv

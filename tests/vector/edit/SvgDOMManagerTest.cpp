@@ -327,13 +327,13 @@ TEST(SvgDOMManager, RebuildsOfEditedPartsDrawAsFullBuilds) {
              d.root->children.push_back(copy);
              d.idLookup->insert("obj1copy", copy);
          },
-         false},
+         true},
         {"remove the copy",
          [](SvgDOM& d) {
              auto& ch = d.root->children;
              ch.erase(std::find(ch.begin(), ch.end(), top(d, "obj1copy")));
          },
-         false},
+         true},
         {"no edit", [](SvgDOM&) {}, true},
         {"root fill", [](SvgDOM& d) { d.root->paint().fillColor = SvgColor::value(0xff00ff00); }, false},
         {"obj2 refers to obj0's gradient (an edited clone in the rectangle's place)",
