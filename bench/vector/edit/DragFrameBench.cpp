@@ -3,7 +3,9 @@
 // scene's text afresh, and Qt's own SVG renderer painting the same scene, so that all three
 // meet the same load of a shared machine. The benchmark's time is the whole frame; its
 // counters are per-phase medians in milliseconds and the ratios between them. A second
-// benchmark reports the resident memory over 1,000 builds in a row.
+// benchmark reports the resident memory over 1,000 builds in a row. A third puts the frame in
+// the states that a copy and embedded images bring.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -118,6 +120,92 @@ BENCHMARK(BM_DragFrame)
     ->Arg(200)
     ->Arg(1000)
     ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame on 60 objects in the states that once made every frame a full build: after
+// one copy of the arranging template (the copy, dragged, repeats the original's inner ids),
+// and beside four objects holding 5 MB embedded images. Each within 2x of the plain scene.
+enum class Variant : std::uint8_t { plain, afterCopy, besideImages };
+
+QByteArray noisePng(int seed) {
+    // Noise does not compress: about 5 MB of PNG.
+    QImage img(1290, 1000, QImage::Format_ARGB32);
+    std::uint32_t x = 2463534242u + std::uint32_t(seed);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int i = 0; i < img.width(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = x;
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_DragFrameVariant(benchmark::State& state) {
+    const auto variant = Variant(state.range(0));
+    const int n = 60;
+    QString text = dragScene(n);
+    double imageMiB = 0;
+    if (variant == Variant::besideImages) {
+        QString pictures;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray png = noisePng(i);
+            imageMiB += double(png.size()) / (1024.0 * 1024.0);
+            pictures += QStringLiteral("<g id=\"picture%1\"><image x=\"%2\" y=\"600\" width=\"120\" height=\"90\" "
+                                       "href=\"data:image/png;base64,%3\"/></g>\n")
+                            .arg(i)
+                            .arg(40 + i * 300)
+                            .arg(QString::fromLatin1(png.toBase64()));
+        }
+        text.insert(text.lastIndexOf(QStringLiteral("</svg>")), pictures);
+    }
+    auto manager = SvgDOMManager::fromString(text, {});
+    QString moved = QStringLiteral("obj%1").arg(n / 2);
+    if (variant == Variant::afterCopy) {
+        // As the arranging template places a copy: the root's child count before the copy,
+        // then the old id; the copy is what the pupil drags from then on.
+        SvgDOM& dom = manager.dom();
+        auto copy = dom.ensureIdLookup().value(moved)->clone();
+        const QString id = QString::number(dom.root->children.size()) + moved;
+        copy->id = id;
+        dom.root->children.push_back(copy);
+        dom.ensureIdLookup().insert(id, copy);
+        moved = id;
+    }
+    manager.build();
+    Canvas canvas;
+    ScalableImagePtr si;
+    std::vector<double> build, frame;
+    for (auto _ : state) {
+        const double e = timed([&] {
+            SvgGroup& layer = dragLayer(manager.dom(), moved);
+            if (!layer.transform) layer.transform = MutableAffine();
+            layer.transform->set(0, 2, layer.transform->get(0, 2) + 1.5);
+        });
+        const double b = timed([&] { si = manager.build(); });
+        const double p = timed([&] { canvas.paint([&](QPainter& q) { si->paint(q); }); });
+        state.SetIterationTime((e + b + p) / 1000.0);
+        build.push_back(b);
+        frame.push_back(e + b + p);
+    }
+    state.counters["build_ms"] = median(build);
+    state.counters["frame_ms"] = median(frame);
+    state.counters["emitted_elements"] = double(manager.lastEmittedElements());
+    if (imageMiB > 0) state.counters["image_MiB"] = imageMiB;
+}
+BENCHMARK(BM_DragFrameVariant)
+    ->ArgName("plain0_copy1_images2")
+    ->Arg(int(Variant::plain))
+    ->Arg(int(Variant::afterCopy))
+    ->Arg(int(Variant::besideImages))
+    ->Iterations(101)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
