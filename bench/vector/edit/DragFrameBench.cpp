@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -126,7 +127,9 @@ BENCHMARK(BM_DragFrame)
 // The same frame on 60 objects in the states that once made every frame a full build: after
 // one copy of the arranging template (the copy, dragged, repeats the original's inner ids),
 // and beside four objects holding 5 MB embedded images. Each within 2x of the plain scene.
-enum class Variant : std::uint8_t { plain, afterCopy, besideImages };
+// Last, the objects filled by a class rule with a gradient of one shared definitions
+// element, as exported drawings are: the frame resolves that element with the dragged one.
+enum class Variant : std::uint8_t { plain, afterCopy, besideImages, sharedRuleGradient };
 
 QByteArray noisePng(int seed) {
     // Noise does not compress: about 5 MB of PNG.
@@ -166,6 +169,15 @@ void BM_DragFrameVariant(benchmark::State& state) {
         }
         text.insert(text.lastIndexOf(QStringLiteral("</svg>")), pictures);
     }
+    if (variant == Variant::sharedRuleGradient) {
+        text.replace(QRegularExpression(QStringLiteral(" fill=\"url\\(#grad\\d+\\)\"")),
+                     QStringLiteral(" class=\"f\""));
+        const int afterBackground = text.indexOf(QStringLiteral("/>\n")) + 3;
+        text.insert(afterBackground,
+                    QStringLiteral("<style>.f{fill:url(#shared)}</style>\n<defs><linearGradient id=\"shared\" x2=\"1\" "
+                                   "y2=\"1\"><stop offset=\"0\" stop-color=\"#e08020\"/><stop offset=\"1\" "
+                                   "stop-color=\"#203040\"/></linearGradient></defs>\n"));
+    }
     auto manager = SvgDOMManager::fromString(text, {});
     QString moved = QStringLiteral("obj%1").arg(n / 2);
     if (variant == Variant::afterCopy) {
@@ -198,13 +210,16 @@ void BM_DragFrameVariant(benchmark::State& state) {
     state.counters["build_ms"] = median(build);
     state.counters["frame_ms"] = median(frame);
     state.counters["emitted_elements"] = double(manager.lastEmittedElements());
+    const char* labels[] = {"plain", "after a copy", "beside images", "shared rule gradient"};
+    state.SetLabel(labels[int(variant)]);
     if (imageMiB > 0) state.counters["image_MiB"] = imageMiB;
 }
 BENCHMARK(BM_DragFrameVariant)
-    ->ArgName("plain0_copy1_images2")
+    ->ArgName("variant")
     ->Arg(int(Variant::plain))
     ->Arg(int(Variant::afterCopy))
     ->Arg(int(Variant::besideImages))
+    ->Arg(int(Variant::sharedRuleGradient))
     ->Iterations(101)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
