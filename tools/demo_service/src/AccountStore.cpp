@@ -29,7 +29,8 @@ std::vector<int> splitCodes(const std::string& text) {
 
 } // namespace
 
-AccountStore::AccountStore(const std::filesystem::path& dbFile) : db_(dbFile) {
+AccountStore::AccountStore(const std::filesystem::path& dbFile, std::size_t maxTasksPerCollection)
+    : maxTasksPerCollection_(maxTasksPerCollection), db_(dbFile) {
     db_.exec("CREATE TABLE IF NOT EXISTS accounts("
              " login TEXT PRIMARY KEY, salt TEXT NOT NULL, iterations INTEGER NOT NULL,"
              " hash TEXT NOT NULL, collections TEXT NOT NULL);"
@@ -39,9 +40,44 @@ AccountStore::AccountStore(const std::filesystem::path& dbFile) : db_(dbFile) {
 }
 
 bool AccountStore::isValidLogin(std::string_view login) {
-    if (login.empty() || login.size() > 254) return false;
-    for (unsigned char c : login)
+    return !login.empty() && login.size() <= 254 && isValidPassword(login);
+}
+
+bool AccountStore::isValidPassword(std::string_view text) {
+    // UTF-8 as it is written: no overlong forms, no surrogates, nothing past U+10FFFF.
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if ((c & 0xe0) == 0xc0) {
+            length = 2;
+            point = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            length = 3;
+            point = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            length = 4;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3f);
+        }
+        static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < smallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+        // C1 control characters are control characters too.
+        if (point >= 0x80 && point <= 0x9f) return false;
+        i += length;
+    }
     return true;
 }
 
@@ -102,7 +138,7 @@ std::optional<Account> AccountStore::find(const std::string& login) const {
 std::optional<Account> AccountStore::authenticate(const std::string& login, std::string_view password) const {
     // The key derivation runs outside the lock: it is the slow part, and other
     // requests need not wait for it.
-    auto account = isValidLogin(login) ? find(login) : std::nullopt;
+    auto account = isValidLogin(login) && isValidPassword(password) ? find(login) : std::nullopt;
     if (!account) {
         PasswordHasher::burnVerification();
         return std::nullopt;
@@ -111,18 +147,37 @@ std::optional<Account> AccountStore::authenticate(const std::string& login, std:
     return account;
 }
 
-void AccountStore::recordMarks(const std::string& login, const std::vector<ReportedBook>& books) {
+std::size_t AccountStore::recordMarks(const std::string& login, const std::vector<ReportedBook>& books) {
     std::lock_guard lock(mutex_);
+    std::size_t refused = 0;
     db_.exec("BEGIN IMMEDIATE");
     try {
-        auto st =
+        auto upsert =
             db_.prepare("INSERT INTO tasks(login, book, task, mark) VALUES(?, ?, ?, ?)"
                         " ON CONFLICT(login, book, task) DO UPDATE SET mark = max(coalesce(mark, 0), excluded.mark)");
+        auto known = db_.prepare("SELECT 1 FROM tasks WHERE login = ? AND book = ? AND task = ?");
+        auto count = db_.prepare("SELECT count(*) FROM tasks WHERE login = ? AND book = ?");
         for (const auto& book : books) {
+            count.bind(1, login).bind(2, std::int64_t{book.book});
+            std::size_t stored = count.step() ? static_cast<std::size_t>(count.integer(0)) : 0;
+            count.reset();
             for (const auto& mark : book.marks) {
-                st.bind(1, login).bind(2, std::int64_t{book.book}).bind(3, mark.task).bind(4, std::int64_t{mark.mark});
-                st.run();
-                st.reset();
+                known.bind(1, login).bind(2, std::int64_t{book.book}).bind(3, mark.task);
+                const bool exists = known.step();
+                known.reset();
+                if (!exists) {
+                    if (stored >= maxTasksPerCollection_) {
+                        ++refused;
+                        continue;
+                    }
+                    ++stored;
+                }
+                upsert.bind(1, login)
+                    .bind(2, std::int64_t{book.book})
+                    .bind(3, mark.task)
+                    .bind(4, std::int64_t{mark.mark});
+                upsert.run();
+                upsert.reset();
             }
         }
         db_.exec("COMMIT");
@@ -134,6 +189,7 @@ void AccountStore::recordMarks(const std::string& login, const std::vector<Repor
         }
         throw;
     }
+    return refused;
 }
 
 void AccountStore::setHomework(const std::string& login, int book, const std::string& task, int marker) {

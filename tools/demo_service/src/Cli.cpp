@@ -6,12 +6,16 @@
 #include "ResultsDocument.h"
 
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +36,7 @@ constexpr int usageError = 2;
 struct Options {
     std::string command;
     std::map<std::string, std::string> values;
+    std::set<std::string> switches;
 
     std::string get(const std::string& name, const std::string& fallback = {}) const {
         const auto it = values.find(name);
@@ -46,6 +51,9 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
     }
     options.command = args[0];
     for (std::size_t i = 1; i < args.size(); i += 2) {
+        // Switches stand alone; every other option takes a value.
+        while (i < args.size() && args[i] == "--answer-like-php") options.switches.insert(args[i++].substr(2));
+        if (i >= args.size()) break;
         if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {
             err << "expected --option value, got " << args[i] << "\n";
             return false;
@@ -63,16 +71,6 @@ fs::path catalogDir(const Options& options) {
     return options.get("catalog", TOVIKA_DEMO_DATA_DIR);
 }
 
-// Opens the database and brings in the accounts of the data files; accounts added on
-// the command line before stay as they are.
-std::unique_ptr<AccountStore> openStore(const Options& options) {
-    const fs::path dataDir = options.get("data-dir");
-    fs::create_directories(dataDir);
-    auto store = std::make_unique<AccountStore>(dataDir / Cli::databaseName());
-    store->seed(AccountStore::readAccountsFile(catalogDir(options) / "accounts.json"));
-    return store;
-}
-
 std::optional<int> toInt(const std::string& text, int low, int high) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
@@ -81,20 +79,64 @@ std::optional<int> toInt(const std::string& text, int low, int high) {
     return value;
 }
 
+// Opens the database and brings in the accounts of the data files; accounts added on
+// the command line before stay as they are.
+std::unique_ptr<AccountStore> openStore(const Options& options) {
+    const fs::path dataDir = options.get("data-dir");
+    fs::create_directories(dataDir);
+    const std::string cap = options.get("max-tasks-per-collection");
+    const auto maxTasks =
+        cap.empty() ? std::optional<int>(AccountStore::defaultMaxTasksPerCollection) : toInt(cap, 1, 1000000);
+    if (!maxTasks) throw std::invalid_argument("--max-tasks-per-collection takes a number from 1 to 1000000");
+    auto store = std::make_unique<AccountStore>(dataDir / Cli::databaseName(), static_cast<std::size_t>(*maxTasks));
+    store->seed(AccountStore::readAccountsFile(catalogDir(options) / "accounts.json"));
+    return store;
+}
+
+// The limits a school may want to tune, and tests shorten; each in milliseconds.
+bool serviceOptions(const Options& options, DemoServiceOptions& service, std::ostream& err) {
+    struct Millis {
+        const char* name;
+        std::chrono::milliseconds* target;
+    };
+    const Millis millis[] = {
+        {"header-timeout-ms", &service.limits.headerTimeout}, {"body-timeout-ms", &service.limits.bodyTimeout},
+        {"idle-timeout-ms", &service.limits.idleTimeout},     {"guess-delay-ms", &service.throttle.firstDelay},
+        {"guess-delay-max-ms", &service.throttle.maxDelay},
+    };
+    for (const auto& [name, target] : millis) {
+        const std::string text = options.get(name);
+        if (text.empty()) continue;
+        const auto value = toInt(text, 1, 3600 * 1000);
+        if (!value) {
+            err << "--" << name << " takes milliseconds from 1 to 3600000\n";
+            return false;
+        }
+        *target = std::chrono::milliseconds(*value);
+    }
+    service.answerLikePhp = options.switches.count("answer-like-php") > 0;
+    return true;
+}
+
 int serve(const Options& options, std::ostream& out, std::ostream& err) {
     const auto port = toInt(options.get("port", "8765"), 0, 65535);
     if (!port || options.get("content").empty()) {
         err << "serve needs --content DIR and a --port from 0 to 65535\n";
         return usageError;
     }
+    DemoServiceOptions serviceSettings;
+    if (!serviceOptions(options, serviceSettings, err)) return usageError;
     const fs::path content = options.get("content");
     auto catalogue = Catalogue::fromFile(catalogDir(options) / "collections.json");
     auto store = openStore(options);
     std::mutex logMutex;
-    DemoService service(catalogue, *store, content, [&](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        err << line << std::endl;
-    });
+    DemoService service(
+        catalogue, *store, content,
+        [&](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            err << line << std::endl;
+        },
+        serviceSettings);
     for (int code : catalogue.keepAvailable(content))
         err << "collection " << code << " left out: no " << (content / (std::to_string(code) + ".zip")).string()
             << "\n";
@@ -131,7 +173,7 @@ int addAccount(const Options& options, std::istream& in, std::ostream& out, std:
     Account account;
     account.login = options.get("login");
     if (!AccountStore::isValidLogin(account.login)) {
-        err << "add-account needs a --login of 1 to 254 printable characters\n";
+        err << "add-account needs a --login of 1 to 254 printable characters in UTF-8\n";
         return usageError;
     }
     std::istringstream codes(options.get("collections"));
@@ -149,6 +191,10 @@ int addAccount(const Options& options, std::istream& in, std::ostream& out, std:
     if (!password.empty() && password.back() == '\r') password.pop_back();
     if (password.empty()) {
         err << "add-account reads the password from standard input; it was empty\n";
+        return usageError;
+    }
+    if (!AccountStore::isValidPassword(password)) {
+        err << "the password must be UTF-8 text without control characters\n";
         return usageError;
     }
     account.password = PasswordHasher::hash(password);

@@ -1,16 +1,12 @@
 #include "DemoService.h"
 
+#include "FileAnswer.h"
 #include "ServiceApi.h"
 #include "WebPages.h"
 
 #include <httplib.h>
 
-#include <fstream>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
-
-#include <sys/socket.h>
+#include <regex>
 
 namespace tovika::demo {
 namespace {
@@ -19,7 +15,11 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view jsonType = "application/json; charset=utf-8";
 constexpr std::string_view htmlType = "text/html; charset=utf-8";
-constexpr std::size_t fileChunk = 64 * 1024;
+// What PHP sends when a script sets no header of its own.
+constexpr std::string_view phpDefaultType = "text/html; charset=UTF-8";
+constexpr std::string_view booksPath = "/api3/books.php";
+constexpr std::string_view checkPath = "/api3/check_uncript.php";
+constexpr std::string_view updatePath = "/api3/update_uncript.php";
 
 void appendSafe(std::string& out, std::string_view text, std::size_t limit) {
     for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
@@ -29,29 +29,23 @@ void appendSafe(std::string& out, std::string_view text, std::size_t limit) {
     if (text.size() > limit) out += "...";
 }
 
-// Streams the file in chunks, so a large archive never sits in memory whole.
-bool serveFile(httplib::Response& res, const fs::path& file, const std::string& type) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return false;
-    const auto size = fs::file_size(file, error);
-    if (error) return false;
-    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (!*in) return false;
-    res.set_content_provider(static_cast<std::size_t>(size), type,
-                             [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 std::vector<char> buffer(std::min(length, fileChunk));
-                                 in->clear();
-                                 in->seekg(static_cast<std::streamoff>(offset));
-                                 in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-                                 const auto got = in->gcount();
-                                 if (got <= 0) return false;
-                                 return sink.write(buffer.data(), static_cast<std::size_t>(got));
-                             });
-    return true;
+Fields parseFields(const std::string& text) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(text, params);
+    return Fields(std::make_move_iterator(params.begin()), std::make_move_iterator(params.end()));
 }
 
-Fields toFields(const httplib::Params& params) {
-    return Fields(params.begin(), params.end());
+HttpResponse html(int status, std::string body) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = htmlType;
+    response.body = std::move(body);
+    return response;
+}
+
+DemoServiceOptions withFormLimit(DemoServiceOptions options) {
+    options.limits.request.maxBodyBytes = DemoService::maxFormBytes;
+    return options;
 }
 
 } // namespace
@@ -61,155 +55,146 @@ struct DemoService::Impl {
     AccountStore& store;
     fs::path contentDir;
     LogSink log;
-    httplib::Server server;
+    DemoServiceOptions options;
+    HttpServer server;
     int port = -1;
     std::unique_ptr<ServiceApi> api;
 
-    // The login a handler saw, kept until the logger writes the request's line.
-    std::mutex loginsMutex;
-    std::unordered_map<const httplib::Request*, std::string> logins;
+    Impl(const Catalogue& c, AccountStore& s, fs::path dir, LogSink sink, DemoServiceOptions o)
+        : catalogue(c), store(s), contentDir(std::move(dir)), log(std::move(sink)), options(o),
+          server(
+              options.limits, [this](const HttpRequest& request) { return handle(request); },
+              [](const HttpRequest& request) { return laneOf(request); },
+              [this](std::string_view method, std::string_view path, const HttpResponse& response) {
+                  if (log) log(logLine(method, path, response.login, response.status));
+              }) {}
 
-    Impl(const Catalogue& c, AccountStore& s, fs::path dir, LogSink sink)
-        : catalogue(c), store(s), contentDir(std::move(dir)), log(std::move(sink)) {}
-
-    void remember(const httplib::Request& req, const std::string& login) {
-        std::lock_guard lock(loginsMutex);
-        logins[&req] = login;
+    // Requests that may check a password go to the low-priority workers.
+    static HttpServer::Lane laneOf(const HttpRequest& request) {
+        if (request.path == checkPath || request.path == updatePath) return HttpServer::Lane::Credentials;
+        if (request.path == booksPath) {
+            const Fields fields = parseFields(request.query);
+            for (const char* name : {"login", "pass"})
+                if (const auto it = fields.find(name); it != fields.end() && !it->second.empty())
+                    return HttpServer::Lane::Credentials;
+        }
+        return HttpServer::Lane::General;
     }
 
-    std::string takeLogin(const httplib::Request& req) {
-        std::lock_guard lock(loginsMutex);
-        const auto it = logins.find(&req);
-        if (it == logins.end()) return {};
-        std::string login = std::move(it->second);
-        logins.erase(it);
-        return login;
+    HttpResponse reply(const ApiReply& answer, bool emptyWhenStored) const {
+        HttpResponse response;
+        response.status = answer.status;
+        response.login = answer.login;
+        response.notBefore = answer.notBefore;
+        if (options.answerLikePhp) {
+            response.contentType = phpDefaultType;
+            // The PHP mark report prints nothing once the mark is stored.
+            response.body = emptyWhenStored && answer.status == 200 && answer.body.find("PRIZNAK") == std::string::npos
+                                ? std::string()
+                                : answer.body;
+        } else {
+            response.contentType = jsonType;
+            response.body = answer.body;
+        }
+        if (log && !answer.note.empty()) {
+            std::string line = "note: ";
+            appendSafe(line, answer.note, 200);
+            log(line);
+        }
+        return response;
     }
 
-    void reply(const httplib::Request& req, httplib::Response& res, const ApiReply& answer) {
-        remember(req, answer.login);
-        res.status = answer.status;
-        res.set_content(answer.body, std::string(jsonType));
+    HttpResponse handle(const HttpRequest& request) {
+        try {
+            return route(request);
+        } catch (const std::exception& e) {
+            if (log) log(std::string("error: ") + e.what());
+        } catch (...) {
+            if (log) log("error: unknown");
+        }
+        HttpResponse response;
+        response.status = 500;
+        response.contentType = "text/plain; charset=utf-8";
+        response.body = "internal error\n";
+        return response;
     }
 
-    // The API's forms are read here rather than by the library, whose own form reader
-    // refuses bodies above 8 KB: a sign-out carrying many marks is larger than that.
-    void postForm(const std::string& pattern, ApiReply (ServiceApi::*call)(const Fields&) const) {
-        server.Post(pattern, [this, call](const httplib::Request& req, httplib::Response& res,
-                                          const httplib::ContentReader& reader) {
-            std::string body;
-            bool tooLarge = false;
-            reader([&](const char* data, std::size_t length) {
-                if (body.size() + length > maxFormBytes) {
-                    tooLarge = true;
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
-            if (tooLarge) {
-                res.status = 413;
-                return;
-            }
-            httplib::Params params;
-            httplib::detail::parse_query_text(body, params);
-            reply(req, res, (api.get()->*call)(toFields(params)));
-        });
+    HttpResponse route(const HttpRequest& request) {
+        const Caller caller{request.peer};
+        const bool head = request.method == "HEAD";
+        if (request.method == "POST" && (request.path == checkPath || request.path == updatePath)) {
+            const auto type = request.header("content-type");
+            if (type && type->rfind("application/x-www-form-urlencoded", 0) != 0) return html(415, "");
+            const Fields fields = parseFields(request.body);
+            return request.path == checkPath ? reply(api->check(fields, caller), false)
+                                             : reply(api->update(fields, caller), true);
+        }
+        if (request.method != "GET" && !head) return html(404, WebPages::notFound());
+        HttpResponse response = get(request, caller);
+        response.headOnly = head;
+        return response;
     }
 
-    void routes() {
-        server.Get("/api3/books.php", [this](const httplib::Request& req, httplib::Response& res) {
-            reply(req, res, api->books(toFields(req.params)));
-        });
-        postForm("/api3/check_uncript.php", &ServiceApi::check);
-        postForm("/api3/update_uncript.php", &ServiceApi::update);
-
-        server.Get(R"(/packages/(\d{1,9})\.zip)", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!serveFile(res, contentDir / (req.matches[1].str() + ".zip"), "application/zip")) res.status = 404;
-        });
-        server.Get(R"(/covers/(\d{1,9})\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-            serveCover(res, req.matches[1].str());
-        });
+    HttpResponse get(const HttpRequest& request, const Caller& caller) {
+        static const std::regex package(R"(/packages/(\d{1,9})\.zip)");
+        static const std::regex cover(R"(/covers/(\d{1,9})\.png)");
+        std::smatch match;
+        if (request.path == booksPath) return reply(api->books(parseFields(request.query), caller), false);
+        if (std::regex_match(request.path, match, package))
+            return file(request, contentDir / (match[1].str() + ".zip"), "application/zip");
+        if (std::regex_match(request.path, match, cover)) return coverOf(request, match[1].str());
         // The app's built-in collection (445) has its cover at this fixed address of the service.
-        server.Get("/upload/iblock/9ca/math_1g_1p.png",
-                   [this](const httplib::Request&, httplib::Response& res) { serveCover(res, "445"); });
-        server.Get("/contact", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/contact/"); });
-        server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
-            if (auto html = WebPages::page(req.path)) {
-                res.set_content(*html, std::string(htmlType));
-            } else {
-                res.status = 404;
-                res.set_content(WebPages::notFound(), std::string(htmlType));
-            }
-        });
-
-        server.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown";
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {}
-            if (log) log("error: " + what);
-            res.status = 500;
-            res.set_content("internal error\n", "text/plain; charset=utf-8");
-        });
-        server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            const std::string login = takeLogin(req);
-            if (log) log(logLine(req.method, req.path, login, res.status));
-        });
+        if (request.path == "/upload/iblock/9ca/math_1g_1p.png") return coverOf(request, "445");
+        if (request.path == "/contact") {
+            HttpResponse response = html(302, "");
+            response.headers.emplace_back("Location", "/contact/");
+            return response;
+        }
+        if (auto page = WebPages::page(request.path)) return html(200, *page);
+        return html(404, WebPages::notFound());
     }
 
-    void serveCover(httplib::Response& res, const std::string& code) {
+    HttpResponse file(const HttpRequest& request, const fs::path& path, std::string_view type) const {
+        if (auto answer = FileAnswer::make(path, type, request.header("range"))) return *answer;
+        return html(404, WebPages::notFound());
+    }
+
+    HttpResponse coverOf(const HttpRequest& request, const std::string& code) const {
         // A machine without an SVG-to-PNG converter at build time has only the SVG source.
         const fs::path covers = contentDir / "covers";
-        if (!serveFile(res, covers / (code + ".png"), "image/png") &&
-            !serveFile(res, covers / (code + ".svg"), "image/svg+xml"))
-            res.status = 404;
+        if (auto png = FileAnswer::make(covers / (code + ".png"), "image/png", request.header("range"))) return *png;
+        return file(request, covers / (code + ".svg"), "image/svg+xml");
     }
 };
 
-DemoService::DemoService(const Catalogue& catalogue, AccountStore& store, fs::path contentDir, LogSink log)
-    : impl_(std::make_unique<Impl>(catalogue, store, std::move(contentDir), std::move(log))) {
-    // The library's default also sets SO_REUSEPORT, which lets a second service bind the
-    // same port and silently take half of the requests (with another database). Only
-    // SO_REUSEADDR is kept: a restarted service may take its port back at once.
-    impl_->server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    impl_->server.set_payload_max_length(maxFormBytes);
-    impl_->server.set_read_timeout(10, 0);
-    impl_->server.set_write_timeout(30, 0);
-    impl_->routes();
-}
+DemoService::DemoService(const Catalogue& catalogue, AccountStore& store, fs::path contentDir, LogSink log,
+                         DemoServiceOptions options)
+    : impl_(std::make_unique<Impl>(catalogue, store, std::move(contentDir), std::move(log), withFormLimit(options))) {}
 
 DemoService::~DemoService() {
     stop();
 }
 
 int DemoService::bind(int port) {
-    auto& server = impl_->server;
-    const bool bound = port == 0 ? (impl_->port = server.bind_to_any_port("127.0.0.1")) > 0
-                                 : server.bind_to_port("127.0.0.1", port) && (impl_->port = port) > 0;
-    if (!bound) {
+    impl_->port = impl_->server.bind(port);
+    if (impl_->port <= 0) {
         impl_->port = -1;
         return -1;
     }
-    impl_->api = std::make_unique<ServiceApi>(impl_->catalogue, impl_->store, baseUrl());
+    impl_->api = std::make_unique<ServiceApi>(impl_->catalogue, impl_->store, baseUrl(), impl_->options.throttle);
     return impl_->port;
 }
 
 bool DemoService::listen() {
-    return impl_->port > 0 && impl_->server.listen_after_bind();
+    return impl_->port > 0 && impl_->server.run();
 }
 
 void DemoService::stop() {
-    if (impl_->server.is_running()) impl_->server.stop();
+    impl_->server.stop();
 }
 
 bool DemoService::isRunning() const {
-    return impl_->server.is_running();
+    return impl_->server.isRunning();
 }
 
 std::string DemoService::baseUrl() const {

@@ -2,6 +2,8 @@
 
 #include "AccountStore.h"
 #include "Catalogue.h"
+#include "HttpServer.h"
+#include "SignInThrottle.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -11,6 +13,16 @@
 #include <string_view>
 
 namespace tovika::demo {
+
+/// What a service run may be tuned in: client limits, the sign-in throttle and the form
+/// of the API's answers.
+struct DemoServiceOptions {
+    ServerLimits limits;
+    ThrottleSettings throttle;
+    /// Send every API answer the way a PHP service with default settings does: as
+    /// "text/html; charset=UTF-8", and with an empty body where such a service prints nothing.
+    bool answerLikePhp = false;
+};
 
 /// The local demo service: the HTTP server on the loopback interface with the API,
 /// the package archives, the cover pictures and the web pages.
@@ -23,7 +35,8 @@ public:
     static constexpr std::size_t maxFormBytes = 4u << 20;
 
     /// `contentDir` holds the package archives "<code>.zip" and the covers "covers/<code>.png".
-    DemoService(const Catalogue& catalogue, AccountStore& store, std::filesystem::path contentDir, LogSink log);
+    DemoService(const Catalogue& catalogue, AccountStore& store, std::filesystem::path contentDir, LogSink log,
+                DemoServiceOptions options = {});
     ~DemoService();
     DemoService(const DemoService&) = delete;
     DemoService& operator=(const DemoService&) = delete;
@@ -33,7 +46,7 @@ public:
     int bind(int port);
     /// Serves until stop() is called; false when it could not serve.
     bool listen();
-    /// Stops listen(); safe from any thread.
+    /// Stops listen() promptly, whatever the clients do; safe from any thread.
     void stop();
     /// True while listen() serves.
     bool isRunning() const;

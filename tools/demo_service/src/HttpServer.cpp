@@ -1,0 +1,442 @@
+#include "HttpServer.h"
+
+#include "WorkerPool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tovika::demo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr auto noDeadline = Clock::time_point::max();
+
+enum class Phase : std::uint8_t { Reading, Working, Holding, Writing };
+
+struct Connection {
+    int fd = -1;
+    std::string peer;
+    RequestReader reader;
+    Phase phase = Phase::Reading;
+    Clock::time_point deadline;
+    Clock::time_point since; ///< when it began waiting for its current request
+    bool headersSeen = false;
+    bool keepAlive = true;
+    HttpResponse held;
+    std::string out;
+    std::size_t outPos = 0;
+    int file = -1;
+    std::uint64_t fileNext = 0;
+    std::uint64_t fileLeft = 0;
+
+    explicit Connection(RequestLimits limits) : reader(limits) {}
+    ~Connection() {
+        if (file >= 0) ::close(file);
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct Done {
+    std::uint64_t id;
+    std::string method;
+    std::string path;
+    HttpResponse response;
+};
+
+} // namespace
+
+struct HttpServer::Impl {
+    ServerLimits limits;
+    Handler handler;
+    LaneOf laneOf;
+    Logger logger;
+    int listenFd = -1;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::size_t> inFlightBytes{0};
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    std::uint64_t nextId = 1;
+    std::mutex doneMutex;
+    std::vector<Done> done;
+    std::unique_ptr<WorkerPool> general;
+    std::unique_ptr<WorkerPool> credentials;
+
+    void wake() {
+        const char byte = 1;
+        [[maybe_unused]] const auto ignored = ::write(wakeWrite, &byte, 1);
+    }
+
+    void log(std::string_view method, std::string_view path, const HttpResponse& response) {
+        if (logger) logger(method, path, response);
+    }
+
+    void close(std::uint64_t id) { connections.erase(id); }
+
+    void acceptAll(Clock::time_point now) {
+        for (;;) {
+            if (connections.size() >= limits.maxConnections && !evictIdle()) return;
+            sockaddr_in address{};
+            socklen_t length = sizeof address;
+            const int fd =
+                ::accept4(listenFd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) return;
+            // Every answer goes out in one write; without this a kept-alive client's delayed
+            // acknowledgement would still hold a second segment back.
+            int yes = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            auto connection = std::make_unique<Connection>(limits.request);
+            connection->fd = fd;
+            char text[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+            connection->peer = text;
+            connection->since = now;
+            connection->deadline = now + limits.headerTimeout;
+            connections.emplace(nextId++, std::move(connection));
+        }
+    }
+
+    // At the connection cap, the reader that has waited longest makes room: an idle or
+    // slow client must not keep a new one out.
+    bool evictIdle() {
+        auto oldest = connections.end();
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->second->phase == Phase::Reading &&
+                (oldest == connections.end() || it->second->since < oldest->second->since))
+                oldest = it;
+        if (oldest == connections.end()) return false;
+        connections.erase(oldest);
+        return true;
+    }
+
+    void refuse(std::uint64_t id, Connection& c, int status) {
+        HttpResponse response;
+        response.status = status;
+        response.contentType = "text/plain; charset=utf-8";
+        response.body = std::string(reasonPhrase(status)) + "\n";
+        response.close = true;
+        log("-", "-", response);
+        beginWrite(id, c, std::move(response), Clock::now());
+    }
+
+    void readFrom(std::uint64_t id, Connection& c, Clock::time_point now) {
+        char buffer[chunkBytes];
+        const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (got <= 0) {
+            // The client went away; whatever part of a request it sent is dropped unanswered.
+            close(id);
+            return;
+        }
+        const bool wasStarted = c.reader.started();
+        const auto state = c.reader.feed(buffer, static_cast<std::size_t>(got));
+        if (!wasStarted) c.deadline = now + limits.headerTimeout;
+        afterFeed(id, c, state, now);
+    }
+
+    void afterFeed(std::uint64_t id, Connection& c, RequestReader::State state, Clock::time_point now) {
+        if (state == RequestReader::State::Failed) {
+            refuse(id, c, c.reader.failureStatus());
+            return;
+        }
+        if (c.reader.headersDone() && !c.headersSeen) {
+            c.headersSeen = true;
+            c.deadline = now + limits.bodyTimeout;
+            if (c.reader.takeContinueRequest()) {
+                static constexpr std::string_view go = "HTTP/1.1 100 Continue\r\n\r\n";
+                [[maybe_unused]] const auto ignored = ::send(c.fd, go.data(), go.size(), MSG_NOSIGNAL);
+            }
+        }
+        if (state == RequestReader::State::Complete) dispatch(id, c);
+    }
+
+    void dispatch(std::uint64_t id, Connection& c) {
+        c.keepAlive = c.reader.keepAlive();
+        auto request = std::make_shared<HttpRequest>(c.reader.take());
+        request->peer = c.peer;
+        c.phase = Phase::Working;
+        c.deadline = noDeadline;
+        c.headersSeen = false;
+        const std::size_t bytes = request->body.size();
+        inFlightBytes += bytes;
+        auto job = [this, id, request, bytes] {
+            HttpResponse response;
+            try {
+                response = handler(*request);
+            } catch (...) {
+                response = {};
+                response.status = 500;
+                response.contentType = "text/plain; charset=utf-8";
+                response.body = "internal error\n";
+            }
+            const std::string method = request->method;
+            const std::string path = request->path;
+            request->body.clear();
+            request->body.shrink_to_fit();
+            inFlightBytes -= bytes;
+            {
+                std::lock_guard lock(doneMutex);
+                done.push_back({id, method, path, std::move(response)});
+            }
+            wake();
+        };
+        (laneOf && laneOf(*request) == Lane::Credentials ? credentials : general)->post(std::move(job));
+    }
+
+    void answer(std::uint64_t id, Connection& c, HttpResponse response, Clock::time_point now) {
+        if (response.notBefore > now) {
+            c.phase = Phase::Holding;
+            c.deadline = response.notBefore;
+            c.held = std::move(response);
+            return;
+        }
+        beginWrite(id, c, std::move(response), now);
+    }
+
+    void beginWrite(std::uint64_t id, Connection& c, HttpResponse response, Clock::time_point now) {
+        const bool hasFile = !response.file.empty();
+        const std::uint64_t length = hasFile ? response.fileLength : response.body.size();
+        c.keepAlive = c.keepAlive && !response.close && !stopping;
+        c.out = responseHead(response, length, c.keepAlive);
+        c.outPos = 0;
+        if (response.headOnly) {
+            // Nothing more to send.
+        } else if (hasFile) {
+            c.file = ::open(response.file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (c.file < 0) {
+                close(id);
+                return;
+            }
+            c.fileNext = response.fileOffset;
+            c.fileLeft = response.fileLength;
+            refill(c);
+        } else {
+            // Head and body in one buffer, so that the answer leaves in one write.
+            c.out += response.body;
+        }
+        c.phase = Phase::Writing;
+        c.deadline = now + limits.writeTimeout;
+        writeTo(id, c, now);
+    }
+
+    bool refill(Connection& c) {
+        if (c.fileLeft == 0) return false;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, chunkBytes));
+        const std::size_t start = c.out.size();
+        c.out.resize(start + want);
+        const ssize_t got = ::pread(c.file, c.out.data() + start, want, static_cast<off_t>(c.fileNext));
+        if (got <= 0) {
+            c.out.resize(start);
+            c.fileLeft = 0;
+            return false;
+        }
+        c.out.resize(start + static_cast<std::size_t>(got));
+        c.fileNext += static_cast<std::uint64_t>(got);
+        c.fileLeft -= static_cast<std::uint64_t>(got);
+        return true;
+    }
+
+    void writeTo(std::uint64_t id, Connection& c, Clock::time_point now) {
+        for (;;) {
+            if (c.outPos == c.out.size()) {
+                c.out.clear();
+                c.outPos = 0;
+                if (c.fileLeft > 0 && !refill(c)) {
+                    close(id); // the file shrank under us: the promised length cannot be kept
+                    return;
+                }
+                if (c.out.empty()) {
+                    finishWrite(id, c, now);
+                    return;
+                }
+            }
+            const ssize_t sent = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+            if (sent <= 0) {
+                close(id);
+                return;
+            }
+            c.outPos += static_cast<std::size_t>(sent);
+            c.deadline = now + limits.writeTimeout;
+        }
+    }
+
+    void finishWrite(std::uint64_t id, Connection& c, Clock::time_point now) {
+        if (c.file >= 0) {
+            ::close(c.file);
+            c.file = -1;
+        }
+        if (!c.keepAlive) {
+            close(id);
+            return;
+        }
+        c.phase = Phase::Reading;
+        c.since = now;
+        c.out.shrink_to_fit();
+        c.deadline = now + (c.reader.started() ? limits.headerTimeout : limits.idleTimeout);
+        // A pipelined request may already be buffered.
+        if (c.reader.buffered() > 0) afterFeed(id, c, c.reader.feed(nullptr, 0), now);
+    }
+
+    void expire(std::uint64_t id, Connection& c, Clock::time_point now) {
+        switch (c.phase) {
+        case Phase::Reading:
+            // A request begun and not finished in time is answered 408 and never processed.
+            if (c.reader.started())
+                refuse(id, c, 408);
+            else
+                close(id);
+            break;
+        case Phase::Holding: beginWrite(id, c, std::move(c.held), now); break;
+        case Phase::Writing: close(id); break;
+        case Phase::Working: break;
+        }
+    }
+
+    std::size_t bufferedBytes() const {
+        std::size_t total = inFlightBytes;
+        for (const auto& [id, c] : connections) total += c->reader.buffered();
+        return total;
+    }
+
+    void loop() {
+        std::vector<pollfd> fds;
+        std::vector<std::uint64_t> ids;
+        while (!stopping) {
+            fds.clear();
+            ids.clear();
+            fds.push_back({wakeRead, POLLIN, 0});
+            fds.push_back({listenFd, static_cast<short>(connections.size() < limits.maxConnections ? POLLIN : 0), 0});
+            // Over the memory budget, bodies being received wait; heads and answers go on.
+            const bool memoryFull = bufferedBytes() > limits.maxBufferedBytes;
+            auto nearest = Clock::now() + std::chrono::seconds(1);
+            for (const auto& [id, c] : connections) {
+                short events = 0;
+                if (c->phase == Phase::Reading && !(memoryFull && c->reader.headersDone())) events = POLLIN;
+                if (c->phase == Phase::Writing) events = POLLOUT;
+                fds.push_back({c->fd, events, 0});
+                ids.push_back(id);
+                nearest = std::min(nearest, c->deadline);
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
+            const int ready =
+                ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 1000)));
+            if (ready < 0 && errno != EINTR) break;
+            if (stopping) break;
+            const auto now = Clock::now();
+            if (fds[0].revents) {
+                char drain[256];
+                while (::read(wakeRead, drain, sizeof drain) > 0) {}
+            }
+            std::vector<Done> finished;
+            {
+                std::lock_guard lock(doneMutex);
+                finished.swap(done);
+            }
+            for (auto& item : finished) {
+                const auto it = connections.find(item.id);
+                if (it == connections.end()) continue;
+                log(item.method, item.path, item.response);
+                answer(item.id, *it->second, std::move(item.response), now);
+            }
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const short events = fds[i + 2].revents;
+                if (!events) continue;
+                const auto it = connections.find(ids[i]);
+                if (it == connections.end()) continue;
+                Connection& c = *it->second;
+                if (c.phase == Phase::Reading)
+                    readFrom(ids[i], c, now);
+                else if (c.phase == Phase::Writing)
+                    writeTo(ids[i], c, now);
+            }
+            if (fds[1].revents) acceptAll(now);
+            std::vector<std::uint64_t> due;
+            for (const auto& [id, c] : connections)
+                if (c->deadline <= now) due.push_back(id);
+            for (const auto id : due)
+                if (const auto it = connections.find(id); it != connections.end()) expire(id, *it->second, now);
+        }
+    }
+};
+
+HttpServer::HttpServer(ServerLimits limits, Handler handler, LaneOf lane, Logger logger)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->limits = limits;
+    impl_->handler = std::move(handler);
+    impl_->laneOf = std::move(lane);
+    impl_->logger = std::move(logger);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        impl_->wakeRead = pipeFds[0];
+        impl_->wakeWrite = pipeFds[1];
+    }
+}
+
+HttpServer::~HttpServer() {
+    stop();
+    while (running_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (impl_->listenFd >= 0) ::close(impl_->listenFd);
+    ::close(impl_->wakeRead);
+    ::close(impl_->wakeWrite);
+}
+
+int HttpServer::bind(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // Only SO_REUSEADDR: a restarted service may take its port back at once. SO_REUSEPORT
+    // would let a second service bind the same port and silently take half of the requests.
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // The system's usual backlog: a burst of connections waits in the kernel instead of being dropped.
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (impl_->listenFd >= 0) ::close(impl_->listenFd);
+    impl_->listenFd = fd;
+    return ntohs(address.sin_port);
+}
+
+bool HttpServer::run() {
+    if (impl_->listenFd < 0 || impl_->stopping) return false;
+    const std::size_t processors = std::max(2u, std::thread::hardware_concurrency());
+    impl_->general = std::make_unique<WorkerPool>(std::max<std::size_t>(1, impl_->limits.generalWorkers), 0);
+    impl_->credentials = std::make_unique<WorkerPool>(
+        impl_->limits.credentialWorkers ? impl_->limits.credentialWorkers : processors, 10);
+    running_ = true;
+    impl_->loop();
+    // Connections close first, so that no client waits for the workers' last answers.
+    impl_->connections.clear();
+    impl_->general->stop();
+    impl_->credentials->stop();
+    impl_->done.clear();
+    running_ = false;
+    return true;
+}
+
+void HttpServer::stop() {
+    impl_->stopping = true;
+    impl_->wake();
+}
+
+} // namespace tovika::demo
