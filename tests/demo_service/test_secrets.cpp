@@ -120,6 +120,14 @@ TEST_F(Secrets, AddAccountRefusesWhatItCannotStoreSafely) {
         {"no password at all", {"add-account", "--data-dir", dir, "--login", "ivan"}, ""},
         {"no login", {"add-account", "--data-dir", dir}, "secret\n"},
         {"login with a line break", {"add-account", "--data-dir", dir, "--login", "iv\nan"}, "secret\n"},
+        {"login that is not UTF-8", {"add-account", "--data-dir", dir, "--login", "iv\xff\xfe"}, "secret\n"},
+        {"login with an overlong form",
+         {"add-account", "--data-dir", dir, "--login",
+          "iv\xc0\xaf"
+          "an"},
+         "secret\n"},
+        {"password with a NUL", {"add-account", "--data-dir", dir, "--login", "ivan"}, std::string("sec\0ret\n", 8)},
+        {"password with a tab", {"add-account", "--data-dir", dir, "--login", "ivan"}, "sec\tret\n"},
         {"collections that are not codes",
          {"add-account", "--data-dir", dir, "--login", "ivan", "--collections", "101,x"},
          "secret\n"},
@@ -129,4 +137,9 @@ TEST_F(Secrets, AddAccountRefusesWhatItCannotStoreSafely) {
         EXPECT_NE(cli(c.args, c.input), 0);
     }
     EXPECT_EQ(signIn("ivan", "secret"), (ordered_json{{"PRIZNAK", "1"}}));
+    // Nothing was stored for any of them, the login that is not UTF-8 included.
+    for (const std::string login : {"ivan", "iv\xff\xfe",
+                                    "iv\xc0\xaf"
+                                    "an"})
+        EXPECT_EQ(cli({"marks", "--data-dir", dir, "--login", login}), 1) << "no account " << login;
 }

@@ -24,7 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t chunkBytes = 64 * 1024;
 constexpr auto noDeadline = Clock::time_point::max();
 
-enum class Phase : std::uint8_t { Reading, Working, Holding, Writing };
+enum class Phase : std::uint8_t { Reading, Working, Holding, Writing, Draining };
+// After an answer that ends the connection, what the client still sends is read and
+// dropped for a moment: closing with unread data would reset the connection, and the
+// client could lose the answer (a 413 or 431 it should see).
+constexpr auto lingerTime = std::chrono::milliseconds(1000);
+constexpr std::size_t lingerBytes = 8u << 20;
 
 struct Connection {
     int fd = -1;
@@ -41,6 +46,7 @@ struct Connection {
     int file = -1;
     std::uint64_t fileNext = 0;
     std::uint64_t fileLeft = 0;
+    std::size_t drained = 0;
 
     explicit Connection(RequestLimits limits) : reader(limits) {}
     ~Connection() {
@@ -114,7 +120,7 @@ struct HttpServer::Impl {
     bool evictIdle() {
         auto oldest = connections.end();
         for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (it->second->phase == Phase::Reading &&
+            if ((it->second->phase == Phase::Reading || it->second->phase == Phase::Draining) &&
                 (oldest == connections.end() || it->second->since < oldest->second->since))
                 oldest = it;
         if (oldest == connections.end()) return false;
@@ -280,7 +286,9 @@ struct HttpServer::Impl {
             c.file = -1;
         }
         if (!c.keepAlive) {
-            close(id);
+            ::shutdown(c.fd, SHUT_WR);
+            c.phase = Phase::Draining;
+            c.deadline = now + lingerTime;
             return;
         }
         c.phase = Phase::Reading;
@@ -289,6 +297,14 @@ struct HttpServer::Impl {
         c.deadline = now + (c.reader.started() ? limits.headerTimeout : limits.idleTimeout);
         // A pipelined request may already be buffered.
         if (c.reader.buffered() > 0) afterFeed(id, c, c.reader.feed(nullptr, 0), now);
+    }
+
+    void drain(std::uint64_t id, Connection& c) {
+        char buffer[chunkBytes];
+        const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        c.drained += got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (got <= 0 || c.drained > lingerBytes) close(id);
     }
 
     void expire(std::uint64_t id, Connection& c, Clock::time_point now) {
@@ -301,7 +317,8 @@ struct HttpServer::Impl {
                 close(id);
             break;
         case Phase::Holding: beginWrite(id, c, std::move(c.held), now); break;
-        case Phase::Writing: close(id); break;
+        case Phase::Writing:
+        case Phase::Draining: close(id); break;
         case Phase::Working: break;
         }
     }
@@ -319,18 +336,23 @@ struct HttpServer::Impl {
             fds.clear();
             ids.clear();
             fds.push_back({wakeRead, POLLIN, 0});
-            fds.push_back({listenFd, static_cast<short>(connections.size() < limits.maxConnections ? POLLIN : 0), 0});
+            fds.push_back({listenFd, 0, 0});
+            bool evictable = false;
             // Over the memory budget, bodies being received wait; heads and answers go on.
             const bool memoryFull = bufferedBytes() > limits.maxBufferedBytes;
             auto nearest = Clock::now() + std::chrono::seconds(1);
             for (const auto& [id, c] : connections) {
                 short events = 0;
                 if (c->phase == Phase::Reading && !(memoryFull && c->reader.headersDone())) events = POLLIN;
+                if (c->phase == Phase::Draining) events = POLLIN;
                 if (c->phase == Phase::Writing) events = POLLOUT;
                 fds.push_back({c->fd, events, 0});
+                evictable = evictable || c->phase == Phase::Reading || c->phase == Phase::Draining;
                 ids.push_back(id);
                 nearest = std::min(nearest, c->deadline);
             }
+            // At the cap, new clients are taken only when an idle one can make room.
+            if (connections.size() < limits.maxConnections || evictable) fds[1].events = POLLIN;
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
             const int ready =
                 ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 1000)));
@@ -362,6 +384,8 @@ struct HttpServer::Impl {
                     readFrom(ids[i], c, now);
                 else if (c.phase == Phase::Writing)
                     writeTo(ids[i], c, now);
+                else if (c.phase == Phase::Draining)
+                    drain(ids[i], c);
             }
             if (fds[1].revents) acceptAll(now);
             std::vector<std::uint64_t> due;
@@ -421,6 +445,8 @@ bool HttpServer::run() {
     if (impl_->listenFd < 0 || impl_->stopping) return false;
     const std::size_t processors = std::max(2u, std::thread::hardware_concurrency());
     impl_->general = std::make_unique<WorkerPool>(std::max<std::size_t>(1, impl_->limits.generalWorkers), 0);
+    // As many hashing workers as processors (more would only share the same CPUs), at a
+    // lower priority: a cheap request then gets a processor at once, even while they hash.
     impl_->credentials = std::make_unique<WorkerPool>(
         impl_->limits.credentialWorkers ? impl_->limits.credentialWorkers : processors, 10);
     running_ = true;

@@ -32,7 +32,7 @@ struct ServerLimits {
 class HttpServer {
 public:
     /// Requests that check a password go to their own pool of low-priority workers, so
-    /// that hashing never keeps cheap requests waiting.
+    /// that cheap requests neither queue behind password hashing nor wait for a processor.
     enum class Lane : std::uint8_t { General, Credentials };
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     using LaneOf = std::function<Lane(const HttpRequest&)>;
