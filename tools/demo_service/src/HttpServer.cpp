@@ -47,6 +47,7 @@ struct Connection {
     std::uint64_t fileNext = 0;
     std::uint64_t fileLeft = 0;
     std::size_t drained = 0;
+    bool gone = false; ///< the client hung up while its request was being worked on
 
     explicit Connection(RequestLimits limits) : reader(limits) {}
     ~Connection() {
@@ -203,6 +204,10 @@ struct HttpServer::Impl {
     }
 
     void answer(std::uint64_t id, Connection& c, HttpResponse response, Clock::time_point now) {
+        if (c.gone) {
+            close(id);
+            return;
+        }
         if (response.notBefore > now) {
             c.phase = Phase::Holding;
             c.deadline = response.notBefore;
@@ -346,7 +351,8 @@ struct HttpServer::Impl {
                 if (c->phase == Phase::Reading && !(memoryFull && c->reader.headersDone())) events = POLLIN;
                 if (c->phase == Phase::Draining) events = POLLIN;
                 if (c->phase == Phase::Writing) events = POLLOUT;
-                fds.push_back({c->fd, events, 0});
+                // A hung-up client is not polled again: poll would report it at once, every time.
+                fds.push_back({c->gone ? -1 : c->fd, events, 0});
                 evictable = evictable || c->phase == Phase::Reading || c->phase == Phase::Draining;
                 ids.push_back(id);
                 nearest = std::min(nearest, c->deadline);
@@ -380,7 +386,11 @@ struct HttpServer::Impl {
                 const auto it = connections.find(ids[i]);
                 if (it == connections.end()) continue;
                 Connection& c = *it->second;
-                if (c.phase == Phase::Reading)
+                if (c.phase == Phase::Working)
+                    c.gone = true;
+                else if (c.phase == Phase::Holding)
+                    close(ids[i]); // nobody waits for the held answer any more
+                else if (c.phase == Phase::Reading)
                     readFrom(ids[i], c, now);
                 else if (c.phase == Phase::Writing)
                     writeTo(ids[i], c, now);
