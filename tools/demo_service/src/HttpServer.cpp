@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "ResponseWriter.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
@@ -41,17 +42,12 @@ struct Connection {
     bool headersSeen = false;
     bool keepAlive = true;
     HttpResponse held;
-    std::string out;
-    std::size_t outPos = 0;
-    int file = -1;
-    std::uint64_t fileNext = 0;
-    std::uint64_t fileLeft = 0;
+    ResponseWriter writer;
     std::size_t drained = 0;
     bool gone = false; ///< the client hung up while its request was being worked on
 
     explicit Connection(RequestLimits limits) : reader(limits) {}
     ~Connection() {
-        if (file >= 0) ::close(file);
         if (fd >= 0) ::close(fd);
     }
 };
@@ -218,78 +214,28 @@ struct HttpServer::Impl {
     }
 
     void beginWrite(std::uint64_t id, Connection& c, HttpResponse response, Clock::time_point now) {
-        const bool hasFile = !response.file.empty();
-        const std::uint64_t length = hasFile ? response.fileLength : response.body.size();
         c.keepAlive = c.keepAlive && !response.close && !stopping;
-        c.out = responseHead(response, length, c.keepAlive);
-        c.outPos = 0;
-        if (response.headOnly) {
-            // Nothing more to send.
-        } else if (hasFile) {
-            c.file = ::open(response.file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (c.file < 0) {
-                close(id);
-                return;
-            }
-            c.fileNext = response.fileOffset;
-            c.fileLeft = response.fileLength;
-            refill(c);
-        } else {
-            // Head and body in one buffer, so that the answer leaves in one write.
-            c.out += response.body;
+        if (!c.writer.start(response, c.keepAlive)) {
+            close(id);
+            return;
         }
         c.phase = Phase::Writing;
         c.deadline = now + limits.writeTimeout;
         writeTo(id, c, now);
     }
 
-    bool refill(Connection& c) {
-        if (c.fileLeft == 0) return false;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, chunkBytes));
-        const std::size_t start = c.out.size();
-        c.out.resize(start + want);
-        const ssize_t got = ::pread(c.file, c.out.data() + start, want, static_cast<off_t>(c.fileNext));
-        if (got <= 0) {
-            c.out.resize(start);
-            c.fileLeft = 0;
-            return false;
-        }
-        c.out.resize(start + static_cast<std::size_t>(got));
-        c.fileNext += static_cast<std::uint64_t>(got);
-        c.fileLeft -= static_cast<std::uint64_t>(got);
-        return true;
-    }
-
     void writeTo(std::uint64_t id, Connection& c, Clock::time_point now) {
-        for (;;) {
-            if (c.outPos == c.out.size()) {
-                c.out.clear();
-                c.outPos = 0;
-                if (c.fileLeft > 0 && !refill(c)) {
-                    close(id); // the file shrank under us: the promised length cannot be kept
-                    return;
-                }
-                if (c.out.empty()) {
-                    finishWrite(id, c, now);
-                    return;
-                }
-            }
-            const ssize_t sent = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-            if (sent <= 0) {
-                close(id);
-                return;
-            }
-            c.outPos += static_cast<std::size_t>(sent);
-            c.deadline = now + limits.writeTimeout;
+        bool sentSome = false;
+        switch (c.writer.send(c.fd, sentSome)) {
+        case ResponseWriter::Progress::Again:
+            if (sentSome) c.deadline = now + limits.writeTimeout;
+            break;
+        case ResponseWriter::Progress::Finished: finishWrite(id, c, now); break;
+        case ResponseWriter::Progress::Failed: close(id); break;
         }
     }
 
     void finishWrite(std::uint64_t id, Connection& c, Clock::time_point now) {
-        if (c.file >= 0) {
-            ::close(c.file);
-            c.file = -1;
-        }
         if (!c.keepAlive) {
             ::shutdown(c.fd, SHUT_WR);
             c.phase = Phase::Draining;
@@ -298,7 +244,6 @@ struct HttpServer::Impl {
         }
         c.phase = Phase::Reading;
         c.since = now;
-        c.out.shrink_to_fit();
         c.deadline = now + (c.reader.started() ? limits.headerTimeout : limits.idleTimeout);
         // A pipelined request may already be buffered.
         if (c.reader.buffered() > 0) afterFeed(id, c, c.reader.feed(nullptr, 0), now);
