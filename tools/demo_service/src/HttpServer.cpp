@@ -44,7 +44,8 @@ struct Connection {
     HttpResponse held;
     ResponseWriter writer;
     std::size_t drained = 0;
-    bool gone = false; ///< the client hung up while its request was being worked on
+    bool gone = false;    ///< the client hung up while its request was being worked on
+    bool recheck = false; ///< buffered bytes may hold the next request
 
     explicit Connection(RequestLimits limits) : reader(limits) {}
     ~Connection() {
@@ -75,7 +76,6 @@ struct HttpServer::Impl {
     std::uint64_t nextId = 1;
     std::mutex doneMutex;
     std::vector<Done> done;
-    std::unique_ptr<WorkerPool> general;
     std::unique_ptr<WorkerPool> credentials;
 
     void wake() {
@@ -175,16 +175,16 @@ struct HttpServer::Impl {
         c.headersSeen = false;
         const std::size_t bytes = request->body.size();
         inFlightBytes += bytes;
+        if (!laneOf || laneOf(*request) == Lane::General) {
+            // Cheap work is done right here: no hand-over to another thread and back.
+            HttpResponse response = respond(*request);
+            inFlightBytes -= bytes;
+            log(request->method, request->path, response);
+            answer(id, c, std::move(response), Clock::now());
+            return;
+        }
         auto job = [this, id, request, bytes] {
-            HttpResponse response;
-            try {
-                response = handler(*request);
-            } catch (...) {
-                response = {};
-                response.status = 500;
-                response.contentType = "text/plain; charset=utf-8";
-                response.body = "internal error\n";
-            }
+            HttpResponse response = respond(*request);
             const std::string method = request->method;
             const std::string path = request->path;
             request->body.clear();
@@ -196,7 +196,19 @@ struct HttpServer::Impl {
             }
             wake();
         };
-        (laneOf && laneOf(*request) == Lane::Credentials ? credentials : general)->post(std::move(job));
+        credentials->post(std::move(job));
+    }
+
+    HttpResponse respond(const HttpRequest& request) const {
+        try {
+            return handler(request);
+        } catch (...) {
+            HttpResponse response;
+            response.status = 500;
+            response.contentType = "text/plain; charset=utf-8";
+            response.body = "internal error\n";
+            return response;
+        }
     }
 
     void answer(std::uint64_t id, Connection& c, HttpResponse response, Clock::time_point now) {
@@ -230,12 +242,12 @@ struct HttpServer::Impl {
         case ResponseWriter::Progress::Again:
             if (sentSome) c.deadline = now + limits.writeTimeout;
             break;
-        case ResponseWriter::Progress::Finished: finishWrite(id, c, now); break;
+        case ResponseWriter::Progress::Finished: finishWrite(c, now); break;
         case ResponseWriter::Progress::Failed: close(id); break;
         }
     }
 
-    void finishWrite(std::uint64_t id, Connection& c, Clock::time_point now) {
+    void finishWrite(Connection& c, Clock::time_point now) {
         if (!c.keepAlive) {
             ::shutdown(c.fd, SHUT_WR);
             c.phase = Phase::Draining;
@@ -245,8 +257,9 @@ struct HttpServer::Impl {
         c.phase = Phase::Reading;
         c.since = now;
         c.deadline = now + (c.reader.started() ? limits.headerTimeout : limits.idleTimeout);
-        // A pipelined request may already be buffered.
-        if (c.reader.buffered() > 0) afterFeed(id, c, c.reader.feed(nullptr, 0), now);
+        // A pipelined request may already be buffered; the loop looks at it next, rather
+        // than a call here that could recurse once per pipelined request.
+        c.recheck = c.reader.buffered() > 0;
     }
 
     void drain(std::uint64_t id, Connection& c) {
@@ -288,6 +301,7 @@ struct HttpServer::Impl {
             fds.push_back({wakeRead, POLLIN, 0});
             fds.push_back({listenFd, 0, 0});
             bool evictable = false;
+            bool rechecks = false;
             // Over the memory budget, bodies being received wait; heads and answers go on.
             const bool memoryFull = bufferedBytes() > limits.maxBufferedBytes;
             auto nearest = Clock::now() + std::chrono::seconds(1);
@@ -299,9 +313,11 @@ struct HttpServer::Impl {
                 // A hung-up client is not polled again: poll would report it at once, every time.
                 fds.push_back({c->gone ? -1 : c->fd, events, 0});
                 evictable = evictable || c->phase == Phase::Reading || c->phase == Phase::Draining;
+                rechecks = rechecks || c->recheck;
                 ids.push_back(id);
                 nearest = std::min(nearest, c->deadline);
             }
+            if (rechecks) nearest = Clock::now();
             // At the cap, new clients are taken only when an idle one can make room.
             if (connections.size() < limits.maxConnections || evictable) fds[1].events = POLLIN;
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
@@ -343,6 +359,15 @@ struct HttpServer::Impl {
                     drain(ids[i], c);
             }
             if (fds[1].revents) acceptAll(now);
+            std::vector<std::uint64_t> pending;
+            for (const auto& [id, c] : connections)
+                if (c->recheck) pending.push_back(id);
+            for (const auto id : pending) {
+                const auto it = connections.find(id);
+                if (it == connections.end() || it->second->phase != Phase::Reading) continue;
+                it->second->recheck = false;
+                afterFeed(id, *it->second, it->second->reader.feed(nullptr, 0), now);
+            }
             std::vector<std::uint64_t> due;
             for (const auto& [id, c] : connections)
                 if (c->deadline <= now) due.push_back(id);
@@ -399,7 +424,6 @@ int HttpServer::bind(int port) {
 bool HttpServer::run() {
     if (impl_->listenFd < 0 || impl_->stopping) return false;
     const std::size_t processors = std::max(2u, std::thread::hardware_concurrency());
-    impl_->general = std::make_unique<WorkerPool>(std::max<std::size_t>(1, impl_->limits.generalWorkers), 0);
     // As many hashing workers as processors (more would only share the same CPUs), at a
     // lower priority: a cheap request then gets a processor at once, even while they hash.
     impl_->credentials = std::make_unique<WorkerPool>(
@@ -408,7 +432,6 @@ bool HttpServer::run() {
     impl_->loop();
     // Connections close first, so that no client waits for the workers' last answers.
     impl_->connections.clear();
-    impl_->general->stop();
     impl_->credentials->stop();
     impl_->done.clear();
     running_ = false;

@@ -23,16 +23,17 @@ struct ServerLimits {
     std::chrono::milliseconds writeTimeout{30000}; ///< an answer that makes no progress
     std::size_t maxConnections = 512;              ///< beyond, the longest-waiting idle reader is dropped
     std::size_t maxBufferedBytes = 64u << 20;      ///< request bodies held at once; beyond, bodies wait
-    std::size_t generalWorkers = 4;
-    std::size_t credentialWorkers = 0; ///< 0: one per processor, at least 2
+    std::size_t credentialWorkers = 0;             ///< 0: one per processor, at least 2
 };
 
 /// A small HTTP/1.1 server on the loopback interface: one thread reads and writes every
-/// connection without blocking; complete requests go to one of two worker pools.
+/// connection without blocking and answers cheap requests itself; requests that check a
+/// password go to a pool of workers.
 class HttpServer {
 public:
-    /// Requests that check a password go to their own pool of low-priority workers, so
-    /// that cheap requests neither queue behind password hashing nor wait for a processor.
+    /// General requests must be cheap (no password check, no database write): they are
+    /// answered on the server's own thread at once. Requests that check a password go to
+    /// low-priority workers, so cheap ones neither queue behind hashing nor wait for a processor.
     enum class Lane : std::uint8_t { General, Credentials };
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     using LaneOf = std::function<Lane(const HttpRequest&)>;

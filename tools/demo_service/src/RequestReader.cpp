@@ -36,7 +36,9 @@ RequestReader::State RequestReader::feed(const char* data, std::size_t size) {
     if (failure_) return State::Failed;
     if (size) buffer_.append(data, size);
     if (!headersDone_) {
-        const std::size_t end = buffer_.find("\r\n\r\n");
+        // Searching on from where the last look ended keeps a head sent byte by byte linear.
+        const std::size_t end = buffer_.find("\r\n\r\n", scanned_ > 3 ? scanned_ - 3 : 0);
+        scanned_ = buffer_.size();
         if (end == std::string::npos) {
             // The whole head must fit; a client that sends more without ending it is refused
             // at once instead of being buffered.
@@ -126,6 +128,7 @@ HttpRequest RequestReader::take() {
     buffer_ = std::move(rest);
     request_ = {};
     headersDone_ = false;
+    scanned_ = 0;
     bodyStart_ = 0;
     bodyLength_ = 0;
     continueAsked_ = false;

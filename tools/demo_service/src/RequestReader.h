@@ -49,6 +49,7 @@ private:
     std::string buffer_;
     HttpRequest request_;
     bool headersDone_ = false;
+    std::size_t scanned_ = 0; ///< bytes already searched for the end of the head
     std::size_t bodyStart_ = 0;
     std::size_t bodyLength_ = 0;
     bool continueAsked_ = false;
