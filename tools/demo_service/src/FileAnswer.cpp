@@ -29,19 +29,19 @@ struct Slice {
 std::optional<Slice> parseRange(std::string_view header, std::uint64_t size) {
     constexpr std::string_view unit = "bytes=";
     if (header.substr(0, unit.size()) != unit) return std::nullopt;
-    const std::string_view spec = header.substr(unit.size());
-    if (spec.find(',') != std::string_view::npos) return std::nullopt;
-    const std::size_t dash = spec.find('-');
+    const std::string_view wanted = header.substr(unit.size());
+    if (wanted.find(',') != std::string_view::npos) return std::nullopt;
+    const std::size_t dash = wanted.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const auto from = number(spec.substr(0, dash));
-    const auto to = number(spec.substr(dash + 1));
+    const auto from = number(wanted.substr(0, dash));
+    const auto to = number(wanted.substr(dash + 1));
     if (!from) {
         // "-N": the last N bytes.
         if (!to) return std::nullopt;
         if (*to == 0 || size == 0) return Slice{0, 0, true};
         return Slice{*to >= size ? 0 : size - *to, size - 1, false};
     }
-    if (dash + 1 < spec.size() && !to) return std::nullopt;
+    if (dash + 1 < wanted.size() && !to) return std::nullopt;
     if (to && *to < *from) return std::nullopt;
     if (*from >= size) return Slice{0, 0, true};
     return Slice{*from, to && *to < size ? *to : size - 1, false};
