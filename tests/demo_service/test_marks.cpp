@@ -89,8 +89,20 @@ TEST_F(Marks, KeepsTheBestMarkPerAccountAndTaskAndReturnsHomework) {
 }
 
 TEST_F(Marks, RefusesATextThatIsNotAResultsDocument) {
-    const char* texts[] = {"", "not json", "[]", R"({"books":{}})", R"({"book":[]})", "{\"books\":[", "null"};
-    for (const char* text : texts) {
+    // Nesting far deeper than a results document, inside the books or in a member nobody reads.
+    const std::string deepInBooks = R"({"books":)" + std::string(40, '[') + std::string(40, ']') + "}";
+    const std::string deepElsewhere = R"({"books":[],"x":)" + std::string(40, '[') + std::string(40, ']') + "}";
+    const std::string texts[] = {"",
+                                 "not json",
+                                 "[]",
+                                 R"({"books":{}})",
+                                 R"({"book":[]})",
+                                 "{\"books\":[",
+                                 "null",
+                                 R"({"books":[]} trailing)",
+                                 deepInBooks,
+                                 deepElsewhere};
+    for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         httplib::Params fields = form(pupil, pupilPass, ordered_json::array(), "false");
         fields.erase("text");
