@@ -4,8 +4,7 @@
 #include "ServiceApi.h"
 #include "WebPages.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <regex>
 
 namespace tovika::demo {
@@ -29,12 +28,46 @@ void appendSafe(std::string& out, std::string_view text, std::size_t limit) {
     if (text.size() > limit) out += "...";
 }
 
-Fields parseFields(const std::string& text) {
-    httplib::Params params;
-    httplib::detail::parse_query_text(text, params);
-    return Fields(std::make_move_iterator(params.begin()), std::make_move_iterator(params.end()));
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
+// Decodes straight into the result: a form's "text" may be megabytes, and every extra
+// copy of it counts when several such forms arrive at once.
+std::string decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A query string or a URL-encoded form.
+Fields parseFields(std::string_view text) {
+    Fields fields;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('&'), text.size());
+        const std::string_view pair = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (pair.empty()) continue;
+        const std::size_t equals = pair.find('=');
+        fields.emplace(decode(pair.substr(0, equals)),
+                       equals == std::string_view::npos ? std::string() : decode(pair.substr(equals + 1)));
+    }
+    return fields;
+}
 HttpResponse html(int status, std::string body) {
     HttpResponse response;
     response.status = status;

@@ -22,7 +22,7 @@ struct ServerLimits {
     std::chrono::milliseconds idleTimeout{10000};  ///< a kept-alive connection waiting for its next request
     std::chrono::milliseconds writeTimeout{30000}; ///< an answer that makes no progress
     std::size_t maxConnections = 512;              ///< beyond, the longest-waiting idle reader is dropped
-    std::size_t maxBufferedBytes = 64u << 20;      ///< request bodies held at once; beyond, bodies wait
+    std::size_t maxBufferedBytes = 32u << 20;      ///< request bodies held at once; beyond, bodies wait
     std::size_t credentialWorkers = 0;             ///< 0: one per processor, at least 2
 };
 
