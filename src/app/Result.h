@@ -24,6 +24,9 @@ Err<std::decay_t<E>> fail(E&& error) {
 template <typename T, typename E = QString>
 class [[nodiscard]] Result {
 public:
+    /// An error with an empty description; only there because a coroutine task makes its
+    /// result before the coroutine returns one.
+    Result() : state_(std::in_place_index<1>) {}
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     template <typename F, typename = std::enable_if_t<std::is_convertible_v<F, E>>>
     Result(Err<F> error) : state_(std::in_place_index<1>, E(std::move(error.error))) {}
@@ -56,6 +59,8 @@ inline Ok success() {
 template <typename E>
 class [[nodiscard]] Result<void, E> {
 public:
+    /// An error with an empty description; see the general `Result()`.
+    Result() : failed_(true) {}
     Result(Ok) {}
     template <typename F, typename = std::enable_if_t<std::is_convertible_v<F, E>>>
     Result(Err<F> error) : error_(E(std::move(error.error))), failed_(true) {}

@@ -139,7 +139,7 @@ QCoro::Task<QString> BooksRepository::getDeviceId() {
 #endif
 }
 
-std::optional<QString> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
+Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
     try {
         if (!vidpovid.is_object()) throw ZlaVidpovid("the answer is not an object");
         path_ = tekstVidpovidi(vidpovid, "PATH");
@@ -176,15 +176,18 @@ std::optional<QString> BooksRepository::rozberySpysok(const ordered_json& vidpov
         for (auto& m : spysok) books.append(std::move(m.z));
         books_ = std::move(books);
         emit booksChanged();
-        return std::nullopt;
+        return success();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return fail(QString::fromUtf8(e.what()));
     }
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
+QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
+    const std::optional<QString> zberezhenyi = co_await secureStore().read(QStringLiteral("login"));
+    // Whose marks the table holds: the account signed in now, else the one signed in last.
+    const QString vlasnyk = login_.isEmpty() ? zberezhenyi.value_or(QString()) : login_;
     if (login.isEmpty()) {
-        login = (co_await secureStore().read(QStringLiteral("login"))).value_or(QString());
+        login = zberezhenyi.value_or(QString());
         password = (co_await secureStore().read(QStringLiteral("password"))).value_or(QString());
     }
     imei_ = khesh32(co_await getDeviceId());
@@ -199,34 +202,35 @@ QCoro::Task<std::optional<QString>> BooksRepository::zapytaiZbirnyky(QString log
     ordered_json vidpovid = chytatyVidpovid(bajty.value_or(QByteArray()));
     if (!vidpovid.is_object()) vidpovid = ordered_json{{"PRIZNAK", "4"}};
 
-    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end()) co_return tekstZJson(*it);
+    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end())
+        co_return fail(ServiceStatus::fromText(tekstZJson(*it)));
 
-    if (const auto pomylka = rozberySpysok(vidpovid)) {
-        qCWarning(lcKatalog) << "unusable catalogue answer:" << *pomylka;
-        co_return QStringLiteral("4");
+    if (const auto rozibrano = rozberySpysok(vidpovid); !rozibrano) {
+        qCWarning(lcKatalog) << "unusable catalogue answer:" << rozibrano.error();
+        co_return fail(ServiceStatus::noUsableAnswer());
     }
+    if (vlasnyk != login) vidklastyOcinkyAkauntu(vlasnyk);
     login_ = login;
     salt_ = vidpovid.contains("SALT") ? tekstZJson(vidpovid["SALT"]) : QStringLiteral("null");
     saltedHash_ =
         QString::fromLatin1(QCryptographicHash::hash((salt_ + password).toUtf8(), QCryptographicHash::Md5).toHex());
     password_ = password;
+    // The service has just accepted this password: reports waiting for it may go again.
+    if (zMerezhi && parolZastariv_ == login) parolZastariv_.clear();
     emit loginChanged();
 
+    // The catalogue answered (from the service or from its cached answer to these very
+    // credentials), so the account is valid and is kept, even when the results check cannot
+    // reach the service: otherwise the pupil would be signed out at the next start.
     if (!zMerezhi) {
-        // The service is away and the answer came from the disk cache: work offline, without
-        // waiting for a results check that cannot reach it either.
         qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";
-        co_return std::nullopt;
+    } else if (const auto perevirka = co_await check(false); !perevirka) {
+        // The pupil works offline; local marks stay as they are and queued reports go next time.
+        qCWarning(lcKatalog) << "results check failed, working without it:" << perevirka.error();
     }
-    if (const auto pomylka = co_await check(false)) {
-        // The catalogue is in place (possibly the cached one, the service being away): the
-        // pupil works offline, local marks stay as they are and queued reports go next time.
-        qCWarning(lcKatalog) << "results check failed, working without it:" << *pomylka;
-        co_return std::nullopt;
-    }
-    co_await secureStore().write(QStringLiteral("login"), login);
-    co_await secureStore().write(QStringLiteral("password"), password);
-    co_return std::nullopt;
+    (void)co_await secureStore().write(QStringLiteral("login"), login);
+    (void)co_await secureStore().write(QStringLiteral("password"), password);
+    co_return success();
 }
 
 QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova) {
@@ -275,8 +279,17 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString&
     return rezultat;
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::vyhid() {
-    if (auto pomylka = co_await check(true)) co_return pomylka;
+QCoro::Task<Result<void>> BooksRepository::vyhid() {
+    const auto perevirka = co_await check(true);
+    if (!perevirka) co_return fail(perevirka.error());
+    const QString staryi = login_;
+    // Handed over: the service has every mark of the account. Otherwise (an error status or a
+    // page answered) the marks wait in the queue for the account's next sign-in.
+    if (*perevirka == PidsumokPerevirky::Zastosovano)
+        nevidpravleni_.prybratyAkaunt(staryi);
+    else
+        qCWarning(lcKatalog) << "sign-out: the service did not take the marks; they stay queued for the account";
+    vidklastyOcinkyAkauntu(*perevirka == PidsumokPerevirky::Zastosovano ? QString() : staryi);
     login_.clear();
     salt_.clear();
     saltedHash_.clear();
@@ -284,8 +297,9 @@ QCoro::Task<std::optional<QString>> BooksRepository::vyhid() {
     emit loginChanged();
     if (opciiIsOpen()) opcii().clear();
     co_await secureStore().eraseAll();
-    // Reports the service has not confirmed carry their own account and stay queued.
+    // What is left of the queue holds no password and no results of the device.
     zberezhyNevidpravleni();
-    co_await zapytaiZbirnyky(QString(), QString());
-    co_return std::nullopt;
+    // The public catalogue; the sign-out has happened whatever it answers.
+    (void)co_await zapytaiZbirnyky(QString(), QString());
+    co_return success();
 }

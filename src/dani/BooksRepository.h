@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Result.h"
 #include "dani/HttpKlient.h"
 #include "dani/NevidpravleniOcinky.h"
+#include "dani/ServiceCode.h"
 #include "dani/Zbirnyk.h"
 
 #include <QList>
@@ -13,10 +15,17 @@
 
 class ResultsTable;
 
+/// What a results check did with the service's answer.
+enum class PidsumokPerevirky : std::uint8_t {
+    Zastosovano,   ///< the service's marks replaced the device's
+    Nevykorystano, ///< an answer came but was no results answer (an error status, a page): nothing changed
+};
+
 /// The application's link to the service: signs the pupil in, fetches and filters the
 /// catalogue, keeps the signed-in account, signs out, and keeps the marks in step with the
-/// service. Marks the service has not confirmed stay queued in the secure store and are sent
-/// again, unchanged, before the next results check, so a check can never replace them.
+/// service. Marks the service has not taken stay queued in the secure store (without any
+/// password) and are sent again before the next results check of their own account, so a
+/// check can never replace them.
 class BooksRepository : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString login READ login NOTIFY loginChanged)
@@ -28,20 +37,21 @@ public:
     // --- account and catalogue ---
 
     /// Signs in and fetches the catalogue; an empty login takes both values from the secure
-    /// store. Completes with none on success, "1" for a wrong login or password, "4" when no
-    /// usable answer came (and no earlier answer is cached), or the service's own code.
-    /// When the results check after the catalogue cannot reach the service, the request still
-    /// succeeds with the catalogue, but the account is not stored again.
-    QCoro::Task<std::optional<QString>> zapytaiZbirnyky(QString login, QString password);
+    /// store. Fails with "1" for a wrong login or password, "4" when no usable answer came (and
+    /// no earlier answer is cached), or the service's own code. The catalogue having answered,
+    /// the account is stored even when the results check after it cannot reach the service;
+    /// marks of another account on the device leave the table for that account's queue first.
+    QCoro::Task<Result<void, ServiceStatus>> zapytaiZbirnyky(QString login, QString password);
     /// The collections the catalogue screen shows for the filters (plain or structured search).
     QList<Zbirnyk> loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova);
-    /// Signs out: hands all marks over, forgets the account, clears the settings and the secure
-    /// store, and fetches the public catalogue. Completes with none, or with the transport
+    /// Signs out: hands all marks over, forgets the account, empties the results table, clears
+    /// the settings and the secure store, and fetches the public catalogue. Marks the service
+    /// did not take stay in the queue for the account's next sign-in. Fails with the transport
     /// error of the hand-over, in which case nothing was changed.
-    QCoro::Task<std::optional<QString>> vyhid();
-    /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; none on
-    /// success, else what was wrong (then `books` is unchanged).
-    std::optional<QString> rozberySpysok(const nlohmann::ordered_json& vidpovid);
+    QCoro::Task<Result<void>> vyhid();
+    /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; on failure
+    /// says what was wrong (then `books` is unchanged).
+    Result<void> rozberySpysok(const nlohmann::ordered_json& vidpovid);
 
     /// The installation's stable identifier: the Windows product id, elsewhere /etc/machine-id.
     static QCoro::Task<QString> getDeviceId();
@@ -50,18 +60,20 @@ public:
 
     // --- marks ---
 
-    /// The results check: sends the unconfirmed marks, then the collection list (with all marks
-    /// at sign-out), and replaces the local results with the service's. Completes with none, or
-    /// with the transport error when the service could not be reached (nothing changed then).
-    QCoro::Task<std::optional<QString>> check(bool logout = false);
+    /// The results check: sends the account's queued marks, then the collection list (with all
+    /// marks at sign-out), and replaces the local results with the service's when a results
+    /// answer came. Fails with the transport error when the service could not be reached
+    /// (nothing changed then).
+    QCoro::Task<Result<PidsumokPerevirky>> check(bool logout = false);
     /// Merges a results answer into the results table and stores the table.
     QCoro::Task<void> setResult(nlohmann::ordered_json vidpovid);
-    /// Erases the whole secure store and empties the results table; the queue of unconfirmed
-    /// reports is stored again right after the erase.
+    /// Erases the whole secure store and empties the results table; the queue of reports not yet
+    /// taken (which holds no password) is stored again right after the erase.
     QCoro::Task<void> udalitDomaski();
-    /// Reports one mark. Callers need not wait: the report is queued on the device until the
-    /// service confirms it. The task completes with true when the service confirmed it now.
-    QCoro::Task<bool> vidpravResultat(QString kod, QString id, int mark);
+    /// Reports one mark. Callers need not wait: a signed-in account's report is queued on the
+    /// device until the service takes it (or refuses it as malformed). Succeeds when the
+    /// service took it now; otherwise says why not.
+    QCoro::Task<Result<void>> vidpravResultat(QString kod, QString id, int mark);
     /// The marks of one collection, as task objects of a results check.
     static nlohmann::ordered_json daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya);
 
@@ -76,7 +88,7 @@ public:
     const QString& salt() const { return salt_; }
     const QString& saltedHash() const { return saltedHash_; }
     const QString& bazovaAdresa() const { return baza_; }
-    /// The reports still waiting for the service's confirmation.
+    /// The reports still waiting for the service to take them.
     const QList<ZvitOcinky>& nevidpravleni() const { return nevidpravleni_.spysok(); }
 
 signals:
@@ -84,11 +96,13 @@ signals:
     void booksChanged();
 
 private:
+    struct Nadislano;
     QCoro::Task<void> zavantazhNevidpravleni();
     void zberezhyNevidpravleni();
-    QCoro::Task<HttpVidpovid> nadislaty(ZvitOcinky zvit);
-    QCoro::Task<std::optional<QString>> dovidpravyty();
+    QCoro::Task<Nadislano> nadislaty(QList<ZvitOcinky> zvity);
+    QCoro::Task<Result<void>> dovidpravyty();
     void zastosuvatyNevidpravleni();
+    void vidklastyOcinkyAkauntu(const QString& vlasnyk);
 
     QString baza_;
     QList<Predmet> predmety_;
@@ -102,6 +116,9 @@ private:
     QString saltedHash_;
     NevidpravleniOcinky nevidpravleni_;
     bool nevidpravleniZavantazheno_ = false;
+    // The account whose password the service refused for a report: its reports wait for the
+    // pupil to sign in again instead of being sent with a password known to be wrong.
+    QString parolZastariv_;
 };
 
 /// The process-wide repository, on the built-in service address.

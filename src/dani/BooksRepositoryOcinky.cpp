@@ -22,12 +22,6 @@ std::string std8(const QString& s) {
     return s.toStdString();
 }
 
-// The service has taken a report only when it answered it properly; an error status, a page
-// from something between us and the service, or a broken transfer leave the report queued.
-bool pidtverdzheno(const HttpVidpovid& v) {
-    return v.dostavleno && v.status >= 200 && v.status < 300 && !v.typ.toLower().contains("text/html");
-}
-
 QString tiloTekstom(const HttpVidpovid& v) {
     const QByteArray typ = v.typ.toLower();
     const qsizetype i = typ.indexOf("charset=");
@@ -43,7 +37,77 @@ QString tiloTekstom(const HttpVidpovid& v) {
     return QString::fromLatin1(v.tilo);
 }
 
+// What the answer to a mark report means for the reports it carried.
+enum class PryiomZvitu : std::uint8_t {
+    Pryinyato,  // the service took them
+    Povtoryty,  // no word from the service itself: try again before the next check
+    NovyiParol, // the password changed: try again once the pupil has signed in again
+    Vidkhyleno, // the service refused them for good
+};
+
+// Judged by the body, not by the Content-Type: a PHP script that sets no header labels its
+// JSON, and its empty body, as text/html. A page (a body starting with "<") comes from
+// something in between (a captive portal, a proxy, a crashed script), never from the service.
+PryiomZvitu pryiomZvitu(const HttpVidpovid& v, QString* prychyna) {
+    const QByteArray tilo = v.tilo.trimmed();
+    if (!v.dostavleno) {
+        *prychyna = v.pomylka;
+        return PryiomZvitu::Povtoryty;
+    }
+    if (tilo.startsWith('<')) {
+        *prychyna = QStringLiteral("a page (status %1) instead of the service's answer").arg(v.status);
+        return PryiomZvitu::Povtoryty;
+    }
+    // A server error, a timed-out request or a request refused for its rate may pass.
+    if (v.status >= 500 || v.status == 408 || v.status == 429 || v.status < 200) {
+        *prychyna = QStringLiteral("status %1").arg(v.status);
+        return PryiomZvitu::Povtoryty;
+    }
+    const ordered_json json = ordered_json::parse(tiloTekstom(v).toStdString(), nullptr, false);
+    if (json.is_object()) {
+        if (const auto it = json.find("PRIZNAK"); it != json.end()) {
+            const ServiceStatus s = ServiceStatus::fromText(tekstZJson(*it));
+            *prychyna = QStringLiteral("refused with \"%1\" (status %2)").arg(s.text).arg(v.status);
+            return s.code == ServiceCode::WrongCredentials ? PryiomZvitu::NovyiParol : PryiomZvitu::Vidkhyleno;
+        }
+    }
+    if (v.status >= 300) {
+        *prychyna = QStringLiteral("refused with status %1").arg(v.status);
+        return PryiomZvitu::Vidkhyleno;
+    }
+    if (tilo.isEmpty() || json.is_object()) return PryiomZvitu::Pryinyato;
+    *prychyna = QStringLiteral("an answer that is not the service's (status %1)").arg(v.status);
+    return PryiomZvitu::Povtoryty;
+}
+
+// The "text" document of a mark report: the marks grouped by collection, in queue order,
+// with the codes as text and the mark as a number.
+ordered_json dokumentZvitu(const QList<ZvitOcinky>& zvity) {
+    ordered_json knygy = ordered_json::array();
+    for (const auto& z : zvity) {
+        auto it = std::find_if(knygy.begin(), knygy.end(),
+                               [&](const ordered_json& k) { return k["book_ID"] == std8(z.kod); });
+        if (it == knygy.end()) {
+            knygy.push_back({{"book_ID", std8(z.kod)}, {"task", ordered_json::array()}});
+            it = knygy.end() - 1;
+        }
+        (*it)["task"].push_back({{"task_ID", std8(z.id)}, {"mark", z.mark}});
+    }
+    return ordered_json{{"books", knygy}};
+}
+
+const QRegularExpression& klyuchOcinky() {
+    static const QRegularExpression re(QStringLiteral("^([0-9]+)tt([0-9]+)$"));
+    return re;
+}
+
 } // namespace
+
+struct BooksRepository::Nadislano {
+    PryiomZvitu pryiom;
+    QString prychyna;
+    bool dostavleno; // an answer arrived, whatever it said
+};
 
 ordered_json BooksRepository::daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya) {
     static const QRegularExpression tsyfry(QStringLiteral("^[0-9]+$"));
@@ -60,7 +124,8 @@ ordered_json BooksRepository::daiOcinkyZavdan(const QString& kod, const ResultsT
 
 QCoro::Task<void> BooksRepository::udalitDomaski() {
     co_await secureStore().eraseAll();
-    // Reports still on their way are not results of the device but marks owed to the service.
+    // Reports still on their way are not results of the device but marks owed to the service;
+    // they hold no password, so keeping them across the erase keeps no secret.
     zberezhyNevidpravleni();
     store().clear();
 }
@@ -98,9 +163,11 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
     co_await secureStore().write(QStringLiteral("results"), store().toText());
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::check(bool logout) {
+QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
     co_await zavantazhNevidpravleni();
-    if (auto nedosyazhnyi = co_await dovidpravyty()) co_return nedosyazhnyi;
+    if (auto vidpravleno = co_await dovidpravyty(); !vidpravleno) co_return fail(vidpravleno.error());
+    // At sign-out every mark of the account goes, those still queued included.
+    if (logout) zastosuvatyNevidpravleni();
 
     ordered_json knygy = ordered_json::array();
     for (const auto& z : books_.value_or(QList<Zbirnyk>())) {
@@ -116,7 +183,7 @@ QCoro::Task<std::optional<QString>> BooksRepository::check(bool logout) {
                            {QStringLiteral("text"), QString::fromStdString(text.dump())}};
     const HttpVidpovid v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/check_uncript.php")), forma, MerezhaLimity::zapyty());
-    if (!v.dostavleno) co_return v.pomylka;
+    if (!v.dostavleno) co_return fail(v.pomylka);
 
     // Only a real results answer may replace the device's results: an error status or a page
     // that is not the service's JSON would otherwise wipe every mark on the device.
@@ -124,55 +191,78 @@ QCoro::Task<std::optional<QString>> BooksRepository::check(bool logout) {
     if (v.status < 200 || v.status >= 300 || !vidpovid.is_object() || !vidpovid.contains("books") ||
         !vidpovid["books"].is_array()) {
         qCWarning(lcOcinky) << "results check: unusable answer with status" << v.status << "; local results kept";
-        co_return std::nullopt;
+        co_return PidsumokPerevirky::Nevykorystano;
     }
     co_await udalitDomaski();
     co_await setResult(vidpovid);
     zastosuvatyNevidpravleni();
-    co_return std::nullopt;
+    co_return PidsumokPerevirky::Zastosovano;
 }
 
-QCoro::Task<bool> BooksRepository::vidpravResultat(QString kod, QString id, int mark) {
-    const ordered_json text{
-        {"books", ordered_json::array({{{"book_ID", std8(kod)},
-                                        {"task", ordered_json::array({{{"task_ID", std8(id)}, {"mark", mark}}})}}})}};
-    const ZvitOcinky zvit{login_, password_, imei_, QString::fromStdString(text.dump()), kod, id, mark};
+QCoro::Task<Result<void>> BooksRepository::vidpravResultat(QString kod, QString id, int mark) {
+    const ZvitOcinky zvit{login_, kod, id, mark};
+    // Named, not braced inside the co_await: GCC 12 cannot keep an initializer list there.
+    const QList<ZvitOcinky> odyn{zvit};
     QPointer<BooksRepository> sam(this);
+    if (login_.isEmpty()) {
+        // Nobody is signed in: no account to owe the mark to, so it is sent once and not kept.
+        const Nadislano n = co_await nadislaty(odyn);
+        if (n.pryiom == PryiomZvitu::Pryinyato) co_return success();
+        co_return fail(n.prychyna);
+    }
     co_await zavantazhNevidpravleni();
-    if (!sam) co_return false;
+    if (!sam) co_return fail(QStringLiteral("the repository is gone"));
     nevidpravleni_.dodaty(zvit);
     zberezhyNevidpravleni();
-    co_return pidtverdzheno(co_await nadislaty(zvit));
+    if (parolZastariv_ == login_) co_return fail(QStringLiteral("queued until the pupil signs in again"));
+    const Nadislano n = co_await nadislaty(odyn);
+    if (n.pryiom == PryiomZvitu::Pryinyato) co_return success();
+    co_return fail(n.prychyna);
 }
 
-QCoro::Task<HttpVidpovid> BooksRepository::nadislaty(ZvitOcinky zvit) {
-    const FormaPolya forma{{QStringLiteral("login"), zvit.login},
-                           {QStringLiteral("pass"), zvit.pass},
-                           {QStringLiteral("imei"), zvit.imei},
-                           {QStringLiteral("text"), zvit.text}};
+QCoro::Task<BooksRepository::Nadislano> BooksRepository::nadislaty(QList<ZvitOcinky> zvity) {
+    // The credentials are those of the account signed in now; a caller sends only its reports.
+    const FormaPolya forma{{QStringLiteral("login"), login_},
+                           {QStringLiteral("pass"), password_},
+                           {QStringLiteral("imei"), imei_},
+                           {QStringLiteral("text"), QString::fromStdString(dokumentZvitu(zvity).dump())}};
+    const QString login = login_;
     QPointer<BooksRepository> sam(this);
     const HttpVidpovid v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/update_uncript.php")), forma, MerezhaLimity::zapyty());
-    if (!sam) co_return v;
-    if (!pidtverdzheno(v)) {
-        qCInfo(lcOcinky) << "mark report for" << zvit.kod << zvit.id
-                         << "stays queued:" << (v.dostavleno ? QStringLiteral("status %1").arg(v.status) : v.pomylka);
-        co_return v;
+    Nadislano n{PryiomZvitu::Pryinyato, QString(), v.dostavleno};
+    n.pryiom = pryiomZvitu(v, &n.prychyna);
+    if (!sam || login.isEmpty()) co_return n;
+    switch (n.pryiom) {
+    case PryiomZvitu::Pryinyato: break;
+    case PryiomZvitu::Povtoryty:
+        qCInfo(lcOcinky) << zvity.size() << "mark report(s) stay queued:" << n.prychyna;
+        co_return n;
+    case PryiomZvitu::NovyiParol:
+        qCInfo(lcOcinky) << zvity.size() << "mark report(s) wait for the next sign-in:" << n.prychyna;
+        parolZastariv_ = login;
+        co_return n;
+    case PryiomZvitu::Vidkhyleno:
+        // Sending the same report again would be refused the same way for ever.
+        qCWarning(lcOcinky) << zvity.size() << "mark report(s) dropped, the service" << n.prychyna;
+        break;
     }
-    nevidpravleni_.prybraty(zvit);
+    for (const auto& z : zvity) nevidpravleni_.prybraty(z);
     zberezhyNevidpravleni();
-    co_return v;
+    co_return n;
 }
 
-QCoro::Task<std::optional<QString>> BooksRepository::dovidpravyty() {
-    const QList<ZvitOcinky> cherga = nevidpravleni_.spysok();
-    for (const auto& zvit : cherga) {
-        // A report that did not get through means the service is away: the rest wait, and
-        // the check ends at once instead of waiting for the same silence again.
-        const HttpVidpovid v = co_await nadislaty(zvit);
-        if (!v.dostavleno) co_return v.pomylka;
-    }
-    co_return std::nullopt;
+QCoro::Task<Result<void>> BooksRepository::dovidpravyty() {
+    if (login_.isEmpty() || parolZastariv_ == login_) co_return success();
+    const QList<ZvitOcinky> cherga = nevidpravleni_.akauntu(login_);
+    if (cherga.isEmpty()) co_return success();
+    // One request for the whole queue: a device that was offline for a week sends its marks
+    // at once instead of one request per task.
+    const Nadislano n = co_await nadislaty(cherga);
+    // A report that did not get through means the service is away: the check ends at once
+    // instead of waiting for the same silence again.
+    if (!n.dostavleno) co_return fail(n.prychyna);
+    co_return success();
 }
 
 QCoro::Task<void> BooksRepository::zavantazhNevidpravleni() {
@@ -181,21 +271,23 @@ QCoro::Task<void> BooksRepository::zavantazhNevidpravleni() {
     // Stored reports are merged, never assigned: reports queued meanwhile are newer.
     if (zberezheno) nevidpravleni_.obyednaty(*zberezheno);
     nevidpravleniZavantazheno_ = true;
+    // A queue stored by an earlier version held passwords: it is stored again without them.
+    if (zberezheno && *zberezheno != nevidpravleni_.tekst()) zberezhyNevidpravleni();
 }
 
 void BooksRepository::zberezhyNevidpravleni() {
     // Not waited for: the secure store runs writes in the order issued, so the last list wins.
     if (nevidpravleni_.isEmpty())
-        secureStore().remove(NevidpravleniOcinky::klyuch());
+        (void)secureStore().remove(NevidpravleniOcinky::klyuch());
     else
-        secureStore().write(NevidpravleniOcinky::klyuch(), nevidpravleni_.tekst());
+        (void)secureStore().write(NevidpravleniOcinky::klyuch(), nevidpravleni_.tekst());
 }
 
 void BooksRepository::zastosuvatyNevidpravleni() {
     // A mark still on its way to the service is newer than what the service returned.
+    if (login_.isEmpty()) return;
     bool zmineno = false;
-    for (const auto& z : nevidpravleni_.spysok()) {
-        if (z.login != login_) continue;
+    for (const auto& z : nevidpravleni_.akauntu(login_)) {
         const QString klyuch = klyu4(z.kod, z.id);
         const auto ye = opcii_getInt(klyuch);
         if (!ye || *ye < z.mark) {
@@ -204,4 +296,22 @@ void BooksRepository::zastosuvatyNevidpravleni() {
         }
     }
     if (zmineno) zberezhyResultaty();
+}
+
+void BooksRepository::vidklastyOcinkyAkauntu(const QString& vlasnyk) {
+    // The table's marks belong to `vlasnyk`, who is leaving the device (signed out, or another
+    // pupil signs in): they must not be shown or sent under anyone else. A named account's
+    // marks wait in the queue for its next sign-in; marks earned while signed out are nobody's.
+    if (store().isEmpty()) return;
+    if (!vlasnyk.isEmpty()) {
+        for (const auto& [klyuch, znachennya] : store().entries()) {
+            const auto m = klyuchOcinky().match(klyuch);
+            bool ok = false;
+            const int mark = znachennya.trimmed().toInt(&ok);
+            if (m.hasMatch() && ok) nevidpravleni_.dodaty({vlasnyk, m.captured(1), m.captured(2), mark});
+        }
+        zberezhyNevidpravleni();
+    }
+    store().clear();
+    zberezhyResultaty();
 }

@@ -22,7 +22,9 @@ qint64 nalashtuvannya(const char* klyuch, qint64 zaZamovchuvannyam) {
 // whole, unlike a refused connection, a timeout or a body that broke off.
 bool tilkyStatus(QNetworkReply::NetworkError e) {
     const int kod = static_cast<int>(e);
-    return e == QNetworkReply::NoError || (kod >= 201 && kod <= 299) || (kod >= 401 && kod <= 499);
+    // A 400 comes as ProtocolInvalidOperationError.
+    return e == QNetworkReply::NoError || e == QNetworkReply::ProtocolInvalidOperationError ||
+           (kod >= 201 && kod <= 299) || (kod >= 401 && kod <= 499);
 }
 
 struct DeleteLater {

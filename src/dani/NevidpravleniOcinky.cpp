@@ -8,7 +8,7 @@ using nlohmann::ordered_json;
 void NevidpravleniOcinky::dodaty(const ZvitOcinky& zvit) {
     for (auto& z : zvity_) {
         if (z.tojZhe(zvit)) {
-            z = zvit;
+            z.mark = std::max(z.mark, zvit.mark);
             return;
         }
     }
@@ -19,6 +19,10 @@ void NevidpravleniOcinky::prybraty(const ZvitOcinky& zvit) {
     zvity_.removeAll(zvit);
 }
 
+void NevidpravleniOcinky::prybratyAkaunt(const QString& login) {
+    zvity_.removeIf([&](const ZvitOcinky& z) { return z.login == login; });
+}
+
 void NevidpravleniOcinky::obyednaty(const QString& zberezheno) {
     for (const auto& z : zTekstu(zberezheno)) {
         const bool vzhe = std::any_of(zvity_.cbegin(), zvity_.cend(), [&](const ZvitOcinky& m) { return m.tojZhe(z); });
@@ -26,13 +30,18 @@ void NevidpravleniOcinky::obyednaty(const QString& zberezheno) {
     }
 }
 
+QList<ZvitOcinky> NevidpravleniOcinky::akauntu(const QString& login) const {
+    QList<ZvitOcinky> zvity;
+    for (const auto& z : zvity_) {
+        if (z.login == login) zvity.append(z);
+    }
+    return zvity;
+}
+
 QString NevidpravleniOcinky::tekst() const {
     ordered_json masyv = ordered_json::array();
     for (const auto& z : zvity_) {
         masyv.push_back({{"login", z.login.toStdString()},
-                         {"pass", z.pass.toStdString()},
-                         {"imei", z.imei.toStdString()},
-                         {"text", z.text.toStdString()},
                          {"kod", z.kod.toStdString()},
                          {"id", z.id.toStdString()},
                          {"mark", z.mark}});
@@ -48,16 +57,16 @@ QList<ZvitOcinky> NevidpravleniOcinky::zTekstu(const QString& tekst) {
         const auto it = o.find(imya);
         return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
     };
+    // Reports queued by earlier versions also held the password and the document sent; only
+    // what identifies the mark is taken, and the queue is stored again without the rest.
     for (const auto& o : masyv) {
         if (!o.is_object() || !o.contains("mark") || !o["mark"].is_number_integer()) continue;
         ZvitOcinky z;
         z.login = tekstPolya(o, "login");
-        z.pass = tekstPolya(o, "pass");
-        z.imei = tekstPolya(o, "imei");
-        z.text = tekstPolya(o, "text");
         z.kod = tekstPolya(o, "kod");
         z.id = tekstPolya(o, "id");
         z.mark = o["mark"].get<int>();
+        if (z.login.isEmpty() || z.kod.isEmpty() || z.id.isEmpty()) continue;
         zvity.append(z);
     }
     return zvity;

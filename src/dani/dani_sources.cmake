@@ -8,6 +8,7 @@ set(TOVIKA_DANI_SOURCES
   dani/Mova.cpp dani/Mova.h
   dani/NevidpravleniOcinky.cpp dani/NevidpravleniOcinky.h
   dani/Predmet.h
+  dani/ServiceCode.h
   dani/Shov.cpp dani/Shov.h
   dani/Zbirnyk.cpp dani/Zbirnyk.h
 )

@@ -117,10 +117,10 @@ TEST_F(DemoServis, SignIn) {
         dochekatysya(secureStore().eraseAll());
         if (v.spershuZapamyataty) {
             BooksRepository pershyi(baza_);
-            ASSERT_EQ(dochekatysya(pershyi.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+            ASSERT_EQ(testy::status(dochekatysya(pershyi.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
         }
         BooksRepository repo(baza_);
-        EXPECT_EQ(dochekatysya(repo.zapytaiZbirnyky(v.login, v.parol)), v.status);
+        EXPECT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(v.login, v.parol))), v.status);
         if (!v.status) {
             EXPECT_EQ(repo.login(), kLogin);
             EXPECT_TRUE(kody(repo).contains(101));
@@ -135,16 +135,17 @@ TEST_F(DemoServis, SignIn) {
 
 TEST_F(DemoServis, UnreachableServiceUsesTheCachedCatalogueOrSays4) {
     BooksRepository pershyi(baza_);
-    ASSERT_EQ(dochekatysya(pershyi.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(pershyi.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
     zupynyty();
     Shov::zabuty(); // a new run: only the disk cache remains
 
     BooksRepository repo(baza_);
-    EXPECT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+    EXPECT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
     EXPECT_EQ(repo.books(), pershyi.books());
     EXPECT_EQ(repo.login(), kLogin);
     BooksRepository inshyi(baza_);
-    EXPECT_EQ(dochekatysya(inshyi.zapytaiZbirnyky(kLogin, QStringLiteral("inshyi"))), QStringLiteral("4"));
+    EXPECT_EQ(testy::status(dochekatysya(inshyi.zapytaiZbirnyky(kLogin, QStringLiteral("inshyi")))),
+              QStringLiteral("4"));
     EXPECT_EQ(inshyi.books(), std::nullopt);
 }
 
@@ -156,16 +157,16 @@ TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
         BooksRepository repo(baza_);
         // The check at sign-in replaces the device's marks with the service's and its homework.
         store() = ResultsTable::fromText(QStringLiteral("{101tt99: 4}"));
-        ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+        ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
         EXPECT_EQ(store().toText(), QStringLiteral("{101home11: 1}"));
 
         opcii_setInt(QStringLiteral("101tt12"), 4);
-        EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 4)));
+        EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 4)).ok());
 
         // The service goes away; a mark is earned; the app ends.
         zupynyty();
         opcii_setInt(QStringLiteral("101tt21"), 3);
-        EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("21"), 3)));
+        EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("21"), 3)).ok());
     }
     // Next run: the service is back on its address.
     const quint16 staryiPort = port();
@@ -173,7 +174,7 @@ TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
     store() = ResultsTable::fromText(dochekatysya(secureStore().read(QStringLiteral("results"))));
     Shov::zabuty();
     BooksRepository repo(baza_);
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(QString(), QString())), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(QString(), QString()))), std::nullopt);
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt12")), 4);
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt21")), 3);
     EXPECT_EQ(store().value(QStringLiteral("101home11")), QStringLiteral("1"));
@@ -182,27 +183,27 @@ TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
     // A device that knows nothing gets both marks from the service.
     dochekatysya(repo.udalitDomaski());
     BooksRepository chystyi(baza_);
-    ASSERT_EQ(dochekatysya(chystyi.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(chystyi.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt12")), 4);
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt21")), 3);
 
     // Sign-out hands every mark over and leaves no account on the device.
     opcii_setInt(QStringLiteral("101tt22"), 2);
     opcii().setString(QStringLiteral("predmet"), QStringLiteral("7"));
-    ASSERT_EQ(dochekatysya(chystyi.vyhid()), std::nullopt);
+    ASSERT_TRUE(dochekatysya(chystyi.vyhid()).ok());
     EXPECT_EQ(chystyi.login(), QString());
     EXPECT_FALSE(opcii().contains(QStringLiteral("predmet")));
     EXPECT_EQ(dochekatysya(secureStore().read(QStringLiteral("password"))).value_or(QString()), QString());
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt22")), std::nullopt);
     BooksRepository potim(baza_);
     testy::korotkiLimity();
-    ASSERT_EQ(dochekatysya(potim.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(potim.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
     EXPECT_EQ(opcii_getInt(QStringLiteral("101tt22")), 2);
 }
 
 TEST_F(DemoServis, PackagesInstallFromTheService) {
     BooksRepository repo(baza_);
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
     for (const auto& z : *repo.books()) {
         SCOPED_TRACE(z.id);
         const QString kod = QString::number(z.id);
@@ -229,15 +230,16 @@ TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache) {
     const auto staryi = qInstallMessageHandler(zapysatyDoZhurnalu);
     {
         BooksRepository repo(baza_);
-        EXPECT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, QStringLiteral("nepravylno"))), QStringLiteral("1"));
-        ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+        EXPECT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, QStringLiteral("nepravylno")))),
+                  QStringLiteral("1"));
+        ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
         dochekatysya(Shov::dai(repo.books()->first().pictures));
         opcii_setInt(QStringLiteral("101tt11"), 4);
-        dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("11"), 4));
+        (void)dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("11"), 4));
         zupynyty();
-        dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 3));
-        EXPECT_NE(dochekatysya(repo.check()), std::nullopt);
-        EXPECT_EQ(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol)), std::nullopt);
+        (void)dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 3));
+        EXPECT_FALSE(dochekatysya(repo.check()).ok());
+        EXPECT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
         EXPECT_EQ(dochekatysya(rozpakovkaIgor(QStringLiteral("101"), repo.path(), 1.0)), false);
     }
     qInstallMessageHandler(staryi);

@@ -27,7 +27,7 @@ ordered_json dobraVidpovid() {
 
 TEST(Katalog, ReadsAGoodAnswerInPlaceOrder) {
     BooksRepository repo(QStringLiteral("http://x"));
-    ASSERT_EQ(repo.rozberySpysok(dobraVidpovid()), std::nullopt);
+    ASSERT_TRUE(repo.rozberySpysok(dobraVidpovid()).ok());
     ASSERT_TRUE(repo.books());
     const auto& books = *repo.books();
     ASSERT_EQ(books.size(), 2);
@@ -80,11 +80,11 @@ TEST(Katalog, ABrokenAnswerKeepsTheCollections) {
     for (const auto& vypadok : vypadky) {
         SCOPED_TRACE(vypadok.nazva);
         BooksRepository repo(QStringLiteral("http://x"));
-        ASSERT_EQ(repo.rozberySpysok(dobraVidpovid()), std::nullopt);
+        ASSERT_TRUE(repo.rozberySpysok(dobraVidpovid()).ok());
         const auto doTogo = repo.books();
         ordered_json v = dobraVidpovid();
         vypadok.zipsuvaty(v);
-        EXPECT_NE(repo.rozberySpysok(v), std::nullopt);
+        EXPECT_FALSE(repo.rozberySpysok(v).ok());
         EXPECT_EQ(repo.books(), doTogo);
     }
 }
@@ -93,7 +93,7 @@ TEST(Katalog, MissingNameReadsAsNull) {
     BooksRepository repo(QStringLiteral("http://x"));
     ordered_json v = dobraVidpovid();
     v["7"].erase("NAME");
-    ASSERT_EQ(repo.rozberySpysok(v), std::nullopt);
+    ASSERT_TRUE(repo.rozberySpysok(v).ok());
     EXPECT_EQ(repo.books()->at(0).name, QStringLiteral("null"));
 }
 
@@ -167,7 +167,7 @@ TEST(Katalog, LoadBooksFilters) {
         {"structured ignores other filters", mat, "english,3", klas1, Mova::uk, {4}},
     };
     BooksRepository repo(QStringLiteral("http://x"));
-    ASSERT_EQ(repo.rozberySpysok(vidpovidZ(usi)), std::nullopt);
+    ASSERT_TRUE(repo.rozberySpysok(vidpovidZ(usi)).ok());
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
         EXPECT_EQ(kody(repo.loadBooks(v.predmet, v.poshuk, v.klas, v.mova)), v.ochikuvano);
@@ -184,8 +184,8 @@ TEST(Katalog, LoadBooksBeforeAnswerAndWithFewCollections) {
     EXPECT_EQ(vbudovana[0].pictures, QStringLiteral("http://svc/upload/iblock/9ca/math_1g_1p.png"));
     EXPECT_EQ(vbudovana[0].year, QList<int>{-1});
 
-    ASSERT_EQ(repo.rozberySpysok(vidpovidZ({zb(1, "a", {1}), zb(2, "b", {1}), zb(3, "c", {1}), zb(4, "d", {1})})),
-              std::nullopt);
+    ASSERT_TRUE(
+        repo.rozberySpysok(vidpovidZ({zb(1, "a", {1}), zb(2, "b", {1}), zb(3, "c", {1}), zb(4, "d", {1})})).ok());
     EXPECT_EQ(kody(repo.loadBooks(matematyka(), QStringLiteral("zzz"), klas3, Mova::en)), (QList<int>{1, 2, 3, 4}));
 }
 

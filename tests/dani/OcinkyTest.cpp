@@ -37,6 +37,36 @@ protected:
     ZbiinyiServer server;
 };
 
+// The tests that talk to the service run twice: against a service that labels its JSON as
+// such, and against one that answers like a PHP script setting no header (every answer
+// `text/html; charset=UTF-8`, a taken report with an empty body).
+class OcinkyServisu : public Ocinky, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Ocinky::SetUp();
+        server.yakPhp = GetParam();
+    }
+    static bool uviity(BooksRepository& repo, const QString& login, const QString& parol) {
+        return dochekatysya(repo.zapytaiZbirnyky(login, parol)).ok();
+    }
+    QList<Zapyt> zvityVid(const QString& login) const {
+        QList<Zapyt> z;
+        for (const auto& zapyt : zapytyDo(QStringLiteral("/api3/update_uncript.php"))) {
+            if (zapyt.polya.value(QStringLiteral("login")) == login) z.append(zapyt);
+        }
+        return z;
+    }
+    bool ydeVSkhovyshchi(const QString& tekst) {
+        const auto usi = dochekatysya(secureStore().readAll());
+        return std::any_of(usi.cbegin(), usi.cend(), [&](const QString& v) { return v.contains(tekst); });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Servisy, OcinkyServisu, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "LikePhp" : "LabelledJson");
+                         });
+
 TEST_F(Ocinky, MarksOfOneCollection) {
     const ResultsTable t = ResultsTable::fromText(
         QStringLiteral("{445tt12: 4, 45tt3: 2, 445home12: 1, 1445tt7: 3, 445tt: 2, 445ttx1: 3, 445tt13: 2}"));
@@ -84,7 +114,7 @@ TEST_F(Ocinky, MergingAnAnswer) {
     }
 }
 
-TEST_F(Ocinky, TheRequestsCarryTheDocumentsTheServiceExpects) {
+TEST_P(OcinkyServisu, TheRequestsCarryTheDocumentsTheServiceExpects) {
     server.kolekcii = {445, 446};
     server.ocinky = {{QStringLiteral("445tt12"), QStringLiteral("3")}};
     server.domashni = {{QStringLiteral("445home12"), QStringLiteral("1")}};
@@ -92,7 +122,7 @@ TEST_F(Ocinky, TheRequestsCarryTheDocumentsTheServiceExpects) {
 
     // Sign-in: the collection list only, then the service's marks in place of the device's.
     store() = ResultsTable::fromText(QStringLiteral("{446tt1: 4}"));
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol))), std::nullopt);
     auto perevirky = zapytyDo(QStringLiteral("/api3/check_uncript.php"));
     ASSERT_EQ(perevirky.size(), 1);
     EXPECT_EQ(perevirky[0].polya.keys(), (QStringList{"imei", "login", "logout", "pass", "text"}));
@@ -109,7 +139,7 @@ TEST_F(Ocinky, TheRequestsCarryTheDocumentsTheServiceExpects) {
 
     // A single report: the mark as a number, codes as text.
     opcii_setInt(klyu4(QStringLiteral("445"), QStringLiteral("13")), 4);
-    EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("445"), QStringLiteral("13"), 4)));
+    EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("445"), QStringLiteral("13"), 4)).ok());
     const auto zvity = zapytyDo(QStringLiteral("/api3/update_uncript.php"));
     ASSERT_EQ(zvity.size(), 1);
     EXPECT_EQ(zvity[0].polya.keys(), (QStringList{"imei", "login", "pass", "text"}));
@@ -119,7 +149,7 @@ TEST_F(Ocinky, TheRequestsCarryTheDocumentsTheServiceExpects) {
 
     // Sign-out: every mark of the catalogue's collections goes, then everything local is erased.
     store().set(QStringLiteral("446tt2"), QStringLiteral("2"));
-    ASSERT_EQ(dochekatysya(repo.vyhid()), std::nullopt);
+    ASSERT_TRUE(dochekatysya(repo.vyhid()).ok());
     perevirky = zapytyDo(QStringLiteral("/api3/check_uncript.php"));
     ASSERT_GE(perevirky.size(), 2);
     EXPECT_EQ(perevirky[1].polya["logout"], QStringLiteral("true"));
@@ -136,17 +166,17 @@ TEST_F(Ocinky, TheRequestsCarryTheDocumentsTheServiceExpects) {
                 server.zapyty.last().shlyakh.contains(QStringLiteral("check_uncript")));
 }
 
-TEST_F(Ocinky, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
+TEST_P(OcinkyServisu, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
     const quint16 port = server.port();
     {
         BooksRepository repo(server.adresa());
-        ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+        ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol))), std::nullopt);
         server.zupynyty();
         opcii_setInt(klyu4(QStringLiteral("9001"), QStringLiteral("501")), 4);
-        EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)));
+        EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)).ok());
         EXPECT_EQ(repo.nevidpravleni().size(), 1);
         // A check while the service is away changes nothing on the device.
-        EXPECT_NE(dochekatysya(repo.check()), std::nullopt);
+        EXPECT_FALSE(dochekatysya(repo.check()).ok());
         EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
     }
     // A new run: the table comes from the secure store, the queue with it.
@@ -155,7 +185,7 @@ TEST_F(Ocinky, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
     ASSERT_TRUE(server.zapustyty(port));
     const qsizetype vidSho = server.zapyty.size();
     BooksRepository repo(server.adresa());
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(QString(), QString())), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(QString(), QString()))), std::nullopt);
 
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
     QStringList poryadok;
@@ -166,27 +196,174 @@ TEST_F(Ocinky, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
     EXPECT_EQ(zberezheno(NevidpravleniOcinky::klyuch()), std::nullopt);
 }
 
-TEST_F(Ocinky, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {
+TEST_P(OcinkyServisu, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {
     BooksRepository repo(server.adresa());
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol))), std::nullopt);
     // The service answers the report with an error but answers checks without the mark.
     server.povedinka = Povedinka::Status500Json;
     opcii_setInt(QStringLiteral("9001tt503"), 3);
-    EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3)));
+    EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3)).ok());
     server.povedinka = Povedinka::Normalno;
     server.zupynyty();
     ASSERT_TRUE(server.zapustyty(server.port()));
     // The queue goes first, so the check already knows the mark.
-    EXPECT_EQ(dochekatysya(repo.check()), std::nullopt);
+    EXPECT_TRUE(dochekatysya(repo.check()).ok());
     EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt503")), 3);
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
 }
 
-TEST_F(Ocinky, AThousandMarksAreStoredWhole) {
+TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceTookIt) {
+    struct Vypadok {
+        const char* nazva;
+        GotovaVidpovid vidpovid;
+        bool lyshayetsya;        // still queued after the answer
+        bool znovuPryPerevirtsi; // sent again before the next results check
+    };
+    const QByteArray php = "text/html; charset=UTF-8";
+    const std::vector<Vypadok> vypadky{
+        {"JSON labelled as a page", {200, php, R"({"status":"ok"})"}, false, false},
+        {"empty body labelled as a page", {200, php, ""}, false, false},
+        {"labelled JSON", {200, "application/json", "{}"}, false, false},
+        {"a page from something in between", {200, php, "<!DOCTYPE html><html><body>Log in</body></html>"}, true, true},
+        {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, true, true},
+        {"server error", {500, "application/json", R"({"error":"internal"})"}, true, true},
+        {"server busy page", {503, php, "<html>busy</html>"}, true, true},
+        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false},
+        {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, true, false},
+    };
+    for (const auto& v : vypadky) {
+        SCOPED_TRACE(v.nazva);
+        testy::chystyiStart();
+        server.zapyty.clear();
+        server.ocinky.clear();
+        BooksRepository repo(server.adresa());
+        ASSERT_TRUE(uviity(repo, server.login, server.parol));
+        server.vidpovidiNaZvity = {v.vidpovid};
+        opcii_setInt(QStringLiteral("9001tt501"), 4);
+        (void)dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4));
+        EXPECT_EQ(repo.nevidpravleni().size(), v.lyshayetsya ? 1 : 0);
+
+        (void)dochekatysya(repo.check());
+        EXPECT_EQ(zvityVid(server.login).size(), v.znovuPryPerevirtsi ? 2 : 1);
+        // Taken, still queued, or kept for a new password: the check never wipes the mark. Only
+        // a report the service refused as malformed is gone, and the service has no mark.
+        const bool vidkhyleno = std::string(v.nazva) == "malformed report";
+        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")).isEmpty(),
+                  vidkhyleno || (!v.znovuPryPerevirtsi && v.lyshayetsya));
+        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), vidkhyleno ? std::nullopt : std::optional(4));
+    }
+}
+
+TEST_P(OcinkyServisu, AReportRefusedForAChangedPasswordGoesWithTheNewOneAfterSignIn) {
+    BooksRepository repo(server.adresa());
+    ASSERT_TRUE(uviity(repo, server.login, server.parol));
+    server.parol = QStringLiteral("Novyi-Parol-2");
+    opcii_setInt(QStringLiteral("9001tt501"), 4);
+    (void)dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4));
+    ASSERT_EQ(repo.nevidpravleni().size(), 1);
+    // The old password is known to be wrong: the check does not send the report again, and
+    // the service's answer does not wipe the mark.
+    (void)dochekatysya(repo.check());
+    EXPECT_EQ(zvityVid(server.login).size(), 1);
+    EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
+
+    ASSERT_TRUE(uviity(repo, server.login, server.parol));
+    EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
+    ASSERT_EQ(zvityVid(server.login).size(), 2);
+    EXPECT_EQ(zvityVid(server.login).last().polya.value(QStringLiteral("pass")), server.parol);
+    EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+    EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
+}
+
+TEST_P(OcinkyServisu, SignOutLeavesNoPasswordAndNoMarksOfTheAccount) {
+    struct Vypadok {
+        const char* nazva;
+        Povedinka perevirka; // how the service answers the sign-out's check
+        bool peredano;       // the marks were handed over
+    };
+    const std::vector<Vypadok> vypadky{
+        {"check answered", Povedinka::Normalno, true},
+        {"check got a server error", Povedinka::Status500Json, false},
+        {"check got a page", Povedinka::Html200, false},
+    };
+    for (const auto& v : vypadky) {
+        SCOPED_TRACE(v.nazva);
+        testy::chystyiStart();
+        server.zapyty.clear();
+        server.ocinky.clear();
+        server.inshiAkaunty = {{QStringLiteral("olena"), QStringLiteral("sonechko-5")}};
+        BooksRepository repo(server.adresa());
+        ASSERT_TRUE(uviity(repo, server.login, server.parol));
+        // One report the service failed to take, one mark earned without a report.
+        server.vidpovidiNaZvity = {{500, "application/json", "{}"}};
+        opcii_setInt(QStringLiteral("9001tt501"), 4);
+        (void)dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4));
+        opcii_setInt(QStringLiteral("9001tt502"), 3);
+        server.vidpovidiNaZvity = {{500, "application/json", "{}"}};
+        server.povedinkaDlya = {{QStringLiteral("/api3/check_uncript.php"), v.perevirka}};
+
+        ASSERT_TRUE(dochekatysya(repo.vyhid()).ok());
+        server.povedinkaDlya.clear();
+        EXPECT_TRUE(store().isEmpty());
+        EXPECT_FALSE(ydeVSkhovyshchi(server.parol));
+        // The public catalogue's sign-in stores the empty account, as every successful one does.
+        EXPECT_EQ(zberezheno(QStringLiteral("login")).value_or(QString()), QString());
+        EXPECT_EQ(zberezheno(QStringLiteral("results")).value_or(QStringLiteral("{}")), QStringLiteral("{}"));
+        EXPECT_EQ(repo.nevidpravleni().isEmpty(), v.peredano);
+        for (const auto& z : repo.nevidpravleni()) EXPECT_EQ(z.login, server.login);
+        if (v.peredano) {
+            EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
+            EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt502")), QStringLiteral("3"));
+        }
+
+        // The next pupil's sign-in sends nothing of the first pupil's under the new account.
+        ASSERT_TRUE(uviity(repo, QStringLiteral("olena"), QStringLiteral("sonechko-5")));
+        EXPECT_TRUE(zvityVid(QStringLiteral("olena")).isEmpty());
+        ASSERT_TRUE(dochekatysya(repo.vyhid()).ok());
+
+        // The first pupil's next sign-in hands over what was kept.
+        ASSERT_TRUE(uviity(repo, server.login, server.parol));
+        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
+        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt502")), QStringLiteral("3"));
+        EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+    }
+}
+
+TEST_P(OcinkyServisu, ASignInWhoseCheckCannotReachTheServiceKeepsTheAccountAndHidesOtherMarks) {
+    // The device still holds the marks of the account signed in before.
+    ASSERT_TRUE(dochekatysya(secureStore().write(QStringLiteral("login"), QStringLiteral("olena"))));
+    ASSERT_TRUE(dochekatysya(secureStore().write(QStringLiteral("password"), QStringLiteral("sonechko-5"))));
+    store() = ResultsTable::fromText(QStringLiteral("{9001tt501: 4, 9001home501: 1}"));
+    ASSERT_TRUE(dochekatysya(secureStore().write(QStringLiteral("results"), store().toText())));
+    server.povedinkaDlya = {{QStringLiteral("/api3/check_uncript.php"), Povedinka::ObirvaneTilo}};
+    {
+        BooksRepository repo(server.adresa());
+        ASSERT_TRUE(uviity(repo, server.login, server.parol));
+        EXPECT_EQ(repo.login(), server.login);
+        EXPECT_EQ(zberezheno(QStringLiteral("login")), server.login);
+        EXPECT_EQ(zberezheno(QStringLiteral("password")), server.parol);
+        // Another account's marks are neither shown nor sent under this one; they wait for
+        // their own account in the queue.
+        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), std::nullopt);
+        EXPECT_EQ(store().value(QStringLiteral("9001home501")), std::nullopt);
+        EXPECT_FALSE(zberezheno(QStringLiteral("results")).value_or(QString()).contains(QStringLiteral("9001tt501")));
+        EXPECT_TRUE(zvityVid(server.login).isEmpty());
+        ASSERT_EQ(repo.nevidpravleni().size(), 1);
+        EXPECT_EQ(repo.nevidpravleni().first().login, QStringLiteral("olena"));
+    }
+    // The next start signs the same pupil in from the secure store.
+    server.povedinkaDlya.clear();
+    store() = ResultsTable::fromText(zberezheno(QStringLiteral("results")));
+    BooksRepository nastupnyi(server.adresa());
+    ASSERT_TRUE(uviity(nastupnyi, QString(), QString()));
+    EXPECT_EQ(nastupnyi.login(), server.login);
+}
+
+TEST_P(OcinkyServisu, AThousandMarksAreStoredWhole) {
     server.kolekcii = {9001};
     for (int i = 1; i <= 1000; ++i) server.ocinky.insert(QStringLiteral("9001tt%1").arg(i), QString::number(2 + i % 3));
     BooksRepository repo(server.adresa());
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol))), std::nullopt);
     ASSERT_EQ(store().size(), 1000);
     const auto zapys = zberezheno(QStringLiteral("results"));
     ASSERT_TRUE(zapys);

@@ -4,8 +4,10 @@
 // What every test of the service link needs: an application object with an event loop,
 // a throw-away settings file, a clean start, and a way to run a coroutine to its end.
 #include "app/Opcii.h"
+#include "app/Result.h"
 #include "app/ResultsTable.h"
 #include "app/SecureStore.h"
+#include "dani/ServiceCode.h"
 #include "dani/Shov.h"
 #include "ustanovka/rizne_ustanovka.h"
 
@@ -44,6 +46,11 @@ T dochekatysya(QCoro::Task<T>&& task) {
 }
 inline void dochekatysya(QCoro::Task<void>&& task) {
     QCoro::waitFor(std::move(task));
+}
+
+/// The status code a sign-in ended with, none on success: what the sign-in form acts on.
+inline std::optional<QString> status(const Result<void, ServiceStatus>& r) {
+    return r ? std::nullopt : std::optional<QString>(r.error().text);
 }
 
 /// The reference package (collection 9001) beside the repository; it may be absent.

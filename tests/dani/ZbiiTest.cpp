@@ -53,10 +53,10 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
         syryiZip({{"materials/tutorialu.json", "{}", true}, {"materials/html_file/a.svg", "<div><svg/></div>"}}));
     paket.close();
     BooksRepository repo(server.adresa());
-    ASSERT_EQ(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol)), std::nullopt);
+    ASSERT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(server.login, server.parol))), std::nullopt);
     const auto katalog = repo.books();
     opcii_setInt(QStringLiteral("9001tt501"), 4);
-    ASSERT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)));
+    ASSERT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)).ok());
     const QString rezultaty = store().toText();
 
     if (zbii.povedinka)
@@ -66,15 +66,16 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
 
     qint64 ms = 0;
     // The catalogue: the cached answer for the same account, "4" for any other.
-    EXPECT_EQ(zaTerminom(repo.zapytaiZbirnyky(server.login, server.parol), ms), std::nullopt);
+    EXPECT_EQ(testy::status(zaTerminom(repo.zapytaiZbirnyky(server.login, server.parol), ms)), std::nullopt);
     EXPECT_LT(ms, kMezhaMs);
     EXPECT_EQ(repo.books(), katalog);
-    EXPECT_EQ(zaTerminom(repo.zapytaiZbirnyky(server.login, QStringLiteral("inshyi")), ms), QStringLiteral("4"));
+    EXPECT_EQ(testy::status(zaTerminom(repo.zapytaiZbirnyky(server.login, QStringLiteral("inshyi")), ms)),
+              QStringLiteral("4"));
     EXPECT_LT(ms, kMezhaMs);
 
     // A new mark stays queued, in memory and in the secure store.
     opcii_setInt(QStringLiteral("9001tt503"), 3);
-    EXPECT_FALSE(zaTerminom(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3), ms));
+    EXPECT_FALSE(zaTerminom(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3), ms).ok());
     EXPECT_LT(ms, kMezhaMs);
     EXPECT_EQ(repo.nevidpravleni().size(), 1);
     const auto cherga = dochekatysya(secureStore().read(NevidpravleniOcinky::klyuch()));
@@ -84,7 +85,7 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     // The results check leaves the device's results as they are.
     const auto perevirka = zaTerminom(repo.check(), ms);
     EXPECT_LT(ms, 2 * kMezhaMs); // the queued report goes first
-    EXPECT_EQ(perevirka == std::nullopt, zbii.perevirkaDiishla);
+    EXPECT_EQ(perevirka.ok(), zbii.perevirkaDiishla);
     const QString ocikuvano = rezultaty.chopped(1) + QStringLiteral(", 9001tt503: 3}");
     EXPECT_EQ(store().toText(), ocikuvano);
     EXPECT_EQ(dochekatysya(secureStore().read(QStringLiteral("results"))), ocikuvano);
@@ -101,7 +102,7 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     if (!zbii.povedinka) {
         ASSERT_TRUE(server.zapustyty(server.port()));
     }
-    EXPECT_EQ(dochekatysya(repo.check()), std::nullopt);
+    EXPECT_TRUE(dochekatysya(repo.check()).ok());
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
     EXPECT_TRUE(repo.nevidpravleni().isEmpty());
     EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt503")), 3);

@@ -73,17 +73,35 @@ void ZbiinyiServer::obrobyty(QTcpSocket* s) {
     vidpovisty(s, z);
 }
 
+bool ZbiinyiServer::pravylnyi(const QString& l, const QString& p) const {
+    return (l == login && p == parol) || (inshiAkaunty.contains(l) && inshiAkaunty.value(l) == p);
+}
+
+QByteArray ZbiinyiServer::typJson() const {
+    return yakPhp ? QByteArrayLiteral("text/html; charset=UTF-8")
+                  : QByteArrayLiteral("application/json; charset=utf-8");
+}
+
 void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
-    switch (povedinka) {
+    const QString shlyakhBezZapytu = QUrl(z.shlyakh).path();
+    if (shlyakhBezZapytu == QStringLiteral("/api3/update_uncript.php") && !vidpovidiNaZvity.isEmpty()) {
+        const GotovaVidpovid g = vidpovidiNaZvity.takeFirst();
+        // A success the service itself gave means that it took the marks.
+        if (g.status / 100 == 2 && !g.tilo.contains("PRIZNAK") && !g.tilo.trimmed().startsWith('<')) onovyty(z.polya);
+        s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
+        s->disconnectFromHost();
+        return;
+    }
+    switch (povedinkaDlya.value(shlyakhBezZapytu, povedinka)) {
     case Povedinka::Status500Json: {
         const QByteArray t = R"({"error":"internal"})";
-        s->write(holova(500, "application/json", t.size()) + t);
+        s->write(holova(500, yakPhp ? typJson() : QByteArrayLiteral("application/json"), t.size()) + t);
         s->disconnectFromHost();
         return;
     }
     case Povedinka::Html200: {
         const QByteArray t = "<html><body><h1>Welcome to the hotel network</h1></body></html>";
-        s->write(holova(200, "text/html", t.size()) + t);
+        s->write(holova(200, "text/html; charset=UTF-8", t.size()) + t);
         s->disconnectFromHost();
         return;
     }
@@ -110,7 +128,8 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
 
     const QUrl url(z.shlyakh);
     QByteArray tilo;
-    QByteArray typ = "application/json; charset=utf-8";
+    QByteArray typ = typJson();
+    int status = 200;
     if (url.path() == QStringLiteral("/api3/books.php")) {
         const QUrlQuery q(url);
         tilo = katalog(q.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded),
@@ -118,8 +137,17 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     } else if (url.path() == QStringLiteral("/api3/check_uncript.php")) {
         tilo = perevirka(z.polya);
     } else if (url.path() == QStringLiteral("/api3/update_uncript.php")) {
-        onovyty(z.polya);
-        tilo = R"({"status":"ok"})";
+        const ordered_json text =
+            ordered_json::parse(z.polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
+        if (!pravylnyi(z.polya.value(QStringLiteral("login")), z.polya.value(QStringLiteral("pass")))) {
+            tilo = R"({"PRIZNAK":"1"})";
+        } else if (!text.is_object() || !text.contains("books") || !text["books"].is_array()) {
+            status = 400;
+            tilo = R"({"PRIZNAK":"2"})";
+        } else {
+            onovyty(z.polya);
+            tilo = yakPhp ? QByteArray() : QByteArrayLiteral(R"({"status":"ok"})");
+        }
     } else if (url.path() == QStringLiteral("/cover.png")) {
         typ = "image/png";
         tilo = "\x89PNG obkladynka";
@@ -140,12 +168,12 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
         s->disconnectFromHost();
         return;
     }
-    s->write(holova(200, typ, tilo.size()) + tilo);
+    s->write(holova(status, typ, tilo.size()) + tilo);
     s->disconnectFromHost();
 }
 
 QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
-    if (!l.isEmpty() && (l != login || p != parol)) return R"({"PRIZNAK":"1"})";
+    if (!l.isEmpty() && !pravylnyi(l, p)) return R"({"PRIZNAK":"1"})";
     ordered_json v;
     v["PATH"] = (adresa() + QStringLiteral("/paket/")).toStdString();
     v["SALT"] = "5a17";
@@ -169,12 +197,14 @@ QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
 QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
     if (polya.value(QStringLiteral("logout")) == QStringLiteral("true")) onovyty(polya);
+    // Marks are given to an account only; the public catalogue's check gets empty lists.
+    const bool akaunt = pravylnyi(polya.value(QStringLiteral("login")), polya.value(QStringLiteral("pass")));
     ordered_json knygy = ordered_json::array();
     if (text.contains("books")) {
         for (const auto& k : text["books"]) {
             const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
             ordered_json zavdannya = ordered_json::array();
-            for (auto it = ocinky.cbegin(); it != ocinky.cend(); ++it) {
+            for (auto it = ocinky.cbegin(); akaunt && it != ocinky.cend(); ++it) {
                 if (!it.key().startsWith(kod + QStringLiteral("tt"))) continue;
                 const QString id = it.key().mid(kod.size() + 2);
                 ordered_json t{{"task_ID", id.toInt()}, {"mark", it.value().toInt()}};
@@ -189,7 +219,7 @@ QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
 }
 
 void ZbiinyiServer::onovyty(const QMap<QString, QString>& polya) {
-    if (polya.value(QStringLiteral("login")) != login || polya.value(QStringLiteral("pass")) != parol) return;
+    if (!pravylnyi(polya.value(QStringLiteral("login")), polya.value(QStringLiteral("pass")))) return;
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
     if (!text.contains("books")) return;
     for (const auto& k : text["books"]) {

@@ -24,6 +24,13 @@ enum class Povedinka : std::uint8_t {
     Gigabait,           // announces 1 GB and stalls
 };
 
+/// One answer given as is, for the faults a script wants to show.
+struct GotovaVidpovid {
+    int status = 200;
+    QByteArray typ;
+    QByteArray tilo;
+};
+
 struct Zapyt {
     QByteArray metod;
     QString shlyakh;              // with its query
@@ -40,8 +47,17 @@ public:
     QString adresa() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     Povedinka povedinka = Povedinka::Normalno;
+    /// Misbehaviour of one address only (its path, e.g. "/api3/check_uncript.php").
+    QMap<QString, Povedinka> povedinkaDlya;
+    /// Answers given to mark reports in place of the usual one, first to last; each is used once.
+    QList<GotovaVidpovid> vidpovidiNaZvity;
+    /// Answers as a PHP script that sets no header does: every answer is `text/html;
+    /// charset=UTF-8` whatever its body, and a taken mark report gets an empty body.
+    bool yakPhp = false;
     QString login = QStringLiteral("pupil");
     QString parol = QStringLiteral("Sekret-Parol-7731");
+    /// Further accounts: login -> password; they see the same collections.
+    QMap<QString, QString> inshiAkaunty;
     QList<int> kolekcii{9001, 101, 102, 103, 104};
     QString paketyKatalog;           // where <code>.zip files are served from
     QMap<QString, QString> ocinky;   // "9001tt501" -> best mark
@@ -53,6 +69,8 @@ private:
     void vidpovisty(QTcpSocket* s, const Zapyt& z);
     QByteArray katalog(const QString& login, const QString& parol) const;
     QByteArray perevirka(const QMap<QString, QString>& polya);
+    bool pravylnyi(const QString& login, const QString& parol) const;
+    QByteArray typJson() const;
     void onovyty(const QMap<QString, QString>& polya);
 
     QTcpServer server_;
