@@ -92,5 +92,5 @@ void opcii_setInt(const QString& key, int value) {
 
 void zberezhyResultaty() {
     // Fire and forget: the store runs writes in the order issued, so the last table wins.
-    secureStore().write(QStringLiteral("results"), store().toText());
+    (void)secureStore().write(QStringLiteral("results"), store().toText());
 }

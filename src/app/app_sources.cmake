@@ -9,6 +9,8 @@ set(TOVIKA_SHELL_SOURCES
   app/Result.h
   app/ResultsTable.cpp app/ResultsTable.h
   app/SecureStore.cpp app/SecureStore.h
+  app/PlatformStore.h
+  app/KeychainStore.cpp app/KeychainStore.h
   app/Startup.cpp app/Startup.h
   app/ThemeTransition.cpp app/ThemeTransition.h
   app/rizne.cpp app/rizne.h

@@ -160,7 +160,7 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
             }
         }
     }
-    co_await secureStore().write(QStringLiteral("results"), store().toText());
+    (void)co_await secureStore().write(QStringLiteral("results"), store().toText());
 }
 
 QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {

@@ -1,9 +1,11 @@
 #include "app/Opcii.h"
+#include "app/PlatformStore.h"
 #include "app/ResultsTable.h"
 #include "app/SecureStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QDirIterator>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -49,6 +51,80 @@ bool expectNoKeyring() {
     return qEnvironmentVariableIsSet("TOVIKA_EXPECT_NO_KEYRING");
 }
 
+// A platform store held in memory that answers at once (as fast as a platform store can) and
+// fails on request, as a locked keyring or a busy credential manager does.
+struct FakeShelf {
+    QMap<QString, QString> entries;
+    bool broken = false;
+};
+
+class FakePlatform : public PlatformStore {
+public:
+    explicit FakePlatform(std::shared_ptr<FakeShelf> shelf) : shelf_(std::move(shelf)) {}
+    QCoro::Task<Result<std::optional<QString>>> read(QString key) override {
+        if (shelf_->broken) co_return fail(QStringLiteral("the keyring is locked"));
+        const auto it = shelf_->entries.constFind(key);
+        co_return it == shelf_->entries.cend() ? std::optional<QString>() : std::optional<QString>(*it);
+    }
+    QCoro::Task<Result<void>> write(QString key, QString value) override {
+        if (shelf_->broken) co_return fail(QStringLiteral("the keyring is locked"));
+        shelf_->entries.insert(key, value);
+        co_return success();
+    }
+    QCoro::Task<Result<void>> remove(QString key) override {
+        if (shelf_->broken) co_return fail(QStringLiteral("the keyring is locked"));
+        shelf_->entries.remove(key);
+        co_return success();
+    }
+
+private:
+    std::shared_ptr<FakeShelf> shelf_;
+};
+
+std::unique_ptr<SecureStore> onShelf(const QString& service, const std::shared_ptr<FakeShelf>& shelf) {
+    return std::make_unique<SecureStore>(service, std::make_unique<FakePlatform>(shelf));
+}
+
+QString longValue(QChar fill, int pieces) {
+    return QString(SecureStore::kPieceChars * pieces + 7, fill);
+}
+
+// Collects the warnings logged while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        sink() = &lines_;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+            if (sink()) sink()->append(msg);
+        });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous_);
+        sink() = nullptr;
+    }
+    const QStringList& lines() const { return lines_; }
+
+private:
+    static QStringList*& sink() {
+        static QStringList* s = nullptr;
+        return s;
+    }
+    QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// The child run of testAMarkStoredJustBeforeTheWindowClosesIsKept: stores a mark the way the
+// game screen does (nobody waits for the write) and quits at once, as a closed window does.
+int storeAMarkAndQuit(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[2]));
+    secureStore(); // the process-wide store exists before the last write, as in the application
+    store() = ResultsTable();
+    opcii_setInt(klyu4("445", "7"), 4);
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
 } // namespace
 
 class TestSecureStore : public QObject {
@@ -65,7 +141,7 @@ private slots:
         QList<int> finished;
         std::optional<QString> readBack;
         QMap<QString, QString> all;
-        bool ignored = false;
+        Result<void> ignored = success();
         // Issued back to back without waiting: each must start only after the one before it.
         auto t0 = recordStep(s.write("a", "1"), &finished, 0, &ignored);
         auto t1 = recordStep(s.write("a", "2"), &finished, 1, &ignored);
@@ -131,6 +207,86 @@ private slots:
         QCOMPARE(filesContaining(password), QStringList());
     }
 
+    void testBackToBackLongWritesOfOneKeyKeepTheSecond() {
+        auto shelf = std::make_shared<FakeShelf>();
+        std::vector<std::pair<const char*, std::unique_ptr<SecureStore>>> stores;
+        stores.emplace_back("a platform store that answers at once", onShelf(freshService(), shelf));
+        if (!expectNoKeyring())
+            stores.emplace_back("the session's keyring", std::make_unique<SecureStore>(freshService()));
+        for (auto& [name, s] : stores) {
+            for (int round = 0; round < 20; ++round) {
+                const QString first = longValue(QLatin1Char('a' + round % 20), 3);
+                const QString second = longValue(QLatin1Char('A' + round % 20), 2);
+                auto unawaited = s->write("neVidpravleni", first);
+                QVERIFY2(QCoro::waitFor(s->write("neVidpravleni", second)).ok(), name);
+                QVERIFY2(QCoro::waitFor(s->read("neVidpravleni")) == std::optional<QString>(second), name);
+            }
+            QCoro::waitFor(s->eraseAll());
+        }
+        // Nothing but the index was left behind by the replaced values.
+        QCOMPARE(shelf->entries.size(), 0);
+    }
+
+    void testAnEraseThePlatformRefusedIsDoneAtTheNextStart() {
+        const QString service = freshService();
+        auto shelf = std::make_shared<FakeShelf>();
+        LogCapture log;
+        {
+            auto s = onShelf(service, shelf);
+            QVERIFY(QCoro::waitFor(s->write("login", "pupil")).ok());
+            QVERIFY(QCoro::waitFor(s->write("password", "Sekret-1")).ok());
+            QVERIFY(QCoro::waitFor(s->write("results", longValue(QLatin1Char('4'), 3))).ok());
+            shelf->broken = true; // e.g. the keyring got locked while the pupil signed out
+            QCoro::waitFor(s->eraseAll());
+            QCOMPARE(QCoro::waitFor(s->read("login")), std::nullopt);
+            QCOMPARE(QCoro::waitFor(s->readAll()).size(), 0);
+        }
+        QVERIFY(!log.lines().filter("could not delete").isEmpty());
+        for (const QString& line : log.lines()) QVERIFY(!line.contains("Sekret-1"));
+        QVERIFY(shelf->entries.contains("password"));
+
+        // The next start, with the platform store still refusing: nothing comes back.
+        {
+            auto s = onShelf(service, shelf);
+            QCOMPARE(QCoro::waitFor(s->readAll()).size(), 0);
+        }
+        // And the start after it, with the platform store working: the erase is done first.
+        shelf->broken = false;
+        auto s = onShelf(service, shelf);
+        QCOMPARE(QCoro::waitFor(s->readAll()).size(), 0);
+        QCOMPARE(shelf->entries.keys(), QStringList());
+        // A later sign-in is stored as usual and not taken by the old erase.
+        QVERIFY(QCoro::waitFor(s->write("login", "olena")).ok());
+        QCOMPARE(QCoro::waitFor(onShelf(service, shelf)->read("login")), std::optional<QString>("olena"));
+    }
+
+    void testThePlatformStoreIsTriedAgainAfterAFailure() {
+        const QString service = freshService();
+        auto shelf = std::make_shared<FakeShelf>();
+        auto s = onShelf(service, shelf);
+        shelf->broken = true;
+        QVERIFY(!QCoro::waitFor(s->write("results", "{445tt1: 4}")).ok());
+        QVERIFY(s->inMemoryOnly());
+        QCOMPARE(QCoro::waitFor(s->read("results")), std::optional<QString>("{445tt1: 4}"));
+        shelf->broken = false;
+        QVERIFY(QCoro::waitFor(s->write("login", "pupil")).ok());
+        QVERIFY(!s->inMemoryOnly());
+        QVERIFY(QCoro::waitFor(s->write("results", "{445tt1: 4, 445tt2: 3}")).ok());
+        const auto restarted = QCoro::waitFor(onShelf(service, shelf)->readAll());
+        QCOMPARE(restarted, (QMap<QString, QString>{{"login", "pupil"}, {"results", "{445tt1: 4, 445tt2: 3}"}}));
+    }
+
+    void testAMarkStoredJustBeforeTheWindowClosesIsKept() {
+        const QString service = freshService();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--store-a-mark-and-quit", service});
+        QVERIFY(child.waitForFinished(15000));
+        QCOMPARE(child.exitCode(), 0);
+        SecureStore nextStart(service);
+        QCOMPARE(QCoro::waitFor(nextStart.read("results")), std::optional<QString>("{445tt7: 4}"));
+        QCoro::waitFor(nextStart.eraseAll());
+    }
+
     void testWithoutPlatformStore() {
         if (!expectNoKeyring()) QSKIP("needs a bus without a Secret Service");
         QStringList warnings;
@@ -154,5 +310,10 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecureStore)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--store-a-mark-and-quit") == 0) return storeAMarkAndQuit(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSecureStore test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_secure_store.moc"
