@@ -55,8 +55,8 @@ void BM_Download200MB(benchmark::State& state) {
         bazovyi = static_cast<double>(kilobaity("VmRSS:"));
         skynutyPik();
         state.ResumeTiming();
-        const QString r = QCoro::waitFor(downloadFile(adresa, fail));
-        if (r != QStringLiteral("OK")) state.SkipWithError(r.toUtf8().constData());
+        const auto r = QCoro::waitFor(downloadFile(adresa, fail));
+        if (!r) state.SkipWithError(r.error().toUtf8().constData());
         pik = std::max(pik, static_cast<double>(kilobaity("VmHWM:")) - bazovyi);
     }
     server.stop();

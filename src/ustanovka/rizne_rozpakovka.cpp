@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <sys/stat.h>
@@ -43,26 +45,39 @@ QString pomylkaZip(zip_file_t* zf) {
     return QString::fromUtf8(zip_file_strerror(zf));
 }
 
-// Reads one entry to its end, checking the amount against the declared size; libzip checks
-// the checksum when the end is reached.
-std::optional<QString> chytatyZapys(zip_t* za, const Zapys& z, const std::function<bool(const char*, qint64)>& kudy) {
+// The bytes written so far against the archive's cap: declared sizes can lie, and only what is
+// really written fills the disk.
+struct Lichylnyk {
+    quint64 zapysano = 0;
+    quint64 mezha = 0;
+};
+
+// Reads one entry to its end, checking the amount against the declared size and the archive's
+// cap; libzip checks the checksum when the end is reached.
+Result<void> chytatyZapys(zip_t* za, const Zapys& z, Lichylnyk& lichylnyk,
+                          const std::function<bool(const char*, qint64)>& kudy) {
     std::unique_ptr<zip_file_t, ZakrytyFail> zf(zip_fopen_index(za, z.index, 0));
-    if (!zf) return QStringLiteral("cannot open entry %1: %2").arg(z.imya, QString::fromUtf8(zip_strerror(za)));
+    if (!zf) return fail(QStringLiteral("cannot open entry %1: %2").arg(z.imya, QString::fromUtf8(zip_strerror(za))));
     static constexpr qint64 kShmatok = 256 * 1024;
     std::unique_ptr<char[]> buf(new char[kShmatok]);
     zip_uint64_t usogo = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(zf.get(), buf.get(), kShmatok);
-        if (n < 0) return QStringLiteral("entry %1 is damaged: %2").arg(z.imya, pomylkaZip(zf.get()));
+        if (n < 0) return fail(QStringLiteral("entry %1 is damaged: %2").arg(z.imya, pomylkaZip(zf.get())));
         if (n == 0) break;
         usogo += static_cast<zip_uint64_t>(n);
         if (usogo > z.rozmir)
-            return QStringLiteral("entry %1 holds more data than its declared %2 bytes").arg(z.imya).arg(z.rozmir);
-        if (!kudy(buf.get(), n)) return QStringLiteral("cannot write entry %1").arg(z.imya);
+            return fail(
+                QStringLiteral("entry %1 holds more data than its declared %2 bytes").arg(z.imya).arg(z.rozmir));
+        lichylnyk.zapysano += static_cast<quint64>(n);
+        if (lichylnyk.zapysano > lichylnyk.mezha)
+            return fail(QStringLiteral("the archive would unpack to more than %1 bytes").arg(lichylnyk.mezha));
+        if (!kudy(buf.get(), n)) return fail(QStringLiteral("cannot write entry %1").arg(z.imya));
     }
     if (usogo != z.rozmir)
-        return QStringLiteral("entry %1 holds %2 bytes, not its declared %3").arg(z.imya).arg(usogo).arg(z.rozmir);
-    return std::nullopt;
+        return fail(
+            QStringLiteral("entry %1 holds %2 bytes, not its declared %3").arg(z.imya).arg(usogo).arg(z.rozmir));
+    return success();
 }
 
 // A file left from an earlier attempt is replaced, never written through.
@@ -72,28 +87,50 @@ bool pidhotuvatyMistse(const QString& shlyakh) {
     return QDir().mkpath(info.absolutePath());
 }
 
-std::optional<QString> zapysatyFail(zip_t* za, const Zapys& z, const QString& shlyakh) {
-    if (!pidhotuvatyMistse(shlyakh)) return QStringLiteral("cannot create the directory of %1").arg(z.imya);
-    if (z.imya.contains(QStringLiteral("html_file"))) {
+bool tseScena(const QString& imya) {
+    return imya.contains(QStringLiteral("html_file"));
+}
+
+Result<void> zapysatyFail(zip_t* za, const Zapys& z, const QString& shlyakh, Lichylnyk& lichylnyk) {
+    if (!pidhotuvatyMistse(shlyakh)) return fail(QStringLiteral("cannot create the directory of %1").arg(z.imya));
+    if (tseScena(z.imya)) {
+        // Held whole for the rewrite; its declared size was checked against kMaxScena and the
+        // reading stops at the declared size, so this stays bounded.
         QByteArray dani;
         dani.reserve(static_cast<qsizetype>(z.rozmir));
-        if (auto p = chytatyZapys(za, z, [&](const char* b, qint64 n) {
-                dani.append(b, n);
-                return true;
-            }))
-            return p;
+        if (auto r = chytatyZapys(za, z, lichylnyk,
+                                  [&](const char* b, qint64 n) {
+                                      dani.append(b, n);
+                                      return true;
+                                  });
+            !r)
+            return r;
         const auto scena = perepysatyScenu(dani);
-        if (!scena) return QStringLiteral("scene entry %1 is not a wrapped scene").arg(z.imya);
+        if (!scena) return fail(QStringLiteral("scene entry %1 is not a wrapped scene").arg(z.imya));
         QFile f(shlyakh);
         if (!f.open(QIODevice::WriteOnly) || f.write(*scena) != scena->size())
-            return QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString());
-        return std::nullopt;
+            return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
+        return success();
     }
     QFile f(shlyakh);
-    if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString());
-    if (auto p = chytatyZapys(za, z, [&](const char* b, qint64 n) { return f.write(b, n) == n; })) return p;
-    if (!f.flush()) return QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString());
-    return std::nullopt;
+    if (!f.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
+    if (auto r = chytatyZapys(za, z, lichylnyk, [&](const char* b, qint64 n) { return f.write(b, n) == n; }); !r)
+        return r;
+    if (!f.flush()) return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
+    return success();
+}
+
+// Windows reads these as devices, whatever the extension: "aux.svg" opens the AUX device.
+bool imyaPrystroyu(const QString& komponent) {
+    static const QRegularExpression re(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(komponent).hasMatch();
+}
+
+// Names that are one file on some system: Windows and macOS ignore case, macOS also the
+// Unicode form (a composed "é" and "e" with a combining accent).
+QString klyuchZitknennya(const QString& imya) {
+    return imya.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
 } // namespace
@@ -106,9 +143,11 @@ std::optional<QString> bezpechneImya(const QString& imya) {
     QStringList chastyny;
     for (const QString& c : s.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (c == QStringLiteral(".")) continue;
-        // Windows drops trailing dots and blanks, so ". ." or "..." would be read as "..".
+        // Windows drops trailing dots and blanks, so ". ." or "..." would be read as "..", and
+        // "a." as "a", another entry's name.
         const bool tilkyKrapky = std::all_of(c.cbegin(), c.cend(), [](QChar ch) { return ch == u'.' || ch == u' '; });
-        if (tilkyKrapky) return std::nullopt;
+        if (tilkyKrapky || c.endsWith(QLatin1Char('.')) || c.endsWith(QLatin1Char(' '))) return std::nullopt;
+        if (imyaPrystroyu(c)) return std::nullopt;
         chastyny.append(c);
     }
     return chastyny.join(QLatin1Char('/'));
@@ -123,8 +162,8 @@ std::optional<QByteArray> perepysatyScenu(const QByteArray& dani) {
     return scena;
 }
 
-std::optional<QString> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv) {
-    if (auto p = perevirBudovuZip(arkhiv)) return p;
+Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv) {
+    if (auto budova = perevirBudovuZip(arkhiv); !budova) return budova;
     int kod = 0;
     std::unique_ptr<zip_t, ZakrytyArkhiv> za(
         zip_open(QFile::encodeName(arkhiv).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &kod));
@@ -133,19 +172,23 @@ std::optional<QString> rozpakuvatyArkhiv(const QString& arkhiv, const QString& k
         zip_error_init_with_code(&e, kod);
         const QString t = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        return QStringLiteral("not a readable zip archive: ") + t;
+        return fail(QStringLiteral("not a readable zip archive: ") + t);
     }
 
     // Everything is checked before the first byte is written, so a hostile archive leaves nothing.
     const zip_int64_t kilkist = zip_get_num_entries(za.get(), 0);
+    if (kilkist < 0 || static_cast<quint64>(kilkist) > kMaxZapysiv)
+        return fail(QStringLiteral("the archive holds more than %1 entries").arg(kMaxZapysiv));
+    const quint64 mezha = static_cast<quint64>(std::max<qint64>(maxBajtiv, 0));
     QList<Zapys> zapysy;
-    QHash<QString, bool> imena; // lower-case name -> directory
+    QHash<QString, bool> imena; // collision key -> directory
     QStringList nebezpechni;
-    zip_uint64_t usogo = 0;
+    quint64 usogo = 0;
+    bool yeFail = false;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(kilkist); ++i) {
         zip_stat_t st;
         if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
-            return QStringLiteral("entry %1 cannot be read").arg(i);
+            return fail(QStringLiteral("entry %1 cannot be read").arg(i));
         const QString imya = QString::fromUtf8(st.name);
         if (imya.isEmpty()) continue;
         const auto bezpechne = bezpechneImya(imya);
@@ -156,57 +199,113 @@ std::optional<QString> rozpakuvatyArkhiv(const QString& arkhiv, const QString& k
         if (bezpechne->isEmpty()) continue;
         const bool katalog = imya.endsWith(QLatin1Char('/')) || imya.endsWith(QLatin1Char('\\'));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            return QStringLiteral("entry %1 is encrypted").arg(imya);
+            return fail(QStringLiteral("entry %1 is encrypted").arg(imya));
         if (!katalog && (st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
-            return QStringLiteral("entry %1 uses an unsupported compression method").arg(imya);
-        // Names are compared without case: on Windows two such entries are one file.
-        const QString klyuch = bezpechne->toLower();
+            return fail(QStringLiteral("entry %1 uses an unsupported compression method").arg(imya));
+        const QString klyuch = klyuchZitknennya(*bezpechne);
+        // The installer's mark of a complete package: an archive must not bring its own.
+        if (klyuch == QStringLiteral("versia.txt"))
+            return fail(QStringLiteral("the archive carries the installer's own file %1").arg(imya));
         if (const auto it = imena.constFind(klyuch); it != imena.cend()) {
-            if (!(*it && katalog)) return QStringLiteral("entry %1 occurs twice").arg(imya);
+            if (!(*it && katalog)) return fail(QStringLiteral("entry %1 occurs twice").arg(imya));
             continue;
         }
         imena.insert(klyuch, katalog);
+        if (!katalog && tseScena(*bezpechne) && st.size > static_cast<zip_uint64_t>(kMaxScena))
+            return fail(QStringLiteral("scene entry %1 declares %2 bytes, more than the limit of %3")
+                            .arg(imya)
+                            .arg(st.size)
+                            .arg(kMaxScena));
+        // Compared before adding: a declared size near 2^64 would wrap the sum back under the cap.
+        if (st.size > mezha - usogo)
+            return fail(QStringLiteral("the archive would unpack to more than %1 bytes").arg(mezha));
         usogo += st.size;
-        if (usogo > static_cast<zip_uint64_t>(maxBajtiv))
-            return QStringLiteral("the archive would unpack to more than %1 bytes").arg(maxBajtiv);
+        yeFail = yeFail || !katalog;
         zapysy.append({i, *bezpechne, katalog, st.size});
     }
     if (!nebezpechni.isEmpty())
-        return QStringLiteral("unsafe entries (outside the package or links): ") +
-               nebezpechni.join(QStringLiteral(", "));
+        return fail(QStringLiteral("unsafe entries (outside the package, links or names Windows reads otherwise): ") +
+                    nebezpechni.join(QStringLiteral(", ")));
+    if (!yeFail) return fail(QStringLiteral("the archive holds no files"));
 
     const QString koren = QDir(kudy).absolutePath();
-    if (!QDir().mkpath(koren)) return QStringLiteral("cannot create ") + koren;
+    if (!QDir().mkpath(koren)) return fail(QStringLiteral("cannot create ") + koren);
+    Lichylnyk lichylnyk{0, mezha};
     for (const auto& z : std::as_const(zapysy)) {
         const QString shlyakh = koren + QLatin1Char('/') + z.imya;
         if (z.katalog) {
-            if (!QDir().mkpath(shlyakh)) return QStringLiteral("cannot create the directory %1").arg(z.imya);
+            if (!QDir().mkpath(shlyakh)) return fail(QStringLiteral("cannot create the directory %1").arg(z.imya));
             continue;
         }
-        if (auto p = zapysatyFail(za.get(), z, shlyakh)) return p;
+        if (auto r = zapysatyFail(za.get(), z, shlyakh, lichylnyk); !r) return r;
     }
-    return std::nullopt;
+    return success();
 }
 
-std::optional<QString> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBajtiv) {
+namespace {
+
+const QString kVbik = QStringLiteral(".vydalennya-");
+
+// Folders moved aside by deletions whose files could not all be removed then (in use).
+void prybratyVidkladene(const QString& igry) {
+    const QStringList vidkladeni =
+        QDir(igry).entryList({kVbik + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& v : vidkladeni) QDir(igry + QLatin1Char('/') + v).removeRecursively();
+}
+
+Result<void> vidklastyIVydalyty(const QString& igry, const QString& paket) {
+    const QString vbik = igry + QLatin1Char('/') + kVbik + QFileInfo(paket).fileName() + QLatin1Char('-') +
+                         QString::number(QRandomGenerator::global()->generate64(), 36);
+    // A rename is all or nothing: either the package is gone from its place or it is untouched.
+    if (!QDir().rename(paket, vbik))
+        return fail(
+            QStringLiteral("cannot move %1 aside (a file in it may be in use); it is left as it was").arg(paket));
+    if (!QDir(vbik).removeRecursively())
+        return fail(QStringLiteral("the collection is deleted, but some of its files could not be removed yet "
+                                   "(in use?); they are in %1 and are removed later")
+                        .arg(vbik));
+    return success();
+}
+
+} // namespace
+
+Result<void> vydalytyPaket(const QString& igry, const QString& kod) {
+    prybratyVidkladene(igry);
+    const QString paket = igry + QLatin1Char('/') + kod;
+    if (!QFileInfo(paket).isDir())
+        return fail(QStringLiteral("collection %1 is not installed: %2 does not exist").arg(kod, paket));
+    return vidklastyIVydalyty(igry, paket);
+}
+
+Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBajtiv) {
     const QString arkhiv = igry + QLatin1Char('/') + kod + QStringLiteral(".zip");
     const QString tmp = igry + QStringLiteral("/tmp") + kod;
     const QString paket = igry + QLatin1Char('/') + kod;
 
+    prybratyVidkladene(igry);
     // Leftovers of a failed attempt are cleared, so a package holds exactly its archive's files.
     QDir(tmp).removeRecursively();
-    std::optional<QString> pomylka = rozpakuvatyArkhiv(arkhiv, tmp, maxBajtiv);
-    if (!pomylka && !QDir().rename(tmp, paket)) pomylka = QStringLiteral("cannot rename %1 to %2").arg(tmp, paket);
-    if (!pomylka) {
-        QSaveFile v(paket + QStringLiteral("/versia.txt"));
-        if (v.open(QIODevice::WriteOnly)) {
-            v.write(tekstDijsnogo(versia).toUtf8());
-            v.commit();
-        }
+    Result<void> r = success();
+    try {
+        r = rozpakuvatyArkhiv(arkhiv, tmp, maxBajtiv);
+    } catch (const std::exception& e) {
+        r = fail(QStringLiteral("the unpacking stopped: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (r) {
+        // Written last, after a complete unpacking: its presence is what makes a folder an
+        // installed package.
+        QSaveFile v(tmp + QStringLiteral("/versia.txt"));
+        if (!v.open(QIODevice::WriteOnly) || v.write(tekstDijsnogo(versia).toUtf8()) < 0 || !v.commit())
+            r = fail(QStringLiteral("cannot write the version file: ") + v.errorString());
+    }
+    // A folder without its version file is what an unpacking cut short left: it is replaced.
+    if (r && QFileInfo(paket).isDir()) r = vidklastyIVydalyty(igry, paket);
+    if (r && !QDir().rename(tmp, paket)) r = fail(QStringLiteral("cannot rename %1 to %2").arg(tmp, paket));
+    if (r) {
         QFile::remove(arkhiv);
-        return std::nullopt;
+        return success();
     }
     QFile log(igry + QLatin1Char('/') + kod + QStringLiteral(".log"));
-    if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(pomylka->toUtf8() + '\n');
-    return pomylka;
+    if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(r.error().toUtf8() + '\n');
+    return r;
 }

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -31,6 +33,53 @@ qint64 maxRozpakovano() {
     return v && *v > 0 ? *v : kZaZamovchuvannyam;
 }
 
+// The collections with an installation or deletion under way, each with a future that ends
+// when the operation does.
+QHash<QString, QFuture<void>>& zaiyati() {
+    static QHash<QString, QFuture<void>> z;
+    return z;
+}
+
+// Holds the collection for one operation; two operations on one collection would unpack into
+// the same tmp folder and rename over each other.
+class Zamok {
+public:
+    explicit Zamok(QString kod) : kod_(std::move(kod)) {
+        kinets_.start();
+        zaiyati().insert(kod_, kinets_.future());
+    }
+    ~Zamok() {
+        zaiyati().remove(kod_);
+        kinets_.finish();
+    }
+    Zamok(const Zamok&) = delete;
+    Zamok& operator=(const Zamok&) = delete;
+
+private:
+    QString kod_;
+    QPromise<void> kinets_;
+};
+
+QCoro::Task<void> dochekatysyaCherhy(QString kod) {
+    while (zaiyati().contains(kod)) {
+        QFuture<void> inshyi = zaiyati().value(kod);
+        co_await inshyi;
+    }
+}
+
+// Anything thrown on the worker (a bad_alloc, a library's exception) becomes an error that is
+// logged, instead of escaping a thread nobody watches.
+template <typename F>
+Result<void> bezVyniatkiv(const QString& shcho, F&& robota) {
+    try {
+        return robota();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("%1 stopped: %2").arg(shcho, QString::fromUtf8(e.what())));
+    } catch (...) {
+        return fail(QStringLiteral("%1 stopped by an unknown error").arg(shcho));
+    }
+}
+
 } // namespace
 
 QString katalogIgor() {
@@ -38,56 +87,67 @@ QString katalogIgor() {
 }
 
 QCoro::Task<bool> perevirUstanovku(QString kod) {
-    co_return QFileInfo(gotovyiKatalogIgor() + QLatin1Char('/') + kod).isDir();
+    const QString paket = gotovyiKatalogIgor() + QLatin1Char('/') + kod;
+    co_return QFileInfo(paket).isDir() && QFileInfo(paket + QStringLiteral("/versia.txt")).isFile();
 }
 
-QCoro::Task<QString> downloadFile(QString adresa, QString shlyakh) {
-    QFile fail(shlyakh);
+QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh) {
+    QFile cil(shlyakh);
     bool vidkryto = false;
     // The target is replaced only once the service has answered, and the body goes straight
     // to disk as it arrives.
     auto dopysaty = [&](const QByteArray& shmatok) {
         if (!vidkryto) {
             QFile::remove(shlyakh);
-            if (!fail.open(QIODevice::WriteOnly)) return false;
+            if (!cil.open(QIODevice::WriteOnly)) return false;
             vidkryto = true;
         }
-        return fail.write(shmatok) == shmatok.size();
+        return cil.write(shmatok) == shmatok.size();
     };
     std::function<bool(const QByteArray&)> spozhyvach = dopysaty;
     const QUrl url(adresa);
     const HttpVidpovid v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
     if (v.dostavleno && !vidkryto) dopysaty(QByteArray());
-    const bool zapysano = !vidkryto || fail.flush();
-    fail.close();
-    if (!v.dostavleno) co_return v.pomylka;
-    if (!zapysano) co_return QStringLiteral("cannot write ") + shlyakh;
-    co_return QStringLiteral("OK");
+    const bool zapysano = !vidkryto || cil.flush();
+    cil.close();
+    if (!v.dostavleno) co_return fail(v.pomylka);
+    if (!zapysano) co_return fail(QStringLiteral("cannot write ") + shlyakh);
+    co_return success();
 }
 
-QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia) {
+QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia) {
+    co_await dochekatysyaCherhy(kod);
+    Zamok zamok(kod);
     const QString igry = gotovyiKatalogIgor();
-    if (QFileInfo(igry + QLatin1Char('/') + kod).isDir()) co_return true;
-    const QString rezultat = co_await downloadFile(path + kod + QStringLiteral(".zip"),
-                                                   igry + QLatin1Char('/') + kod + QStringLiteral(".zip"));
-    if (rezultat != QStringLiteral("OK")) {
-        qCWarning(lcUstanovka) << "download of collection" << kod << "failed:" << rezultat;
-        co_return false;
+    if (co_await perevirUstanovku(kod)) co_return success();
+    const auto zavantazheno = co_await downloadFile(path + kod + QStringLiteral(".zip"),
+                                                    igry + QLatin1Char('/') + kod + QStringLiteral(".zip"));
+    if (!zavantazheno) {
+        qCWarning(lcUstanovka) << "download of collection" << kod << "failed:" << zavantazheno.error();
+        co_return fail(QStringLiteral("download failed: ") + zavantazheno.error());
     }
+    const qint64 maxBajtiv = maxRozpakovano();
     // The future is made before it is awaited: GCC 12 destroys temporaries of a co_await
     // expression twice when they hold captures.
-    QFuture<std::optional<QString>> robota = QtConcurrent::run(vstanovytyZArkhivu, igry, kod, versia, maxRozpakovano());
-    const auto pomylka = co_await robota;
-    if (pomylka) qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << *pomylka;
-    co_return true;
+    QFuture<Result<void>> robota = QtConcurrent::run([igry, kod, versia, maxBajtiv] {
+        return bezVyniatkiv(QStringLiteral("the unpacking"),
+                            [&] { return vstanovytyZArkhivu(igry, kod, versia, maxBajtiv); });
+    });
+    const Result<void> vstanovleno = co_await robota;
+    if (!vstanovleno) {
+        qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << vstanovleno.error();
+        co_return fail(vstanovleno.error());
+    }
+    co_return success();
 }
 
-QCoro::Task<bool> vydalytyGru(QString kod) {
-    const QString paket = gotovyiKatalogIgor() + QLatin1Char('/') + kod;
-    QFuture<bool> robota =
-        QtConcurrent::run([paket] { return QFileInfo(paket).isDir() && QDir(paket).removeRecursively(); });
-    const bool vydaleno = co_await robota;
-    if (!vydaleno)
-        qCWarning(lcUstanovka) << "collection" << kod << "could not be deleted: it is not installed or in use";
-    co_return false;
+QCoro::Task<Result<void>> vydalytyGru(QString kod) {
+    co_await dochekatysyaCherhy(kod);
+    Zamok zamok(kod);
+    const QString igry = gotovyiKatalogIgor();
+    QFuture<Result<void>> robota = QtConcurrent::run(
+        [igry, kod] { return bezVyniatkiv(QStringLiteral("the deletion"), [&] { return vydalytyPaket(igry, kod); }); });
+    const Result<void> vydaleno = co_await robota;
+    if (!vydaleno) qCWarning(lcUstanovka) << "collection" << kod << "deletion:" << vydaleno.error();
+    co_return vydaleno;
 }

@@ -1,25 +1,32 @@
 // rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
 #pragma once
 
+#include "app/Result.h"
+
 #include <QString>
 #include <QCoro/QCoroTask>
 
 /// The root of all installed packages: the application cache directory + "/igry".
 QString katalogIgor();
 
-/// True when the collection is installed ({cache}/igry/{kod} exists).
+/// True when the collection is installed: {cache}/igry/{kod} exists and holds its version
+/// file, which the installer writes last, after a complete unpacking.
 QCoro::Task<bool> perevirUstanovku(QString kod);
 
 /// Installs the collection: downloads `path` + kod + ".zip" and unpacks it on a background
-/// worker. Completes with true when the collection is installed or the archive was unusable
-/// (the reason is then in {cache}/igry/{kod}.log and the collection stays not installed), and
-/// with false when the download failed.
-QCoro::Task<bool> rozpakovkaIgor(QString kod, QString path, double versia);
+/// worker. Succeeds when the collection is installed (at once when it already was); fails
+/// when the download failed or the archive was unusable (the reason is then also in
+/// {cache}/igry/{kod}.log). One operation per collection runs at a time: a second caller
+/// (a double tap) waits for the first and then finds the collection installed.
+QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia);
 
-/// Streams the address into the file, chunk by chunk. Completes with "OK", or with the
-/// transport error's text when the answer did not arrive whole.
-QCoro::Task<QString> downloadFile(QString adresa, QString shlyakh);
+/// Streams the address into the file, chunk by chunk; fails with the transport error's text
+/// when the answer did not arrive whole, or when the file could not be written.
+QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh);
 
-/// Deletes the installed collection on a background worker; completes with false (not
-/// installed) whether or not there was anything to delete.
-QCoro::Task<bool> vydalytyGru(QString kod);
+/// Deletes the installed collection on a background worker: the folder is first moved aside,
+/// so that a deletion that fails partway (a file in use) never leaves a damaged package that
+/// counts as installed. Fails when the collection was not installed, when the folder could
+/// not be moved (it is then untouched and still installed), or when some of its files could
+/// not be removed (the collection is then no longer installed; the rest goes later).
+QCoro::Task<Result<void>> vydalytyGru(QString kod);

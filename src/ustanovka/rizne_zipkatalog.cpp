@@ -37,17 +37,17 @@ struct Diapazon {
 
 } // namespace
 
-std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
+Result<void> perevirBudovuZip(const QString& shlyakh) {
     QFile f(shlyakh);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("cannot open the archive: ") + f.errorString();
+    if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open the archive: ") + f.errorString());
     const quint64 rozmir = static_cast<quint64>(f.size());
-    if (rozmir < 22) return QStringLiteral("the archive is too short to be a zip archive");
+    if (rozmir < 22) return fail(QStringLiteral("the archive is too short to be a zip archive"));
 
     // The end record is the last 22 bytes plus its comment; anything after the comment is junk.
     const quint64 khvist = std::min<quint64>(rozmir, 22 + 0xFFFF);
     QByteArray buf;
     if (!chytaty(f, rozmir - khvist, static_cast<qint64>(khvist), buf))
-        return QStringLiteral("cannot read the archive's end");
+        return fail(QStringLiteral("cannot read the archive's end"));
     const auto* b = reinterpret_cast<const uchar*>(buf.constData());
     std::optional<quint64> kinetsPos;
     for (qint64 i = buf.size() - 22; i >= 0; --i) {
@@ -56,10 +56,11 @@ std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
             break;
         }
     }
-    if (!kinetsPos) return QStringLiteral("no end record at the end of the archive (truncated, or bytes after it)");
+    if (!kinetsPos)
+        return fail(QStringLiteral("no end record at the end of the archive (truncated, or bytes after it)"));
     const uchar* e = b + (*kinetsPos - (rozmir - khvist));
     if (u16(e + 4) != 0 || u16(e + 6) != 0)
-        return QStringLiteral("archives split over several disks are not supported");
+        return fail(QStringLiteral("archives split over several disks are not supported"));
     quint64 kilkist = u16(e + 10);
     quint64 katalogRozmir = u32(e + 12);
     quint64 katalogPos = u32(e + 16);
@@ -69,12 +70,12 @@ std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
         QByteArray v;
         if (*kinetsPos < 20 || !chytaty(f, *kinetsPos - 20, 20, v) ||
             u32(reinterpret_cast<const uchar*>(v.constData())) != kVkazivnyk64)
-            return QStringLiteral("a zip64 archive without its locator");
+            return fail(QStringLiteral("a zip64 archive without its locator"));
         const quint64 pos64 = u64(reinterpret_cast<const uchar*>(v.constData()) + 8);
         QByteArray z;
         if (pos64 + 56 > *kinetsPos - 20 || !chytaty(f, pos64, 56, z) ||
             u32(reinterpret_cast<const uchar*>(z.constData())) != kKinets64)
-            return QStringLiteral("a zip64 archive without its end record");
+            return fail(QStringLiteral("a zip64 archive without its end record"));
         const auto* z64 = reinterpret_cast<const uchar*>(z.constData());
         kilkist = u64(z64 + 32);
         katalogRozmir = u64(z64 + 40);
@@ -82,18 +83,21 @@ std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
         katalogMezha = pos64;
     }
     if (katalogPos > katalogMezha || katalogMezha - katalogPos != katalogRozmir)
-        return QStringLiteral("the central directory does not end at the end record (bytes around the archive)");
-    if (katalogRozmir > 256ULL * 1024 * 1024) return QStringLiteral("the central directory is implausibly large");
+        return fail(QStringLiteral("the central directory does not end at the end record (bytes around the archive)"));
+    if (katalogRozmir > 256ULL * 1024 * 1024) return fail(QStringLiteral("the central directory is implausibly large"));
+    if (kilkist > kMaxZapysiv)
+        return fail(
+            QStringLiteral("the archive holds %1 entries, more than the limit of %2").arg(kilkist).arg(kMaxZapysiv));
 
     QByteArray katalog;
     if (!chytaty(f, katalogPos, static_cast<qint64>(katalogRozmir), katalog))
-        return QStringLiteral("cannot read the central directory");
+        return fail(QStringLiteral("cannot read the central directory"));
     const auto* k = reinterpret_cast<const uchar*>(katalog.constData());
     QList<Diapazon> diapazony;
     quint64 pos = 0;
     for (quint64 n = 0; n < kilkist; ++n) {
         if (pos + 46 > katalogRozmir || u32(k + pos) != kZapys)
-            return QStringLiteral("the central directory is damaged");
+            return fail(QStringLiteral("the central directory is damaged"));
         const quint16 imyaDov = u16(k + pos + 28);
         const quint16 dodatokDov = u16(k + pos + 30);
         const quint16 komentarDov = u16(k + pos + 32);
@@ -101,7 +105,7 @@ std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
         quint64 rozpakovano = u32(k + pos + 24);
         quint64 lokalnyi = u32(k + pos + 42);
         const quint64 dali = pos + 46 + imyaDov + dodatokDov + komentarDov;
-        if (dali > katalogRozmir) return QStringLiteral("the central directory is damaged");
+        if (dali > katalogRozmir) return fail(QStringLiteral("the central directory is damaged"));
         // Sizes and offsets too large for 32 bits continue in the zip64 extra field, in order.
         for (quint64 d = pos + 46 + imyaDov; d + 4 <= pos + 46 + imyaDov + dodatokDov;) {
             const quint16 id = u16(k + d);
@@ -124,24 +128,24 @@ std::optional<QString> perevirBudovuZip(const QString& shlyakh) {
         QByteArray lh;
         if (lokalnyi + 30 > katalogPos || !chytaty(f, lokalnyi, 30, lh) ||
             u32(reinterpret_cast<const uchar*>(lh.constData())) != kLokalnyi)
-            return QStringLiteral("an entry's local header is missing or misplaced");
+            return fail(QStringLiteral("an entry's local header is missing or misplaced"));
         const auto* l = reinterpret_cast<const uchar*>(lh.constData());
         const quint64 dani = lokalnyi + 30 + u16(l + 26) + u16(l + 28);
         if (dani + stysneno > katalogPos || dani + stysneno < dani)
-            return QStringLiteral("an entry's data runs into the central directory");
+            return fail(QStringLiteral("an entry's data runs into the central directory"));
         diapazony.append({lokalnyi, dani + stysneno});
         pos = dali;
     }
-    if (pos != katalogRozmir) return QStringLiteral("the central directory holds more than its entries");
+    if (pos != katalogRozmir) return fail(QStringLiteral("the central directory holds more than its entries"));
 
     std::sort(diapazony.begin(), diapazony.end(),
               [](const Diapazon& a, const Diapazon& c) { return a.pochatok < c.pochatok; });
     if (!diapazony.isEmpty() && diapazony.first().pochatok != 0)
-        return QStringLiteral("bytes before the first entry of the archive");
-    if (diapazony.isEmpty() && katalogPos != 0) return QStringLiteral("bytes before the archive");
+        return fail(QStringLiteral("bytes before the first entry of the archive"));
+    if (diapazony.isEmpty() && katalogPos != 0) return fail(QStringLiteral("bytes before the archive"));
     for (qsizetype i = 1; i < diapazony.size(); ++i) {
         if (diapazony[i].pochatok < diapazony[i - 1].kinets)
-            return QStringLiteral("two entries of the archive share their bytes");
+            return fail(QStringLiteral("two entries of the archive share their bytes"));
     }
-    return std::nullopt;
+    return success();
 }

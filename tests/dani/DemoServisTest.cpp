@@ -207,7 +207,7 @@ TEST_F(DemoServis, PackagesInstallFromTheService) {
     for (const auto& z : *repo.books()) {
         SCOPED_TRACE(z.id);
         const QString kod = QString::number(z.id);
-        EXPECT_TRUE(dochekatysya(rozpakovkaIgor(kod, repo.path(), z.version)));
+        EXPECT_TRUE(dochekatysya(rozpakovkaIgor(kod, repo.path(), z.version)).ok());
         EXPECT_TRUE(dochekatysya(perevirUstanovku(kod)));
         QFile json(katalogIgor() + QLatin1Char('/') + kod + QStringLiteral("/materials/tutorialu.json"));
         EXPECT_TRUE(json.exists());
@@ -240,7 +240,7 @@ TEST_F(DemoServis, NoPasswordInTheLogTheSettingsOrTheDiskCache) {
         (void)dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 3));
         EXPECT_FALSE(dochekatysya(repo.check()).ok());
         EXPECT_EQ(testy::status(dochekatysya(repo.zapytaiZbirnyky(kLogin, kParol))), std::nullopt);
-        EXPECT_EQ(dochekatysya(rozpakovkaIgor(QStringLiteral("101"), repo.path(), 1.0)), false);
+        EXPECT_FALSE(dochekatysya(rozpakovkaIgor(QStringLiteral("101"), repo.path(), 1.0)).ok());
     }
     qInstallMessageHandler(staryi);
     QLoggingCategory::setFilterRules(QString());

@@ -91,9 +91,11 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     EXPECT_EQ(dochekatysya(secureStore().read(QStringLiteral("results"))), ocikuvano);
 
     // A package download ends too, and nothing is installed.
-    const bool rezultat = zaTerminom(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0), ms);
+    const auto rezultat = zaTerminom(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0), ms);
     EXPECT_LT(ms, kMezhaMs);
-    EXPECT_EQ(rezultat, zbii.arkhivDiishov);
+    ASSERT_FALSE(rezultat.ok());
+    // What came was an archive that did not unpack, or no whole answer at all.
+    EXPECT_EQ(rezultat.error().startsWith(QStringLiteral("download failed")), !zbii.arkhivDiishov);
     EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
     EXPECT_EQ(QFile::exists(katalogIgor() + QStringLiteral("/9001.log")), zbii.arkhivDiishov);
 
@@ -106,7 +108,7 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
     EXPECT_TRUE(repo.nevidpravleni().isEmpty());
     EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt503")), 3);
-    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0)));
+    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), 1.0)).ok());
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
 }
 

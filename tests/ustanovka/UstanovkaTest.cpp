@@ -2,13 +2,17 @@
 // Unpacking packages: the reference package, hostile and broken archives, the scene rewrite.
 #include "Seredovyshche.h"
 #include "SyryiZip.h"
+#include "ZbiinyiServer.h"
 #include "ustanovka/rizne_rozpakovka.h"
 #include "ustanovka/rizne_ustanovka.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QUrl>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testy::dochekatysya;
 
@@ -40,6 +44,13 @@ QStringList faily(const QString& koren) {
     return f;
 }
 
+qint64 bajtivUsogo(const QString& koren) {
+    qint64 n = 0;
+    QDirIterator it(koren, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) n += QFileInfo(it.next()).size();
+    return n;
+}
+
 QByteArray obhornutaScena(const QByteArray& svg) {
     return "<div>" + svg + "</div>";
 }
@@ -61,7 +72,7 @@ TEST(Ustanovka, TheReferencePackageUnpacksAsItsMaterials) {
     const QString igry = koren.filePath(QStringLiteral("igry"));
     QDir().mkpath(igry);
     ASSERT_TRUE(QFile::copy(kRef + QStringLiteral("/9001.zip"), igry + QStringLiteral("/9001.zip")));
-    ASSERT_EQ(vstanovytyZArkhivu(igry, QStringLiteral("9001"), 2, 1LL << 30), std::nullopt);
+    ASSERT_TRUE(vstanovytyZArkhivu(igry, QStringLiteral("9001"), 2, 1LL << 30).ok());
 
     const QString paket = igry + QStringLiteral("/9001");
     QStringList ochikuvano;
@@ -110,6 +121,15 @@ TEST(Ustanovka, EntryNames) {
         {"a/b:stream", std::nullopt},
         {"a/.. /x", std::nullopt},
         {"a/.../x", std::nullopt},
+        {"materials/a.", std::nullopt},
+        {"materials/a /b", std::nullopt},
+        {"materials/CON", std::nullopt},
+        {"nul.txt", std::nullopt},
+        {"materials/Com1.svg/x", std::nullopt},
+        {"materials/lpt9", std::nullopt},
+        {"materials/console.svg", "materials/console.svg"},
+        {"materials/com10.svg", "materials/com10.svg"},
+        {"materials/a.b", "materials/a.b"},
     };
     for (const auto& [imya, ochikuvano] : vypadky) EXPECT_EQ(bezpechneImya(imya), ochikuvano) << imya.toStdString();
 }
@@ -236,6 +256,34 @@ const std::vector<Vorozhyi> kVorozhi{
      }},
     {"not an archive", [] { return QByteArray("<html><body>Not found</body></html>"); }},
     {"empty file", [] { return QByteArray(); }},
+    {"empty archive", [] { return syryiZip({}); }},
+    {"the installer's version file",
+     [] {
+         return syryiZip({{"materials/a.txt", "a"}, {"Versia.txt", "99.0"}});
+     }},
+    {"a million empty entries",
+     [] {
+         QList<SyryiZapys> zapysy;
+         zapysy.reserve(1000000);
+         for (int i = 0; i < 1000000; ++i) zapysy.append({"m/" + QByteArray::number(i, 36), {}});
+         return syryiZip(zapysy);
+     }},
+    {"a name Windows reads without its trailing dot",
+     [] {
+         return syryiZip({{"materials/a.", "one"}, {"materials/b.txt", "two"}});
+     }},
+    {"a device name of Windows",
+     [] {
+         return syryiZip({{"materials/ok.txt", "ok"}, {"materials/Aux.svg", "<svg/>"}});
+     }},
+    {"two Unicode forms of one name",
+     [] {
+         return syryiZip({{"materials/\xC3\xA9.txt", "composed"}, {"materials/e\xCC\x81.txt", "decomposed"}});
+     }},
+    {"a file after a folder of the same name",
+     [] {
+         return syryiZip({{"materials/a/", {}}, {"materials/a", "file"}});
+     }},
 };
 
 class VorozhyiArkhiv : public ::testing::TestWithParam<Vorozhyi> {};
@@ -249,10 +297,10 @@ TEST_P(VorozhyiArkhiv, IsRefusedLoggedAndAGoodArchiveInstallsAfterIt) {
 
     // A cap far above the good packages here, and far below the bombs.
     const auto pomylka = vstanovytyZArkhivu(igry, kod, 1.0, 16LL * 1024 * 1024);
-    ASSERT_NE(pomylka, std::nullopt);
+    ASSERT_FALSE(pomylka.ok());
     EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
     EXPECT_TRUE(QFile::exists(igry + QStringLiteral("/77.zip")));
-    EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), *pomylka);
+    EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), pomylka.error());
     for (const QString& f : faily(koren.path())) {
         const bool dozvoleno = f == QStringLiteral("svidok.txt") || f == QStringLiteral("igry/77.zip") ||
                                f == QStringLiteral("igry/77.log") || f.startsWith(QStringLiteral("igry/tmp77/"));
@@ -263,7 +311,7 @@ TEST_P(VorozhyiArkhiv, IsRefusedLoggedAndAGoodArchiveInstallsAfterIt) {
 
     // Leftovers or not, the next good archive installs cleanly.
     zapysaty(igry + QStringLiteral("/77.zip"), dobryiArkhiv());
-    ASSERT_EQ(vstanovytyZArkhivu(igry, kod, 1.0, 16LL * 1024 * 1024), std::nullopt);
+    ASSERT_TRUE(vstanovytyZArkhivu(igry, kod, 1.0, 16LL * 1024 * 1024).ok());
     EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
     EXPECT_EQ(prochytaty(igry + QStringLiteral("/77/materials/html_file/z1.svg")), "<svg width=\"10\"/>");
     EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp77")));
@@ -278,6 +326,129 @@ INSTANTIATE_TEST_SUITE_P(Arkhivy, VorozhyiArkhiv, ::testing::ValuesIn(kVorozhi),
                              return n;
                          });
 
+TEST(Ustanovka, ASceneEntryBombIsRefusedBeforeItIsRead) {
+    QTemporaryDir koren;
+    const QString igry = koren.filePath(QStringLiteral("igry"));
+    // A well-formed wrapped scene, only far larger than any real one (they are a few kB).
+    const QByteArray scena = "<div><svg>" + QByteArray(65 * 1024 * 1024, ' ') + "</svg></div>";
+    zapysaty(igry + QStringLiteral("/77.zip"), syryiZip({{"materials/html_file/z1.svg", scena, true}}));
+    const auto pomylka = vstanovytyZArkhivu(igry, QStringLiteral("77"), 1.0, 4LL * 1024 * 1024 * 1024);
+    ASSERT_FALSE(pomylka.ok());
+    EXPECT_TRUE(pomylka.error().contains(QStringLiteral("z1.svg"))) << pomylka.error().toStdString();
+    EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), pomylka.error());
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
+}
+
+TEST(Ustanovka, ADeclaredSizeThatWrapsTheTotalIsRefusedBeforeAByteIsWritten) {
+    QTemporaryDir koren;
+    const QString igry = koren.filePath(QStringLiteral("igry"));
+    constexpr qint64 kMezha = 16LL * 1024 * 1024;
+    SyryiZapys bomba{"materials/bomb.bin", QByteArray(40 * 1024 * 1024, '\0'), true};
+    bomba.rozmir64 = ~quint64(0); // added to the 3 bytes before it, the sum wraps to 2
+    zapysaty(igry + QStringLiteral("/77.zip"), syryiZip({{"materials/a.txt", "abc"}, bomba}));
+    const auto pomylka = vstanovytyZArkhivu(igry, QStringLiteral("77"), 1.0, kMezha);
+    ASSERT_FALSE(pomylka.ok());
+    EXPECT_TRUE(pomylka.error().contains(QString::number(kMezha))) << pomylka.error().toStdString();
+    EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), pomylka.error());
+    EXPECT_LE(bajtivUsogo(igry + QStringLiteral("/tmp77")), kMezha);
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
+}
+
+class Paket : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testy::chystyiStart();
+        server.paketyKatalog = dir.path();
+        zapysaty(dir.filePath(QStringLiteral("77.zip")), dobryiArkhiv());
+        ASSERT_TRUE(server.zapustyty());
+    }
+    QString path() const { return server.adresa() + QStringLiteral("/paket/"); }
+    qsizetype zavantazhen() const {
+        return std::count_if(server.zapyty.cbegin(), server.zapyty.cend(),
+                             [](const Zapyt& z) { return z.shlyakh.startsWith(QStringLiteral("/paket/")); });
+    }
+    QTemporaryDir dir;
+    ZbiinyiServer server;
+};
+
+TEST_F(Paket, TwoInstallsOfOneCollectionAtOnceMakeOneDownloadAndACompletePackage) {
+    const QString igry = katalogIgor();
+    for (int raund = 0; raund < 5; ++raund) {
+        SCOPED_TRACE(raund);
+        QDir(igry).removeRecursively();
+        server.zapyty.clear();
+        // A double tap: the second starts while the first is still downloading.
+        auto pershe = rozpakovkaIgor(QStringLiteral("77"), path(), 1.0);
+        auto druhe = rozpakovkaIgor(QStringLiteral("77"), path(), 1.0);
+        EXPECT_TRUE(dochekatysya(std::move(pershe)).ok());
+        EXPECT_TRUE(dochekatysya(std::move(druhe)).ok());
+        EXPECT_EQ(zavantazhen(), 1);
+        EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
+        EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+        EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp77")));
+    }
+}
+
+TEST_F(Paket, AFolderWithoutItsVersionFileIsNotInstalledAndIsRepaired) {
+    const QString igry = katalogIgor();
+    // What an unpacking cut short leaves: the folder, part of the files, no version file.
+    zapysaty(igry + QStringLiteral("/77/materials/tutorialu.json"), "{");
+    zapysaty(igry + QStringLiteral("/77/materials/zayvyi.txt"), "left over");
+    EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("77"), path(), 2.0)).ok());
+    EXPECT_EQ(zavantazhen(), 1);
+    EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
+    EXPECT_EQ(prochytaty(igry + QStringLiteral("/77/versia.txt")), "2.0");
+    EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+}
+
+// Makes a file impossible to delete: immutable for root, in a read-only folder for others.
+class Nezminnyi {
+public:
+    explicit Nezminnyi(const QString& fail) : fail_(fail) {
+        if (::geteuid() == 0) {
+            ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), fail_}) == 0;
+            korin_ = true;
+        } else {
+            ok_ =
+                QFile::setPermissions(QFileInfo(fail_).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    }
+    // Undoes it wherever the file has been moved to under `koren`.
+    void znyaty(const QString& koren) const {
+        QDirIterator it(koren, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (korin_ && QFileInfo(f).fileName() == QFileInfo(fail_).fileName())
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f});
+            if (!korin_ && QFileInfo(f).isDir())
+                QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString fail_;
+    bool ok_ = false;
+    bool korin_ = false;
+};
+
+TEST_F(Paket, ADeletionThatFailsIsReportedAndTheCollectionIsNotTakenAsInstalled) {
+    const QString igry = katalogIgor();
+    ASSERT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("77"), path(), 1.0)).ok());
+    ASSERT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+    const Nezminnyi zamok(igry + QStringLiteral("/77/materials/storage/img/a.svg"));
+    if (!zamok.ok()) GTEST_SKIP() << "cannot make a file undeletable here";
+
+    const auto vydaleno = dochekatysya(vydalytyGru(QStringLiteral("77")));
+    zamok.znyaty(igry);
+    EXPECT_FALSE(vydaleno.ok());
+    EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+    // The leftovers do not stand in the way of the next installation.
+    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("77"), path(), 1.0)).ok());
+    EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
+}
+
 TEST(Ustanovka, InstalledCheckDeletionAndAnInstalledCollectionLeftAlone) {
     const QString igry = katalogIgor();
     QDir(igry).removeRecursively();
@@ -285,11 +456,15 @@ TEST(Ustanovka, InstalledCheckDeletionAndAnInstalledCollectionLeftAlone) {
     zapysaty(igry + QStringLiteral("/55/versia.txt"), "3.0");
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("55"))));
     // Installed already: nothing is fetched (the address leads nowhere) and nothing changes.
-    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("55"), QStringLiteral("http://127.0.0.1:1/"), 4.0)));
+    EXPECT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("55"), QStringLiteral("http://127.0.0.1:1/"), 4.0)).ok());
     EXPECT_EQ(prochytaty(igry + QStringLiteral("/55/versia.txt")), "3.0");
-    EXPECT_FALSE(dochekatysya(vydalytyGru(QStringLiteral("55"))));
+    EXPECT_TRUE(dochekatysya(vydalytyGru(QStringLiteral("55"))).ok());
     EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("55"))));
-    EXPECT_FALSE(dochekatysya(vydalytyGru(QStringLiteral("55"))));
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/55")));
+    // Nothing to delete is an error, as the file system would say.
+    const auto znovu = dochekatysya(vydalytyGru(QStringLiteral("55")));
+    ASSERT_FALSE(znovu.ok());
+    EXPECT_FALSE(znovu.error().isEmpty());
 }
 
 } // namespace
