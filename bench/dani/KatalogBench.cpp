@@ -47,7 +47,7 @@ BENCHMARK(BM_ReadCatalogue2000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterPerKeystroke(benchmark::State& state) {
     BooksRepository repo(QStringLiteral("http://127.0.0.1"));
-    repo.rozberySpysok(velykyiKatalog(2000));
+    (void)repo.rozberySpysok(velykyiKatalog(2000));
     const QString slovo = QStringLiteral("математика, 3 клас частина 2");
     const Klas klas3{3, {}};
     std::size_t znaideno = 0;

@@ -71,9 +71,9 @@ void BM_InstallNextToUnzip(benchmark::State& state) {
 
         QElapsedTimer t;
         t.start();
-        const auto pomylka = vstanovytyZArkhivu(igry, QStringLiteral("5"), 1.0, 1LL << 32);
+        const auto vstanovleno = vstanovytyZArkhivu(igry, QStringLiteral("5"), 1.0, 1LL << 32);
         nashe += static_cast<double>(t.nsecsElapsed()) / 1e9;
-        if (pomylka) state.SkipWithError(pomylka->toUtf8().constData());
+        if (!vstanovleno) state.SkipWithError(vstanovleno.error().toUtf8().constData());
 
         t.restart();
         QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), paket, QStringLiteral("-d"), rozpak});

@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcKatalog, "tovika.katalog")
 
@@ -21,30 +20,32 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A catalogue answer whose parts do not have the expected types.
-struct ZlaVidpovid : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const ordered_json& obyektVidpovidi(const ordered_json& o, const char* klyuch) {
-    const auto it = o.find(klyuch);
-    if (it == o.end() || !it->is_object()) throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not an object");
-    return *it;
+// Each reader of a catalogue part fails with what was wrong when the part does not have the
+// expected type.
+QString std2q(const std::string& s) {
+    return QString::fromStdString(s);
 }
 
-QString tekstVidpovidi(const ordered_json& o, const char* klyuch) {
+Result<const ordered_json*> obyektVidpovidi(const ordered_json& o, const char* klyuch) {
     const auto it = o.find(klyuch);
-    if (it == o.end() || !it->is_string()) throw ZlaVidpovid(std::string("\"") + klyuch + "\" is not a text");
+    if (it == o.end() || !it->is_object()) return fail(QStringLiteral("\"%1\" is not an object").arg(klyuch));
+    return &*it;
+}
+
+Result<QString> tekstVidpovidi(const ordered_json& o, const char* klyuch) {
+    const auto it = o.find(klyuch);
+    if (it == o.end() || !it->is_string()) return fail(QStringLiteral("\"%1\" is not a text").arg(klyuch));
     return QString::fromStdString(it->get<std::string>());
 }
 
-NazvyMov nazvy(const ordered_json& chlen, const std::string& imya) {
-    if (!chlen.is_object()) throw ZlaVidpovid("member " + imya + " is not an object");
+Result<NazvyMov> nazvy(const ordered_json& chlen, const std::string& imya) {
+    if (!chlen.is_object()) return fail(QStringLiteral("member %1 is not an object").arg(std2q(imya)));
     const auto it = chlen.find("name");
-    if (it == chlen.end() || !it->is_object()) throw ZlaVidpovid("member " + imya + " has no name map");
+    if (it == chlen.end() || !it->is_object())
+        return fail(QStringLiteral("member %1 has no name map").arg(std2q(imya)));
     NazvyMov n;
     for (const auto& [mova, nazva] : it->items()) {
-        if (!nazva.is_string()) throw ZlaVidpovid("member " + imya + " has a name that is not a text");
+        if (!nazva.is_string()) return fail(QStringLiteral("member %1 has a name that is not a text").arg(std2q(imya)));
         n.append({QString::fromStdString(mova), QString::fromStdString(nazva.get<std::string>())});
     }
     return n;
@@ -72,25 +73,27 @@ QString nazvaZbirnyka(const ordered_json& o) {
     return name.split(QStringLiteral("</br>")).join(QStringLiteral(". "));
 }
 
-Zbirnyk zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& predmety) {
-    if (!o.is_object()) throw ZlaVidpovid("collection " + std::to_string(kod) + " is not an object");
+Result<Zbirnyk> zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& predmety) {
+    const QString zbirka = QStringLiteral("collection %1").arg(kod);
+    if (!o.is_object()) return fail(zbirka + QStringLiteral(" is not an object"));
     Zbirnyk z;
     z.id = kod;
-    const QString predmetId = tekstVidpovidi(o, "PREDMET_ID");
+    const auto predmetId = tekstVidpovidi(o, "PREDMET_ID");
+    if (!predmetId) return fail(zbirka + QStringLiteral(": ") + predmetId.error());
     const auto predmet =
-        std::find_if(predmety.cbegin(), predmety.cend(), [&](const Predmet& p) { return p.kod == predmetId; });
-    if (predmet == predmety.cend())
-        throw ZlaVidpovid("collection " + std::to_string(kod) + " names an unknown subject");
+        std::find_if(predmety.cbegin(), predmety.cend(), [&](const Predmet& p) { return p.kod == *predmetId; });
+    if (predmet == predmety.cend()) return fail(zbirka + QStringLiteral(" names an unknown subject"));
     z.predmetId = predmet->kod;
     z.name = nazvaZbirnyka(o);
-    z.pictures = tekstVidpovidi(o, "PICTURES");
+    const auto pictures = tekstVidpovidi(o, "PICTURES");
+    if (!pictures) return fail(zbirka + QStringLiteral(": ") + pictures.error());
+    z.pictures = *pictures;
     z.mova = movaZbirnyka(o);
     const auto roky = o.find("YEAR");
-    if (roky == o.end() || !roky->is_array())
-        throw ZlaVidpovid("collection " + std::to_string(kod) + " has no class list");
+    if (roky == o.end() || !roky->is_array()) return fail(zbirka + QStringLiteral(" has no class list"));
     for (const auto& rik : *roky) {
         const auto n = (rik.is_string() || rik.is_number_integer()) ? cileChyslo(tekstZJson(rik)) : std::nullopt;
-        if (!n) throw ZlaVidpovid("collection " + std::to_string(kod) + " has a class that is not a number");
+        if (!n) return fail(zbirka + QStringLiteral(" has a class that is not a number"));
         z.year.append(static_cast<int>(*n));
     }
     if (const auto it = o.find("VERSION"); it != o.end()) {
@@ -140,46 +143,54 @@ QCoro::Task<QString> BooksRepository::getDeviceId() {
 }
 
 Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
-    try {
-        if (!vidpovid.is_object()) throw ZlaVidpovid("the answer is not an object");
-        path_ = tekstVidpovidi(vidpovid, "PATH");
+    if (!vidpovid.is_object()) return fail(QStringLiteral("the answer is not an object"));
+    const auto path = tekstVidpovidi(vidpovid, "PATH");
+    if (!path) return fail(path.error());
+    path_ = *path;
 
-        QList<Klas> klasy{klasVsi()};
-        for (const auto& [imya, chlen] : obyektVidpovidi(vidpovid, "CLASSES").items()) {
-            const auto nomer = cileChyslo(QString::fromStdString(imya));
-            if (!nomer) throw ZlaVidpovid("class " + imya + " is not a number");
-            klasy.append(Klas{static_cast<int>(*nomer), nazvy(chlen, imya)});
-        }
-        QList<Predmet> predmety{predmetVsi()};
-        for (const auto& [imya, chlen] : obyektVidpovidi(vidpovid, "SUBJECTS").items())
-            predmety.append(Predmet{QString::fromStdString(imya), nazvy(chlen, imya)});
-        klasy_ = klasy;
-        predmety_ = predmety;
-
-        struct Miscse {
-            qint64 hack;
-            Zbirnyk z;
-        };
-        QList<Miscse> spysok;
-        for (const auto& [imya, chlen] : vidpovid.items()) {
-            const auto kod = cileChyslo(QString::fromStdString(imya));
-            if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos) continue;
-            Zbirnyk z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
-            const auto hack = cileChyslo(tekstVidpovidi(chlen, "HACK"));
-            if (!hack) throw ZlaVidpovid("collection " + imya + " has no place in the list");
-            spysok.append({*hack, std::move(z)});
-        }
-        std::stable_sort(spysok.begin(), spysok.end(),
-                         [](const Miscse& a, const Miscse& b) { return a.hack < b.hack; });
-        QList<Zbirnyk> books;
-        books.reserve(spysok.size());
-        for (auto& m : spysok) books.append(std::move(m.z));
-        books_ = std::move(books);
-        emit booksChanged();
-        return success();
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+    QList<Klas> klasy{klasVsi()};
+    const auto chlenyKlasiv = obyektVidpovidi(vidpovid, "CLASSES");
+    if (!chlenyKlasiv) return fail(chlenyKlasiv.error());
+    for (const auto& [imya, chlen] : (*chlenyKlasiv)->items()) {
+        const auto nomer = cileChyslo(QString::fromStdString(imya));
+        if (!nomer) return fail(QStringLiteral("class %1 is not a number").arg(std2q(imya)));
+        auto n = nazvy(chlen, imya);
+        if (!n) return fail(n.error());
+        klasy.append(Klas{static_cast<int>(*nomer), std::move(n).value()});
     }
+    QList<Predmet> predmety{predmetVsi()};
+    const auto chlenyPredmetiv = obyektVidpovidi(vidpovid, "SUBJECTS");
+    if (!chlenyPredmetiv) return fail(chlenyPredmetiv.error());
+    for (const auto& [imya, chlen] : (*chlenyPredmetiv)->items()) {
+        auto n = nazvy(chlen, imya);
+        if (!n) return fail(n.error());
+        predmety.append(Predmet{QString::fromStdString(imya), std::move(n).value()});
+    }
+    klasy_ = klasy;
+    predmety_ = predmety;
+
+    struct Miscse {
+        qint64 hack;
+        Zbirnyk z;
+    };
+    QList<Miscse> spysok;
+    for (const auto& [imya, chlen] : vidpovid.items()) {
+        const auto kod = cileChyslo(QString::fromStdString(imya));
+        if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos) continue;
+        auto z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
+        if (!z) return fail(z.error());
+        const auto hackTekst = tekstVidpovidi(chlen, "HACK");
+        const auto hack = hackTekst ? cileChyslo(*hackTekst) : std::nullopt;
+        if (!hack) return fail(QStringLiteral("collection %1 has no place in the list").arg(std2q(imya)));
+        spysok.append({*hack, std::move(z).value()});
+    }
+    std::stable_sort(spysok.begin(), spysok.end(), [](const Miscse& a, const Miscse& b) { return a.hack < b.hack; });
+    QList<Zbirnyk> books;
+    books.reserve(spysok.size());
+    for (auto& m : spysok) books.append(std::move(m.z));
+    books_ = std::move(books);
+    emit booksChanged();
+    return success();
 }
 
 QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {

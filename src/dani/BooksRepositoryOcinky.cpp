@@ -48,12 +48,13 @@ enum class PryiomZvitu : std::uint8_t {
 // Judged by the body, not by the Content-Type: a PHP script that sets no header labels its
 // JSON, and its empty body, as text/html. A page (a body starting with "<") comes from
 // something in between (a captive portal, a proxy, a crashed script), never from the service.
-PryiomZvitu pryiomZvitu(const HttpVidpovid& v, QString* prychyna) {
-    const QByteArray tilo = v.tilo.trimmed();
-    if (!v.dostavleno) {
-        *prychyna = v.pomylka;
+PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna) {
+    if (!vidpovid) {
+        *prychyna = vidpovid.error();
         return PryiomZvitu::Povtoryty;
     }
+    const HttpVidpovid& v = *vidpovid;
+    const QByteArray tilo = v.tilo.trimmed();
     if (tilo.startsWith('<')) {
         *prychyna = QStringLiteral("a page (status %1) instead of the service's answer").arg(v.status);
         return PryiomZvitu::Povtoryty;
@@ -181,9 +182,10 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
                            {QStringLiteral("pass"), password_},
                            {QStringLiteral("imei"), imei_},
                            {QStringLiteral("text"), QString::fromStdString(text.dump())}};
-    const HttpVidpovid v =
+    const Result<HttpVidpovid> vidpovidHttp =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/check_uncript.php")), forma, MerezhaLimity::zapyty());
-    if (!v.dostavleno) co_return fail(v.pomylka);
+    if (!vidpovidHttp) co_return fail(vidpovidHttp.error());
+    const HttpVidpovid& v = *vidpovidHttp;
 
     // Only a real results answer may replace the device's results: an error status or a page
     // that is not the service's JSON would otherwise wipe every mark on the device.
@@ -228,9 +230,9 @@ QCoro::Task<BooksRepository::Nadislano> BooksRepository::nadislaty(QList<ZvitOci
                            {QStringLiteral("text"), QString::fromStdString(dokumentZvitu(zvity).dump())}};
     const QString login = login_;
     QPointer<BooksRepository> sam(this);
-    const HttpVidpovid v =
+    const Result<HttpVidpovid> v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/update_uncript.php")), forma, MerezhaLimity::zapyty());
-    Nadislano n{PryiomZvitu::Pryinyato, QString(), v.dostavleno};
+    Nadislano n{PryiomZvitu::Pryinyato, QString(), v.ok()};
     n.pryiom = pryiomZvitu(v, &n.prychyna);
     if (!sam || login.isEmpty()) co_return n;
     switch (n.pryiom) {

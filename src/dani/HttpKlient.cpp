@@ -38,8 +38,8 @@ struct Perebih {
     QString prychyna;
 };
 
-QCoro::Task<HttpVidpovid> doZavershennya(QNetworkReply* reply, MerezhaLimity lim,
-                                         std::function<bool(const QByteArray&)> spozhyvach) {
+QCoro::Task<Result<HttpVidpovid>> doZavershennya(QNetworkReply* reply, MerezhaLimity lim,
+                                                 std::function<bool(const QByteArray&)> spozhyvach) {
     std::unique_ptr<QNetworkReply, DeleteLater> vlasnyk(reply);
     auto stan = std::make_shared<Perebih>();
     // The network thread stops reading the socket when this much waits, so a fast service
@@ -92,15 +92,12 @@ QCoro::Task<HttpVidpovid> doZavershennya(QNetworkReply* reply, MerezhaLimity lim
     HttpVidpovid v;
     v.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     v.typ = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (!stan->prychyna.isEmpty()) {
-        v.pomylka = stan->prychyna;
-    } else if (!tilkyStatus(reply->error()) || v.status == 0) {
-        v.pomylka = reply->errorString();
-        if (v.pomylka.isEmpty()) v.pomylka = QStringLiteral("no answer");
-    } else {
-        v.dostavleno = true;
-        v.tilo = std::move(stan->tilo);
+    if (!stan->prychyna.isEmpty()) co_return fail(stan->prychyna);
+    if (!tilkyStatus(reply->error()) || v.status == 0) {
+        const QString pomylka = reply->errorString();
+        co_return fail(pomylka.isEmpty() ? QStringLiteral("no answer") : pomylka);
     }
+    v.tilo = std::move(stan->tilo);
     co_return v;
 }
 
@@ -142,20 +139,20 @@ QByteArray zakodujFormu(const FormaPolya& polya) {
     return tilo;
 }
 
-QCoro::Task<HttpVidpovid> httpGet(QUrl url, MerezhaLimity lim) {
+QCoro::Task<Result<HttpVidpovid>> httpGet(QUrl url, MerezhaLimity lim) {
     QNetworkReply* reply = merezha().get(zapyt(url, lim));
     co_return co_await doZavershennya(reply, lim, {});
 }
 
-QCoro::Task<HttpVidpovid> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim) {
+QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim) {
     QNetworkRequest r = zapyt(url, lim);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = merezha().post(r, zakodujFormu(polya));
     co_return co_await doZavershennya(reply, lim, {});
 }
 
-QCoro::Task<HttpVidpovid> httpGetPotokom(QUrl url, MerezhaLimity lim,
-                                         std::function<bool(const QByteArray&)> spozhyvach) {
+QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
+                                                 std::function<bool(const QByteArray&)> spozhyvach) {
     QNetworkReply* reply = merezha().get(zapyt(url, lim));
     co_return co_await doZavershennya(reply, lim, std::move(spozhyvach));
 }

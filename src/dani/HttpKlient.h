@@ -1,6 +1,8 @@
 // HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
 #pragma once
 
+#include "app/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -27,16 +29,15 @@ struct MerezhaLimity {
     static MerezhaLimity zavantazhennya();
 };
 
-/// The outcome of one HTTP exchange.
+/// A whole answer, whatever its status. An exchange whose answer did not arrive whole (no
+/// connection, a timeout, a body cut off or over the limit) is an error instead.
 struct HttpVidpovid {
-    bool dostavleno = false; ///< a whole answer arrived, whatever its status
-    int status = 0;          ///< HTTP status; 0 when none arrived
-    QByteArray tilo;         ///< the body (empty when streamed elsewhere)
-    QByteArray typ;          ///< the Content-Type header
-    QString pomylka;         ///< why the answer did not arrive whole; "" when it did
+    int status = 0;  ///< HTTP status
+    QByteArray tilo; ///< the body (empty when streamed elsewhere)
+    QByteArray typ;  ///< the Content-Type header
 
-    /// Delivered with a status below 400.
-    bool uspikh() const { return dostavleno && status > 0 && status < 400; }
+    /// A status below 400.
+    bool uspikh() const { return status > 0 && status < 400; }
 };
 
 /// The application's one network access manager; it lives on the UI thread.
@@ -48,13 +49,13 @@ using FormaPolya = QList<QPair<QString, QString>>;
 QByteArray zakodujFormu(const FormaPolya& polya);
 
 /// A GET whose body is kept in memory (at most `lim.maxBajtiv`).
-QCoro::Task<HttpVidpovid> httpGet(QUrl url, MerezhaLimity lim);
+QCoro::Task<Result<HttpVidpovid>> httpGet(QUrl url, MerezhaLimity lim);
 /// A form POST whose answer is kept in memory.
-QCoro::Task<HttpVidpovid> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim);
+QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim);
 /// A GET whose body goes chunk by chunk to `spozhyvach` as it arrives and is never held whole;
 /// the consumer returns false to stop the transfer (a failed disk write).
-QCoro::Task<HttpVidpovid> httpGetPotokom(QUrl url, MerezhaLimity lim,
-                                         std::function<bool(const QByteArray&)> spozhyvach);
+QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
+                                                 std::function<bool(const QByteArray&)> spozhyvach);
 
 /// The address without its query, for log lines: queries carry the account's password.
 QString bezZapytu(const QUrl& url);

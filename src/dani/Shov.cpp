@@ -37,17 +37,17 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<b
     QDir().mkpath(katalog());
     const QString shlyakh = fail(adresa);
 
-    const HttpVidpovid v = co_await httpGet(QUrl(adresa), MerezhaLimity::zapyty());
+    const Result<HttpVidpovid> v = co_await httpGet(QUrl(adresa), MerezhaLimity::zapyty());
     std::optional<QByteArray> znachennya;
-    if (v.uspikh() && (!prydatni || prydatni(v.tilo))) {
+    if (v && v->uspikh() && (!prydatni || prydatni(v->tilo))) {
         // Written through a temporary file, so a failed write never leaves half an answer
         // to be served later as if it were whole.
         QSaveFile f(shlyakh);
         if (f.open(QIODevice::WriteOnly)) {
-            f.write(v.tilo);
+            f.write(v->tilo);
             f.commit();
         }
-        znachennya = v.tilo;
+        znachennya = v->tilo;
         if (zMerezhi) *zMerezhi = true;
     } else {
         QFile f(shlyakh);

@@ -106,11 +106,11 @@ QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh) {
     };
     std::function<bool(const QByteArray&)> spozhyvach = dopysaty;
     const QUrl url(adresa);
-    const HttpVidpovid v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
-    if (v.dostavleno && !vidkryto) dopysaty(QByteArray());
+    const Result<HttpVidpovid> v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
+    if (v && !vidkryto) dopysaty(QByteArray());
     const bool zapysano = !vidkryto || cil.flush();
     cil.close();
-    if (!v.dostavleno) co_return fail(v.pomylka);
+    if (!v) co_return fail(v.error());
     if (!zapysano) co_return fail(QStringLiteral("cannot write ") + shlyakh);
     co_return success();
 }

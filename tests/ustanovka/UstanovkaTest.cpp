@@ -416,7 +416,8 @@ public:
     }
     // Undoes it wherever the file has been moved to under `koren`.
     void znyaty(const QString& koren) const {
-        QDirIterator it(koren, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(koren, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
             if (korin_ && QFileInfo(f).fileName() == QFileInfo(fail_).fileName())
