@@ -61,9 +61,11 @@ protected:
 
     void zapustyty(int port) {
         servis_ = std::make_unique<QProcess>();
-        servis_->start(prohrama(), {QStringLiteral("serve"), QStringLiteral("--data-dir"), dani_.path(),
-                                    QStringLiteral("--content"), QStringLiteral(TOVIKA_CONTENT_DIR),
-                                    QStringLiteral("--port"), QString::number(port)});
+        QStringList argumenty{QStringLiteral("serve"),     QStringLiteral("--data-dir"),       dani_.path(),
+                              QStringLiteral("--content"), QStringLiteral(TOVIKA_CONTENT_DIR), QStringLiteral("--port"),
+                              QString::number(port)};
+        if (yakPhp_) argumenty.append(QStringLiteral("--answer-like-php"));
+        servis_->start(prohrama(), argumenty);
         static const QRegularExpression adresa(QStringLiteral("listening on (http://[0-9.:]+)"));
         QByteArray vyvid;
         QElapsedTimer t;
@@ -95,7 +97,23 @@ protected:
     QTemporaryDir dani_;
     std::unique_ptr<QProcess> servis_;
     QString baza_;
+    bool yakPhp_ = false; // answers as a PHP script that sets no header
 };
+
+// The marks against both kinds of answer: JSON labelled as such, and every answer labelled
+// `text/html; charset=UTF-8` with an empty body for a stored report, as PHP sends them.
+class DemoServisOcinok : public DemoServis, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        yakPhp_ = GetParam();
+        DemoServis::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Vidpovidi, DemoServisOcinok, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "LikePhp" : "LabelledJson");
+                         });
 
 TEST_F(DemoServis, SignIn) {
     struct Vypadok {
@@ -149,7 +167,7 @@ TEST_F(DemoServis, UnreachableServiceUsesTheCachedCatalogueOrSays4) {
     EXPECT_EQ(inshyi.books(), std::nullopt);
 }
 
-TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
+TEST_P(DemoServisOcinok, MarksHomeworkSignOutAndAMarkEarnedOffline) {
     ASSERT_EQ(komanda({QStringLiteral("homework"), QStringLiteral("--login"), kLogin, QStringLiteral("--task"),
                        QStringLiteral("101tt11"), QStringLiteral("--marker"), QStringLiteral("1")}),
               0);
@@ -162,6 +180,7 @@ TEST_F(DemoServis, MarksHomeworkSignOutAndAMarkEarnedOffline) {
 
         opcii_setInt(QStringLiteral("101tt12"), 4);
         EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 4)).ok());
+        EXPECT_TRUE(repo.nevidpravleni().isEmpty());
 
         // The service goes away; a mark is earned; the app ends.
         zupynyty();
