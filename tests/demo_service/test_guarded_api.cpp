@@ -201,9 +201,12 @@ TEST_F(GuardedApi, GuessingIsSlowedWhileOthersStayFast) {
         return millis[millis.size() * 99 / 100];
     };
     // On a machine busy with other work the catalogue is slower with or without guessing;
-    // only the delay the guessing adds is the service's.
+    // only the delay the guessing adds is the service's. When guesses shared the workers with
+    // the catalogue it waited behind the password hash, hundreds of milliseconds; the margin
+    // here is wide enough for a loaded test machine and still far below that. The figure on a
+    // quiet machine comes from the load benchmark.
     const double quiet = p99(quietMillis);
-    EXPECT_LT(p99(busyMillis), std::max(10.0, 2 * quiet)) << "public catalogue p99 in ms; without guessing " << quiet;
+    EXPECT_LT(p99(busyMillis), std::max(50.0, 4 * quiet)) << "public catalogue p99 in ms; without guessing " << quiet;
 }
 
 TEST_F(GuardedApi, AnswersLikeADefaultPhpServiceWhenAsked) {
