@@ -7,7 +7,9 @@
 #include <QTextStream>
 #include <cmath>
 
+#include "render/EmbeddedImage.h"
 #include "render/ScalableImage.h"
+#include "parse/SvgParser.h"
 #include "syntax/ParseError.h"
 
 namespace tv {
@@ -41,7 +43,32 @@ std::optional<QPointF> readAlignment(const QString& text) {
     return QPointF(x, y);
 }
 
+bool holdsText(const SvgNode& n, int depth) {
+    if (depth > 4 * int(SvgParser::kMaxNesting)) return false;
+    switch (n.kind()) {
+    case SvgNode::Kind::Text: return true;
+    case SvgNode::Kind::Image:
+        return EmbeddedImage::sniff(static_cast<const SvgImage&>(n).imageData) == EmbeddedImageFormat::svg;
+    default: break;
+    }
+    if (!n.isGroup()) return false;
+    for (const auto& c : static_cast<const SvgGroup&>(n).children)
+        if (c && holdsText(*c, depth + 1)) return true;
+    return false;
+}
+
 } // namespace
+
+bool SvgRenderCommand::needsFonts(const QByteArray& svg) {
+    try {
+        StringSvgParser parser(svg, nullWarn, {});
+        parser.parse();
+        return parser.svg && parser.svg->root && holdsText(*parser.svg->root, 0);
+    } catch (const std::exception&) {
+        // The render itself reports why the document cannot be read.
+        return false;
+    }
+}
 
 QString SvgRenderCommand::usage() {
     return QStringLiteral("Usage: tovika-svgrender [options] -o out.png in.svg\n"

@@ -42,6 +42,11 @@ public:
     static int run(const QStringList& args);
 
     static QString usage();
+
+    /// True when drawing this document may need fonts (and so a GUI application): it
+    /// holds text, or an embedded SVG document that may. Decided from the parsed
+    /// document, however its elements are written; unreadable text needs none.
+    static bool needsFonts(const QByteArray& svg);
 };
 
 } // namespace tv

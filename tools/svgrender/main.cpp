@@ -17,12 +17,13 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 // Only text needs the font database and with it a GUI application, whose start
 // (platform plugin, font configuration) costs more than drawing a small picture.
-// Painting shapes onto an image needs neither.
+// Painting shapes onto an image needs neither. Whether there is text is read from the
+// parsed document: raw bytes miss prefixed names, entities and embedded documents.
 bool mayHoldText(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         QFile f(QString::fromLocal8Bit(argv[i]));
         if (!f.open(QIODevice::ReadOnly)) continue;
-        if (f.readAll().contains("<text")) return true;
+        if (tv::SvgRenderCommand::needsFonts(f.readAll())) return true;
     }
     return false;
 }

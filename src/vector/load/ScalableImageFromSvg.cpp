@@ -1,22 +1,39 @@
 // The picture path: parse SVG text and build its render graph as soon as the last event
 // has been read. Kept apart from the parser so that the parser alone needs no renderer.
 #include "emit/SvgDomBuild.h"
+#include "render/EmbeddedImage.h"
 #include "render/SIGenericDagBuilder.h"
 #include "render/ScalableImage.h"
 #include "parse/SvgParser.h"
 
 namespace tv {
 
+namespace {
+
+ScalableImagePtr build(const QByteArray& utf8, const WarnF& w, const QList<ExportedIdPattern>& patterns) {
+    SIGenericDagBuilder builder(w);
+    StringSvgParser parser(utf8, w, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
+    parser.parse();
+    return builder.si();
+}
+
+// Embedded SVG images are built by this same path, so they follow every rule and limit
+// of a picture; the render stage cannot reach the parser itself.
+const bool embeddedSvgReader = [] {
+    EmbeddedImage::setSvgBuilder([](const QByteArray& bytes, const WarnF& w) { return build(bytes, w, {}); });
+    return true;
+}();
+
+} // namespace
+
 ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds) {
+    (void)embeddedSvgReader;
     // Without a warning function of the caller's, warnings are printed, not lost.
     const WarnF w = warn ? warn : WarnF(defaultWarn);
-    SIGenericDagBuilder builder(w);
     QList<ExportedIdPattern> patterns;
     patterns.reserve(exportedIds.size());
     for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
-    StringSvgParser parser(svg, w, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
-    parser.parse();
-    return builder.si();
+    return build(svg.toUtf8(), w, patterns);
 }
 
 } // namespace tv

@@ -65,7 +65,7 @@ void SIGenericDagBuilder::init(const std::vector<SIImageData>& images, const std
                                const std::vector<std::vector<double>>&, const std::vector<QStringList>& stringLists,
                                const std::vector<double>& floatValues) {
     images_.clear();
-    for (const auto& d : images) images_.push_back(std::make_shared<const SIImage>(d));
+    for (const auto& d : images) images_.push_back(std::make_shared<const SIImage>(d, warn_));
     // After the new ones, so that the indices the nodes use stay those of the table.
     images_.insert(images_.end(), adoptedImages_.begin(), adoptedImages_.end());
     strings_ = strings;

@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <QPainter>
+#include <cmath>
 
 #include "render/SIImageLoader.h"
+#include "render/EmbeddedImage.h"
+#include "render/ScalableImage.h"
 #include "canvas/LayerCanvas.h"
 
 namespace tv {
@@ -14,15 +17,35 @@ std::size_t SIImageData::hash() const {
     return h;
 }
 
-SIImage::SIImage(SIImageData data)
-    : SIRenderable(Kind::image, data.hash()), data_(std::move(data)), loader_(SIImageLoader::forBytes(data_.encoded)) {}
+SIImage::SIImage(SIImageData data, const WarnF& warn)
+    : SIRenderable(Kind::image, data.hash()), data_(std::move(data)), loader_(SIImageLoader::forBytes(data_.encoded)) {
+    if (EmbeddedImage::sniff(data_.encoded) == EmbeddedImageFormat::svg) svg_ = EmbeddedImage::svg(data_.encoded, warn);
+}
 
 const QImage& SIImage::decoded() const {
-    if (!decoded_) decoded_ = QImage::fromData(data_.encoded);
+    if (!decoded_) {
+        if (svg_) {
+            const QRectF vp = svg_->picture()->viewport();
+            decoded_ = svg_->raster(QSize(int(std::ceil(vp.width())), int(std::ceil(vp.height()))));
+        } else {
+            decoded_ = EmbeddedImage::decodeRaster(data_.encoded);
+        }
+    }
     return *decoded_;
 }
 
 void SIImage::paint(LayerCanvas& canvas, quint32) const {
+    if (svg_) {
+        // Drawn at the pixels the rectangle covers, so the document stays sharp at any
+        // scale; what lies outside the canvas is never drawn.
+        QPainter& p = canvas.painter();
+        const QRectF device = p.worldTransform().mapRect(rect());
+        const QRectF visible = device.intersected(QRectF(p.viewport()));
+        if (visible.isEmpty()) return;
+        const QSize size(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
+        p.drawImage(rect(), svg_->raster(size));
+        return;
+    }
     if (loader_->preparedCount() > 0) {
         // Prepared by a control: drawn once the background decode is done, never decoded
         // here on the painting thread.

@@ -4,12 +4,14 @@
 #include <QImage>
 
 #include "render/SIRenderable.h"
+#include "syntax/Warn.h"
 
 #include <memory>
 
 namespace tv {
 
 class SIImageLoader;
+class EmbeddedSvg;
 
 /// An embedded image: where it goes and its encoded bytes.
 struct SIImageData {
@@ -21,10 +23,12 @@ struct SIImageData {
 
 /// An image drawn stretched into its rectangle. A shown picture decodes it in the
 /// background through its loader and draws it once decoded; a picture painted without
-/// preparing (offline rendering) decodes it on first paint.
+/// preparing (offline rendering) decodes it on first paint. An SVG document is built by
+/// this engine when the image is made (its problems go to warn) and drawn at the size
+/// the image takes on the device.
 class SIImage final : public SIRenderable {
 public:
-    explicit SIImage(SIImageData data);
+    explicit SIImage(SIImageData data, const WarnF& warn = {});
 
     const SIImageData& data() const { return data_; }
     /// The decoded image, decoding it now if needed (null when the bytes are not an image).
@@ -43,6 +47,7 @@ private:
     SIImageData data_;
     mutable std::optional<QImage> decoded_;
     std::shared_ptr<SIImageLoader> loader_;
+    std::shared_ptr<const EmbeddedSvg> svg_;
 };
 
 } // namespace tv

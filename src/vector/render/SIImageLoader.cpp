@@ -1,10 +1,10 @@
 #include "render/SIImageLoader.h"
 
-#include <QBuffer>
+#include "render/EmbeddedImage.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
-#include <QImageReader>
 #include <QPromise>
 #include <QThreadPool>
 #include <stdexcept>
@@ -27,14 +27,9 @@ Registry& registry() {
 }
 
 QImage decode(const QByteArray& encoded) {
-    // The buffer and the reader live only for the decode: the image is all that is kept.
-    QBuffer buffer;
-    buffer.setData(encoded);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer);
-    QImage first = reader.read();
-    if (first.isNull()) return {};
-    return first;
+    // Raster formats only, each through its own reader; embedded SVG documents are drawn
+    // by the engine itself (SIImage), never by a reader that could load files.
+    return EmbeddedImage::decodeRaster(encoded);
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+#include "render/EmbeddedImage.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+
+#include "render/ScalableImage.h"
+
+namespace tv {
+
+namespace {
+
+bool startsWith(const QByteArray& b, const char* prefix, qsizetype at = 0) {
+    const qsizetype n = qsizetype(std::strlen(prefix));
+    return b.size() >= at + n && std::memcmp(b.constData() + at, prefix, std::size_t(n)) == 0;
+}
+
+const char* qtFormat(EmbeddedImageFormat f) {
+    switch (f) {
+    case EmbeddedImageFormat::png: return "png";
+    case EmbeddedImageFormat::jpeg: return "jpeg";
+    case EmbeddedImageFormat::gif: return "gif";
+    case EmbeddedImageFormat::bmp: return "bmp";
+    case EmbeddedImageFormat::webp: return "webp";
+    default: return nullptr;
+    }
+}
+
+struct SvgRegistry {
+    QMutex mutex;
+    EmbeddedImage::SvgBuilder builder;
+    QHash<QByteArray, std::weak_ptr<const EmbeddedSvg>> built;
+};
+
+SvgRegistry& registry() {
+    static SvgRegistry r;
+    return r;
+}
+
+// Builds run on the thread that builds the outer picture, so the depth is counted per
+// thread.
+thread_local int svgNesting = 0;
+
+} // namespace
+
+EmbeddedImageFormat EmbeddedImage::sniff(const QByteArray& b) {
+    if (startsWith(b, "\x89PNG\r\n\x1a\n")) return EmbeddedImageFormat::png;
+    if (startsWith(b, "\xff\xd8\xff")) return EmbeddedImageFormat::jpeg;
+    if (startsWith(b, "GIF87a") || startsWith(b, "GIF89a")) return EmbeddedImageFormat::gif;
+    if (startsWith(b, "BM")) return EmbeddedImageFormat::bmp;
+    if (startsWith(b, "RIFF") && startsWith(b, "WEBP", 8)) return EmbeddedImageFormat::webp;
+    // Markup: an svg start tag near the top (after a declaration, comments or a DOCTYPE).
+    qsizetype i = 0;
+    if (startsWith(b, "\xef\xbb\xbf")) i = 3;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n')) ++i;
+    if (i < b.size() && b[i] == '<') {
+        const qsizetype tag = b.indexOf("<svg", i);
+        const qsizetype prefixed = b.indexOf(":svg", i);
+        if ((tag >= 0 && tag < 4096) || (prefixed >= 0 && prefixed < 4096)) return EmbeddedImageFormat::svg;
+    }
+    return EmbeddedImageFormat::unknown;
+}
+
+QImage EmbeddedImage::decodeRaster(const QByteArray& bytes) {
+    const char* format = qtFormat(sniff(bytes));
+    if (!format) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    // Exactly the format the bytes show: the reader must not go looking for another
+    // plugin that would take them.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    return reader.read();
+}
+
+void EmbeddedImage::setSvgBuilder(SvgBuilder builder) {
+    SvgRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.builder = std::move(builder);
+}
+
+std::shared_ptr<const EmbeddedSvg> EmbeddedImage::svg(const QByteArray& bytes, const WarnF& warn) {
+    const WarnF w = warn ? warn : WarnF([](const QString&) {});
+    if (svgNesting >= kMaxSvgNesting) {
+        w(QStringLiteral("    SVG images nested more than %1 deep are not drawn").arg(kMaxSvgNesting));
+        return nullptr;
+    }
+    SvgRegistry& r = registry();
+    SvgBuilder builder;
+    {
+        QMutexLocker lock(&r.mutex);
+        if (auto live = r.built.value(bytes).lock()) return live;
+        builder = r.builder;
+    }
+    if (!builder) {
+        w(QStringLiteral("    SVG image not drawn: no SVG reader available"));
+        return nullptr;
+    }
+    std::shared_ptr<const ScalableImage> picture;
+    ++svgNesting;
+    try {
+        picture = builder(bytes, [&w](const QString& m) { w(QStringLiteral("    In SVG image: ") + m.trimmed()); });
+    } catch (const std::bad_alloc&) {
+        --svgNesting;
+        throw;
+    } catch (const std::exception& e) {
+        w(QStringLiteral("    SVG image not drawn: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        w(QStringLiteral("    SVG image not drawn: it cannot be read"));
+    }
+    --svgNesting;
+    if (!picture) return nullptr;
+    auto made = std::make_shared<const EmbeddedSvg>(std::move(picture));
+    QMutexLocker lock(&r.mutex);
+    for (auto it = r.built.begin(); it != r.built.end();) {
+        if (it.value().expired())
+            it = r.built.erase(it);
+        else
+            ++it;
+    }
+    r.built.insert(bytes, made);
+    return made;
+}
+
+QImage EmbeddedSvg::raster(QSize size) const {
+    const int side = EmbeddedImage::kMaxRasterSide;
+    size = size.boundedTo(QSize(side, side)).expandedTo(QSize(1, 1));
+    QMutexLocker lock(&mutex_);
+    // Sizes that keep changing (one image drawn at many scales) would draw the document
+    // again and again; after a few, the raster at hand serves every size.
+    if (!raster_.isNull() && (raster_.size() == size || rasterisations_ >= 4)) return raster_;
+    const QRectF vp = picture_->viewport();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (vp.width() > 0 && vp.height() > 0) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The picture moves its own viewport to the origin.
+        p.scale(size.width() / vp.width(), size.height() / vp.height());
+        picture_->paint(p);
+    }
+    ++rasterisations_;
+    raster_ = image;
+    return raster_;
+}
+
+} // namespace tv
