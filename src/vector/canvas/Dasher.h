@@ -11,12 +11,26 @@ public:
     /// Returns the pieces of path that a dash array and offset leave drawn. Every
     /// contour starts the pattern afresh at the offset. An empty array, or one whose
     /// sum is not above 0, gives the whole path back.
-    static QPainterPath dash(const QPainterPath& path, const std::vector<double>& dashes, double offset);
+    ///
+    /// budget counts the pattern entries the whole path may still walk (a picture
+    /// shares one among its paths); it is lowered by what this path takes. Once it is
+    /// spent, each contour is drawn on from where the pattern stopped as that phase
+    /// says, so past the bound a contour is solid or ends. cut is set when that happened.
+    static QPainterPath dash(const QPainterPath& path, const std::vector<double>& dashes, double offset,
+                             std::size_t* budget = nullptr, bool* cut = nullptr);
 
     /// The drawn intervals [from, to] along a contour of the given length, so the
-    /// pattern arithmetic can be checked without geometry.
+    /// pattern arithmetic can be checked without geometry. At most maxEntries pattern
+    /// entries are walked; *walked (when given) tells how many were.
     static std::vector<std::pair<double, double>> intervals(double length, const std::vector<double>& dashes,
-                                                            double offset);
+                                                            double offset,
+                                                            std::size_t maxEntries = kMaxPiecesPerContour,
+                                                            std::size_t* walked = nullptr);
+
+    /// A pattern of tiny entries on a long contour would make millions of pieces.
+    static constexpr std::size_t kMaxPiecesPerContour = 100000;
+    /// The pattern entries one path walks when no budget is given.
+    static constexpr std::size_t kMaxPiecesPerPath = 200000;
 };
 
 } // namespace tv

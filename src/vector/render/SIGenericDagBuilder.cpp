@@ -164,6 +164,17 @@ void SIGenericDagBuilder::endExportedID() {
     add(share(std::make_shared<const SIExportedID>(p->children.front(), p->id)));
 }
 
+SIRenderablePtr SIGenericDagBuilder::sharePath(std::shared_ptr<const SIPath> node) {
+    SIRenderablePtr shared = share(std::move(node));
+    const auto& path = static_cast<const SIPath&>(*shared);
+    if (path.prepareDashes(&dashBudget_) && !dashWarned_) {
+        dashWarned_ = true;
+        warn_(QStringLiteral("    Dash patterns too fine: past %1 dashes in the picture, strokes go on undashed")
+                  .arg(kDashBudget));
+    }
+    return shared;
+}
+
 void SIGenericDagBuilder::path(const QString& pathData, const SIPaint& paint) {
     const PathKey key{PathKey::Kind::pathData, pathData, {}};
     auto it = paths_.find(key);
@@ -178,20 +189,20 @@ void SIGenericDagBuilder::path(const QString& pathData, const SIPaint& paint) {
         shared = std::make_shared<const QPainterPath>(b.path());
         paths_.emplace(key, shared);
     }
-    add(share(std::make_shared<const SIPath>(shared, share(paint))));
+    add(sharePath(std::make_shared<const SIPath>(shared, share(paint))));
 }
 
 PathBuilder* SIGenericDagBuilder::startPath(const SIPaint& paint, const PathKey& key) {
     auto it = paths_.find(key);
     if (it != paths_.end()) {
-        add(share(std::make_shared<const SIPath>(it->second, share(paint))));
+        add(sharePath(std::make_shared<const SIPath>(it->second, share(paint))));
         return nullptr;
     }
     SharedPaint sp = share(paint);
     pending_ = std::make_unique<UIPathBuilder>([this, key, sp](QPainterPath&& built) {
         auto shared = std::make_shared<const QPainterPath>(std::move(built));
         paths_.emplace(key, shared);
-        add(share(std::make_shared<const SIPath>(shared, sp)));
+        add(sharePath(std::make_shared<const SIPath>(shared, sp)));
     });
     return pending_.get();
 }

@@ -70,6 +70,8 @@ private:
     struct TextBuilder;
 
     SIRenderablePtr share(SIRenderablePtr node);
+    // Shares a path node and cuts its dashes from the picture's budget.
+    SIRenderablePtr sharePath(std::shared_ptr<const SIPath> node);
     SharedPaint share(const SIPaint& paint);
     void add(SIRenderablePtr node);
 
@@ -89,6 +91,13 @@ private:
     std::unique_ptr<UIPathBuilder> pending_;
     std::unique_ptr<TextBuilder> text_;
     bool fixed_ = false;
+    // Dash pattern entries the whole picture may walk: a pattern of tiny entries over
+    // many sub-paths or paths must not grow without bound.
+    std::size_t dashBudget_ = kDashBudget;
+    bool dashWarned_ = false;
+
+public:
+    static constexpr std::size_t kDashBudget = 200000;
 };
 
 } // namespace tv

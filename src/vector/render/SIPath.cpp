@@ -5,6 +5,7 @@
 
 #include "canvas/Dasher.h"
 #include "canvas/LayerCanvas.h"
+#include "canvas/WideStroke.h"
 #include "render/SIBrush.h"
 
 namespace tv {
@@ -80,10 +81,21 @@ void SIPath::draw(QPainter& p) const {
         // The SVG miter join of Qt takes the limit as SVG defines it: the miter's
         // length over the stroke width, beyond which the join is bevelled.
         pen.setMiterLimit(sp.strokeMiterLimit);
+        if (WideStroke::draw(p, dashedPath(), pen)) return;
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(dashedPath());
     }
+}
+
+bool SIPath::prepareDashes(std::size_t* budget) const {
+    const SIPaint& sp = *paint_;
+    if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !paint_->strokes()) return false;
+    bool cut = false;
+    std::call_once(dashOnce_, [&] {
+        dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0), budget, &cut);
+    });
+    return cut;
 }
 
 const QPainterPath& SIPath::dashedPath() const {

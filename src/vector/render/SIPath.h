@@ -29,6 +29,11 @@ public:
     /// Paths compare by identity, paints by value.
     bool sameAs(const SIRenderable& other) const override;
 
+    /// Cuts the dashes now, walking at most *budget pattern entries and lowering it by
+    /// what was walked (a picture shares one budget among its paths). True when the
+    /// budget ran out on this path. Does nothing when the dashes are already cut.
+    bool prepareDashes(std::size_t* budget) const;
+
 private:
     QRectF strokedBounds() const;
     const QPainterPath& dashedPath() const;

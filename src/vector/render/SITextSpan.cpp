@@ -6,6 +6,7 @@
 
 #include "util/RecentValueCache.h"
 #include "canvas/LayerCanvas.h"
+#include "canvas/WideStroke.h"
 #include "render/SIBrush.h"
 
 namespace tv {
@@ -115,10 +116,14 @@ void SITextSpan::paint(LayerCanvas& canvas, const QRectF& textBounds) const {
     }
     if (paint_.strokeWidth > 0) {
         if (auto stroke = SIBrush::from(paint_.strokeColor, textBounds.translated(-origin()))) {
-            p.setPen(QPen(*stroke, paint_.strokeWidth));
-            p.setBrush(Qt::NoBrush);
+            const QPen pen(*stroke, paint_.strokeWidth);
             // With a fill, the decoration is already drawn by it.
-            p.drawPath(fill ? l.glyphsOnly : l.outline);
+            const QPainterPath& outline = fill ? l.glyphsOnly : l.outline;
+            if (!WideStroke::draw(p, outline, pen)) {
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(outline);
+            }
         }
     }
     p.restore();
