@@ -57,7 +57,10 @@ void SvgParser::parseUtf8(std::string_view utf8) {
             case XmlEvent::EndTag: endTag(tokenizer.name()); break;
             case XmlEvent::Text:
             case XmlEvent::CData: textEvent(tokenizer.text()); break;
-            case XmlEvent::End: buildResult(); return;
+            case XmlEvent::End:
+                for (const std::string& note : tokenizer.notes()) warn(QStringLiteral("    ") + toQString(note));
+                buildResult();
+                return;
             }
         }
     } catch (const XmlSyntaxError& e) {

@@ -147,7 +147,7 @@ std::size_t XmlTokenizer::find(std::string_view needle, std::size_t from) const 
     return in_.find(needle, from);
 }
 
-void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::string& out) const {
+void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::string& out) {
     std::size_t i = 0;
     while (i < raw.size()) {
         const std::size_t amp = raw.find('&', i);
@@ -203,9 +203,9 @@ void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::
             out.push_back('"');
         } else if (entity == "apos") {
             out.push_back('\'');
+        } else if (semi != std::string_view::npos && entities_.count(std::string(entity))) {
+            expandEntity(entity, rawOffset + amp, out);
         } else {
-            // Entities declared in a DOCTYPE are deliberately never expanded (that is how
-            // "billion laughs" documents blow up), so any other name is an error.
             const std::size_t shown = std::min<std::size_t>(raw.size() - amp, 32);
             std::string_view ref =
                 raw.substr(amp, semi == std::string_view::npos ? shown : std::min(shown, semi - amp + 1));
@@ -213,6 +213,62 @@ void XmlTokenizer::decodeInto(std::string_view raw, std::size_t rawOffset, std::
         }
         i = semi + 1;
     }
+}
+
+void XmlTokenizer::expandEntity(std::string_view name, std::size_t at, std::string& out) {
+    const std::string key(name);
+    const Entity& e = entities_.find(key)->second;
+    if (e.external) {
+        const std::string note = "external entity &" + key + "; is not loaded";
+        if (std::find(notes_.begin(), notes_.end(), note) == notes_.end()) notes_.push_back(note);
+        return;
+    }
+    if (std::find(expanding_.begin(), expanding_.end(), key) != expanding_.end())
+        fail("entity &" + key + "; refers to itself", at);
+    if (expanding_.size() >= kMaxEntityNesting)
+        fail("entities nested more than " + std::to_string(kMaxEntityNesting) + " deep", at);
+    // Counted before expanding, so a bomb stops at the limit instead of after building it.
+    expanded_ += e.value.size();
+    if (expanded_ > kMaxEntityExpansion)
+        fail("entities expand to more than " + std::to_string(kMaxEntityExpansion) + " bytes", at);
+    expanding_.push_back(key);
+    // The value lives in the map, which does not change while the body is read.
+    decodeInto(e.value, at, out);
+    expanding_.pop_back();
+}
+
+std::size_t XmlTokenizer::readEntityDeclaration(std::size_t at) {
+    std::size_t p = skipSpace(at + 8);
+    // Parameter entities only serve other declarations, which are not read.
+    const bool parameter = p < in_.size() && in_[p] == '%';
+    if (parameter) p = skipSpace(p + 1);
+    const std::size_t nameEnd = scanName(p);
+    if (nameEnd == p) fail("entity name expected", p);
+    std::string name(in_.substr(p, nameEnd - p));
+    p = skipSpace(nameEnd);
+    Entity entity;
+    if (p < in_.size() && (in_[p] == '"' || in_[p] == '\'')) {
+        const std::size_t close = in_.find(in_[p], p + 1);
+        // The DOCTYPE's own scan reports the unterminated declaration.
+        if (close == std::string_view::npos) return in_.size();
+        entity.value = std::string(in_.substr(p + 1, close - p - 1));
+        p = close + 1;
+    } else {
+        entity.external = true;
+    }
+    // The rest (an external identifier, NDATA) up to the closing '>'.
+    while (p < in_.size() && in_[p] != '>') {
+        if (in_[p] == '"' || in_[p] == '\'') {
+            const std::size_t close = in_.find(in_[p], p + 1);
+            if (close == std::string_view::npos) break;
+            p = close;
+        }
+        ++p;
+    }
+    if (p >= in_.size()) return p;
+    // The first declaration of a name is binding.
+    if (!parameter) entities_.try_emplace(std::move(name), std::move(entity));
+    return p + 1;
 }
 
 XmlEvent XmlTokenizer::next() {
@@ -363,6 +419,8 @@ void XmlTokenizer::skipDoctype() {
             const std::size_t close = find("-->", p + 4);
             if (close == std::string_view::npos) break;
             p = close + 3;
+        } else if (inSubset && startsWith(in_, p, "<!ENTITY")) {
+            p = readEntityDeclaration(p);
         } else if (inSubset && startsWith(in_, p, "<?")) {
             const std::size_t close = find("?>", p + 2);
             if (close == std::string_view::npos) break;

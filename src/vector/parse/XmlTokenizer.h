@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
@@ -45,9 +46,13 @@ struct XmlAttribute {
 
 /// A pull tokenizer for UTF-8 XML. It yields tags, text and CDATA in document order and
 /// deliberately does not check that tags nest: the SVG parser recovers from mismatched
-/// end tags itself. Comments, processing instructions, declarations and the DOCTYPE
-/// (internal subset included) are skipped; entities declared there are never expanded,
-/// so only the five predefined entities and numeric character references are known.
+/// end tags itself. Comments, processing instructions and declarations are skipped.
+/// General entities declared in the DOCTYPE's internal subset are expanded in text and
+/// attribute values (design tools declare namespaces and repeated values so), within
+/// limits that stop entity bombs: the replacement text of a whole document is bounded,
+/// and so is the nesting of references. Their replacement text is read as character
+/// data, never as markup. External entities are never fetched: a reference to one
+/// expands to nothing and is noted.
 ///
 /// Names, text and values are views into the input where nothing had to be decoded, and
 /// into buffers reused from event to event otherwise, so a long document is read with
@@ -72,6 +77,13 @@ public:
     std::string_view text() const { return text_; }
     /// Byte offset where the current event starts.
     std::size_t eventOffset() const { return eventStart_; }
+    /// What was skipped on the way (references to external entities), one line each.
+    const std::vector<std::string>& notes() const { return notes_; }
+
+    /// Replacement text a document may expand to in all, in bytes.
+    static constexpr std::size_t kMaxEntityExpansion = std::size_t(1) << 20;
+    /// References inside replacement text inside replacement text...
+    static constexpr std::size_t kMaxEntityNesting = 16;
 
 private:
     [[noreturn]] void fail(const std::string& what, std::size_t at) const;
@@ -79,7 +91,9 @@ private:
     std::size_t scanName(std::size_t at) const;
     std::size_t skipSpace(std::size_t at) const;
     std::size_t find(std::string_view needle, std::size_t from) const;
-    void decodeInto(std::string_view raw, std::size_t rawOffset, std::string& out) const;
+    void decodeInto(std::string_view raw, std::size_t rawOffset, std::string& out);
+    void expandEntity(std::string_view name, std::size_t at, std::string& out);
+    std::size_t readEntityDeclaration(std::size_t at);
     void readStartTag();
     void readEndTag();
     void readText();
@@ -105,6 +119,15 @@ private:
     std::vector<DecodedSlot> decodedSlots_;
     std::string textBuffer_;
     std::string_view text_;
+
+    struct Entity {
+        std::string value;
+        bool external = false;
+    };
+    std::unordered_map<std::string, Entity> entities_;
+    std::vector<std::string> expanding_; // the references being expanded, outermost first
+    std::size_t expanded_ = 0;           // replacement bytes so far
+    std::vector<std::string> notes_;
 };
 
 } // namespace tv

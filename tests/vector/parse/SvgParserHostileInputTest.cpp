@@ -73,7 +73,7 @@ TEST(SvgParserHostileInput, FailsOrWarnsQuicklyWithBoundedResults) {
         {"unknown entity", [] { return std::string("<svg><text>&nbsp;</text></svg>"); }, Outcome::Error,
          "unknown entity reference &nbsp;"},
         {"recursive entities referenced", [] { return kLaughs + "<svg><text>&lol3;&self;</text></svg>"; },
-         Outcome::Error, "unknown entity reference &lol3;"},
+         Outcome::Error, "entity &self; refers to itself"},
         {"recursive entities declared only", [] { return kLaughs + "<svg/>"; }, Outcome::Document},
         {"unmatched quote", [] { return std::string(R"(<svg><rect width="10/><rect x="1"/></svg>)"); }, Outcome::Error,
          "'<' in attribute value"},

@@ -61,7 +61,7 @@ TEST(XmlTokenizer, ProducesEventsInDocumentOrder) {
         {"CDATA kept as written", "<s><![CDATA[a<b>&amp;]]></s>", "S:s|C:a<b>&amp;|E:s|"},
         {"comments, PIs and declarations skipped",
          "<?xml version=\"1.0\"?><!-- c -> - --><a><?pi x?><!ELEMENT a ANY></a>", "S:a|E:a|"},
-        {"DOCTYPE with internal subset never expanded",
+        {"DOCTYPE with internal subset skipped over",
          "<!DOCTYPE svg [<!ENTITY a \"]>&b;\"><!-- ] > --><?p ]>?>]><svg/>", "S:svg/|"},
         {"DOCTYPE with public id", R"(<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "x>"><s/>)", "S:s/|"},
         {"no nesting check", "</x><a><b></a>", "E:x|S:a|S:b|E:a|"},
@@ -127,6 +127,73 @@ TEST(XmlTokenizer, MalformedMarkupFailsWithItsPosition) {
                 std::string::npos);
         }
     }
+}
+
+std::string laughs(int levels, int fanOut) {
+    std::string dtd = "<!DOCTYPE s [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= levels; ++i) {
+        dtd += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < fanOut; ++k) dtd += "&l" + std::to_string(i - 1) + ";";
+        dtd += "\">";
+    }
+    return dtd + "]><s>&l" + std::to_string(levels) + ";</s>";
+}
+
+TEST(XmlTokenizer, ExpandsEntitiesOfTheInternalSubset) {
+    const EventCase cases[] = {
+        {"in attribute values, as design tools declare namespaces",
+         R"(<!DOCTYPE svg [<!ENTITY ns_svg "http://www.w3.org/2000/svg">]><svg xmlns="&ns_svg;"/>)",
+         "S:svg{xmlns=http://www.w3.org/2000/svg}/|"},
+        {"nested, with character references inside",
+         R"(<!DOCTYPE s [<!ENTITY a "x&b;y"><!ENTITY b "&#65;&amp;">]><s>&a;&a;</s>)", "S:s|T:xA&yxA&y|E:s|"},
+        {"the first declaration binds", R"(<!DOCTYPE s [<!ENTITY a "1"><!ENTITY a "2">]><s>&a;</s>)", "S:s|T:1|E:s|"},
+        {"markup in a value is character data", R"(<!DOCTYPE s [<!ENTITY m "<b/>">]><s>&m;</s>)", "S:s|T:<b/>|E:s|"},
+        {"single-quoted values", "<!DOCTYPE s [<!ENTITY q 'say \"hi\"'>]><s a=\"&q;\"/>", "S:s{a=say \"hi\"}/|"},
+        {"external entities expand to nothing", R"(<!DOCTYPE s [<!ENTITY e SYSTEM "file:///etc/passwd">]><s>a&e;b</s>)",
+         "S:s|T:ab|E:s|"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(events(c.xml), c.expected) << c.name;
+
+    tv::XmlTokenizer t(R"(<!DOCTYPE s [<!ENTITY e PUBLIC "-//x" "http://example.com/e">]><s>&e;&e;</s>)");
+    while (t.next() != tv::XmlEvent::End) {}
+    ASSERT_EQ(t.notes().size(), 1u) << "one note per external entity, however often it is used";
+    EXPECT_NE(t.notes()[0].find("external entity &e; is not loaded"), std::string::npos);
+}
+
+TEST(XmlTokenizer, EntityBombsStopWithAnError) {
+    struct BombCase {
+        const char* name;
+        std::string xml;
+        std::string_view message;
+    };
+    const std::string wide(60000, 'a');
+    std::string quadratic = "<!DOCTYPE s [<!ENTITY a \"" + wide + "\">]><s>";
+    for (int i = 0; i < 60000; ++i) quadratic += "&a;";
+    quadratic += "</s>";
+    std::string deep = "<!DOCTYPE s [<!ENTITY e0 \"x\">";
+    for (int i = 1; i <= 20; ++i) deep += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    deep += "]><s>&e20;</s>";
+    const BombCase cases[] = {
+        {"billion laughs", laughs(9, 10), "entities expand to more than"},
+        {"billion laughs in an attribute", laughs(9, 10).replace(laughs(9, 10).find("<s>"), 3, "<s a=\"&l9;\"/><s>"),
+         "entities expand to more than"},
+        {"quadratic blow-up", quadratic, "entities expand to more than"},
+        {"self reference", R"(<!DOCTYPE s [<!ENTITY a "x&a;">]><s>&a;</s>)", "entity &a; refers to itself"},
+        {"mutual reference", R"(<!DOCTYPE s [<!ENTITY a "&b;"><!ENTITY b "&a;">]><s>&a;</s>)", "refers to itself"},
+        {"nesting too deep", deep, "entities nested more than 16 deep"},
+        {"parameter entities are not general ones", R"(<!DOCTYPE s [<!ENTITY % p "x">]><s>&p;</s>)",
+         "unknown entity reference &p;"},
+    };
+    for (const auto& c : cases) {
+        try {
+            events(c.xml);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const tv::XmlSyntaxError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << " gave " << e.what();
+        }
+    }
+    // A document just under the limit still reads.
+    EXPECT_NO_THROW(events(laughs(4, 10)));
 }
 
 TEST(XmlTokenizer, ViewsAreValidUntilTheNextEvent) {
