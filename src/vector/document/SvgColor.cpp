@@ -96,7 +96,35 @@ void SvgGradientColor::walkSameTypeChain(F&& f) const {
     walkChain([&](const SvgGradientColor& g) { return g.type() != type_ || f(g); });
 }
 
+void SvgGradientColor::settle() {
+    settled_.reset();
+    auto made = std::make_shared<Settled>();
+    const auto parent = parent_.lock();
+    const Settled* from = parent && parent.get() != this ? parent->settled() : nullptr;
+    if (from) {
+        made->objectBoundingBox = objectBoundingBox.value_or(from->objectBoundingBox);
+        made->stops = stops ? *stops : from->stops;
+        made->transform = transform ? transform : from->transform;
+        made->spreadMethod = spreadMethod.value_or(from->spreadMethod);
+    } else {
+        // An unsettled parent (a chain's top, or one resolution did not reach) is walked.
+        made->objectBoundingBox = effectiveObjectBoundingBox();
+        made->stops = effectiveStops();
+        made->transform = effectiveTransform();
+        made->spreadMethod = effectiveSpreadMethod();
+    }
+    settleCoordinates(*made);
+    // Coordinates come only from gradients of the same type.
+    if (from && parent->type() == type_) {
+        for (std::size_t i = 0; i < std::size(made->coordinates); ++i)
+            if (!made->coordinates[i]) made->coordinates[i] = from->coordinates[i];
+        if (!made->fy) made->fy = from->fy;
+    }
+    settled_ = std::move(made);
+}
+
 bool SvgGradientColor::effectiveObjectBoundingBox() const {
+    if (settled_) return settled_->objectBoundingBox;
     bool r = true;
     walkChain([&](const SvgGradientColor& g) {
         if (!g.objectBoundingBox) return false;
@@ -107,6 +135,7 @@ bool SvgGradientColor::effectiveObjectBoundingBox() const {
 }
 
 QList<SvgGradientStop> SvgGradientColor::effectiveStops() const {
+    if (settled_) return settled_->stops;
     QList<SvgGradientStop> r;
     walkChain([&](const SvgGradientColor& g) {
         if (!g.stops) return false;
@@ -117,6 +146,7 @@ QList<SvgGradientStop> SvgGradientColor::effectiveStops() const {
 }
 
 std::optional<MutableAffine> SvgGradientColor::effectiveTransform() const {
+    if (settled_) return settled_->transform;
     std::optional<MutableAffine> r;
     walkChain([&](const SvgGradientColor& g) {
         if (!g.transform) return false;
@@ -127,6 +157,7 @@ std::optional<MutableAffine> SvgGradientColor::effectiveTransform() const {
 }
 
 SIGradientSpreadMethod SvgGradientColor::effectiveSpreadMethod() const {
+    if (settled_) return settled_->spreadMethod;
     SIGradientSpreadMethod r = SIGradientSpreadMethod::pad;
     walkChain([&](const SvgGradientColor& g) {
         if (!g.spreadMethod) return false;
@@ -138,6 +169,13 @@ SIGradientSpreadMethod SvgGradientColor::effectiveSpreadMethod() const {
 
 SvgCoordinate SvgLinearGradientColor::effective(std::optional<SvgCoordinate> SvgLinearGradientColor::*field,
                                                 SvgCoordinate dflt) const {
+    if (const Settled* s = settled()) {
+        std::optional<SvgCoordinate> SvgLinearGradientColor::*const fields[] = {
+            &SvgLinearGradientColor::x1, &SvgLinearGradientColor::y1, &SvgLinearGradientColor::x2,
+            &SvgLinearGradientColor::y2};
+        for (std::size_t i = 0; i < 4; ++i)
+            if (fields[i] == field) return s->coordinates[i].value_or(dflt);
+    }
     SvgCoordinate r = dflt;
     walkSameTypeChain([&](const SvgGradientColor& g) {
         const auto& v = static_cast<const SvgLinearGradientColor&>(g).*field;
@@ -146,6 +184,19 @@ SvgCoordinate SvgLinearGradientColor::effective(std::optional<SvgCoordinate> Svg
         return true;
     });
     return r;
+}
+
+void SvgLinearGradientColor::settleCoordinates(Settled& into) const {
+    // Own values only when the parent is settled (settle() adds its values); otherwise
+    // the walk of the chain.
+    const auto parent = this->parent();
+    const bool walk = !(parent && parent->settled());
+    std::optional<SvgCoordinate> SvgLinearGradientColor::*const fields[] = {
+        &SvgLinearGradientColor::x1, &SvgLinearGradientColor::y1, &SvgLinearGradientColor::x2,
+        &SvgLinearGradientColor::y2};
+    const SvgCoordinate defaults[] = {{0.0, false}, {0.0, false}, {1.0, false}, {0.0, false}};
+    for (std::size_t i = 0; i < 4; ++i)
+        into.coordinates[i] = walk ? std::optional(effective(fields[i], defaults[i])) : this->*fields[i];
 }
 
 SvgCoordinate SvgLinearGradientColor::effectiveX1() const {
@@ -163,6 +214,14 @@ SvgCoordinate SvgLinearGradientColor::effectiveY2() const {
 
 std::optional<SvgCoordinate>
 SvgRadialGradientColor::effective(std::optional<SvgCoordinate> SvgRadialGradientColor::*field) const {
+    if (const Settled* s = settled()) {
+        std::optional<SvgCoordinate> SvgRadialGradientColor::*const fields[] = {
+            &SvgRadialGradientColor::cx, &SvgRadialGradientColor::cy, &SvgRadialGradientColor::r,
+            &SvgRadialGradientColor::fx};
+        for (std::size_t i = 0; i < 4; ++i)
+            if (fields[i] == field) return s->coordinates[i];
+        return s->fy;
+    }
     std::optional<SvgCoordinate> r;
     walkSameTypeChain([&](const SvgGradientColor& g) {
         const auto& v = static_cast<const SvgRadialGradientColor&>(g).*field;
@@ -171,6 +230,16 @@ SvgRadialGradientColor::effective(std::optional<SvgCoordinate> SvgRadialGradient
         return true;
     });
     return r;
+}
+
+void SvgRadialGradientColor::settleCoordinates(Settled& into) const {
+    const auto parent = this->parent();
+    const bool walk = !(parent && parent->settled());
+    std::optional<SvgCoordinate> SvgRadialGradientColor::*const fields[] = {
+        &SvgRadialGradientColor::cx, &SvgRadialGradientColor::cy, &SvgRadialGradientColor::r,
+        &SvgRadialGradientColor::fx};
+    for (std::size_t i = 0; i < 4; ++i) into.coordinates[i] = walk ? effective(fields[i]) : this->*fields[i];
+    into.fy = walk ? effective(&SvgRadialGradientColor::fy) : fy;
 }
 
 SvgCoordinate SvgRadialGradientColor::effectiveCx() const {

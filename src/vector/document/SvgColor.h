@@ -101,7 +101,22 @@ public:
     void addStop(const SvgGradientStop& stop);
 
     std::shared_ptr<SvgGradientColor> parent() const { return parent_.lock(); }
-    void setParent(const std::shared_ptr<SvgGradientColor>& p) { parent_ = p; }
+    /// Links the parent; the values kept by settle() are dropped.
+    void setParent(const std::shared_ptr<SvgGradientColor>& p) {
+        parent_ = p;
+        settled_.reset();
+    }
+
+    /// Reads every value this gradient takes through its chain once and keeps it, so
+    /// that later reads need no walk: a chain of n links then costs n, not n squared.
+    /// The parent must be settled before (or have no parent of its own). Resolution
+    /// settles each linked gradient; values changed afterwards are seen again once
+    /// the gradient is linked anew.
+    void settle();
+
+    struct Settled;
+    /// The values kept by settle(), or null.
+    const Settled* settled() const { return settled_.get(); }
 
     // Own value, else the parent chain's, else the default (true, no stops, no transform, pad).
     bool effectiveObjectBoundingBox() const;
@@ -121,9 +136,26 @@ protected:
     template <typename F>
     void walkSameTypeChain(F&& f) const;
 
+public:
+    /// The values of settle(): the common ones, then four coordinates of the gradient's
+    /// type (x1, y1, x2, y2 or cx, cy, r and fx; fy apart).
+    struct Settled {
+        bool objectBoundingBox = true;
+        QList<SvgGradientStop> stops;
+        std::optional<MutableAffine> transform;
+        SIGradientSpreadMethod spreadMethod = SIGradientSpreadMethod::pad;
+        std::optional<SvgCoordinate> coordinates[4];
+        std::optional<SvgCoordinate> fy;
+    };
+
+protected:
+    // The type's own coordinates, in the order of Settled::coordinates.
+    virtual void settleCoordinates(Settled& into) const = 0;
+
 private:
     Type type_;
     std::weak_ptr<SvgGradientColor> parent_;
+    std::shared_ptr<const Settled> settled_;
 };
 
 class SvgLinearGradientColor : public SvgGradientColor {
@@ -137,6 +169,9 @@ public:
     SvgCoordinate effectiveY1() const;
     SvgCoordinate effectiveX2() const;
     SvgCoordinate effectiveY2() const;
+
+protected:
+    void settleCoordinates(Settled& into) const override;
 
 private:
     SvgCoordinate effective(std::optional<SvgCoordinate> SvgLinearGradientColor::*field, SvgCoordinate dflt) const;
@@ -154,6 +189,9 @@ public:
     SvgCoordinate effectiveR() const;
     std::optional<SvgCoordinate> effectiveFx() const;
     std::optional<SvgCoordinate> effectiveFy() const;
+
+protected:
+    void settleCoordinates(Settled& into) const override;
 
 private:
     std::optional<SvgCoordinate> effective(std::optional<SvgCoordinate> SvgRadialGradientColor::*field) const;

@@ -2,6 +2,9 @@
 
 #include "syntax/BnfLexer.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace tv {
 
 // ---------------------------------------------------------------------------------------------
@@ -104,35 +107,47 @@ void Style::apply(SvgInheritableAttributes& node, const WarnF& warn) const {
     if (!node.groupAlpha) node.groupAlpha = groupAlpha;
 }
 
-namespace {
-
-// Merges the rules of a sheet that match a node: element-and-class and class-only rules
-// (whose class is one of the node's), then plain element rules, then id rules; within each
-// list from the last rule to the first. Merging never replaces a set value, so what comes
-// first wins. For a node without a class the plain element rules were already merged in the
-// first step; they are not merged twice (a rule's transform would otherwise apply twice).
-template <typename Merge>
-void applyMatchingRules(const SvgStylesheet& sheet, const QString& tag, const QSet<QString>& classes,
-                        const std::optional<QString>& id, Merge merge) {
-    if (sheet.isEmpty()) return;
-    auto mergeList = [&](const QString& key, auto accept) {
-        const auto it = sheet.constFind(key);
-        if (it == sheet.constEnd()) return;
+SvgStyleIndex::SvgStyleIndex(const SvgStylesheet& sheet) : sheet_(sheet) {
+    for (auto it = sheet_.constBegin(); it != sheet_.constEnd(); ++it) {
+        auto& byClass = positions_[it.key()];
         const QList<StylePtr>& rules = it.value();
-        for (qsizetype i = rules.size() - 1; i >= 0; --i) {
-            const Style* s = rules[i].get();
-            if (s && accept(*s)) merge(*s);
-        }
-    };
-    auto inClasses = [&](const Style& s) { return classes.contains(s.styleClass()); };
-    auto plain = [](const Style& s) { return s.styleClass().isEmpty(); };
-    mergeList(tag, inClasses);
-    mergeList(QString(), inClasses);
-    if (!classes.contains(QString())) mergeList(tag, plain);
-    if (id) mergeList(QStringLiteral("#") + *id, plain);
+        for (qsizetype i = 0; i < rules.size(); ++i)
+            if (rules[i]) byClass[rules[i]->styleClass()].append(i);
+    }
 }
 
-} // namespace
+std::shared_ptr<const SvgStyleIndex> SvgStyleIndex::of(const SvgStylesheet& sheet) {
+    thread_local std::shared_ptr<const SvgStyleIndex> last;
+    // Comparing a sheet with the one it was copied from is immediate (shared data).
+    if (!last || last->sheet_ != sheet) last = std::make_shared<const SvgStyleIndex>(sheet);
+    return last;
+}
+
+void SvgStyleIndex::collect(const QString& key, const QSet<QString>& classes, std::vector<const Style*>& out) const {
+    const auto list = positions_.constFind(key);
+    if (list == positions_.constEnd()) return;
+    std::vector<qsizetype> found;
+    for (const QString& c : classes) {
+        const auto at = list->constFind(c);
+        if (at != list->constEnd()) found.insert(found.end(), at->begin(), at->end());
+    }
+    // Within a list from the last rule to the first, whatever class brought them.
+    std::sort(found.begin(), found.end(), std::greater<>());
+    const QList<StylePtr>& rules = *sheet_.constFind(key);
+    for (qsizetype i : found) out.push_back(rules[i].get());
+}
+
+void SvgStyleIndex::matching(const QString& tag, const QSet<QString>& classes, const std::optional<QString>& id,
+                             std::vector<const Style*>& out) const {
+    if (sheet_.isEmpty()) return;
+    static const QSet<QString> plain{QString()};
+    collect(tag, classes, out);
+    collect(QString(), classes, out);
+    // For a node without a class the plain element rules were merged in the first step;
+    // not twice (a rule's transform would otherwise apply twice).
+    if (!classes.contains(QString())) collect(tag, plain, out);
+    if (id) collect(QStringLiteral("#") + *id, plain, out);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Nodes
@@ -150,9 +165,16 @@ bool SvgNode::isGroup() const {
     }
 }
 
-void SvgInheritableAttributesNode::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
+void SvgNode::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
     if (sheet.isEmpty()) return;
-    applyMatchingRules(sheet, tagName(), classes(), id, [&](const Style& s) { s.apply(*this, warn); });
+    applyStyles(*SvgStyleIndex::of(sheet), warn);
+}
+
+void SvgInheritableAttributesNode::applyStyles(const SvgStyleIndex& index, const WarnF& warn) {
+    if (index.isEmpty()) return;
+    std::vector<const Style*> rules;
+    index.matching(tagName(), classes(), id, rules);
+    for (const Style* s : rules) s->apply(*this, warn);
 }
 
 bool SvgInheritableAttributesNode::isInvisible(const SvgPaint& p) const {
@@ -170,11 +192,11 @@ SvgGroup::SvgGroup(Kind k) : SvgInheritableAttributesNode(k) {
     paint();
 }
 
-void SvgGroup::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
-    if (sheet.isEmpty()) return;
-    SvgInheritableAttributesNode::applyStylesheet(sheet, warn);
+void SvgGroup::applyStyles(const SvgStyleIndex& index, const WarnF& warn) {
+    if (index.isEmpty()) return;
+    SvgInheritableAttributesNode::applyStyles(index, warn);
     for (const auto& c : children)
-        if (c) c->applyStylesheet(sheet, warn);
+        if (c) c->applyStyles(index, warn);
 }
 
 void SvgGroup::cloneChildrenFrom(const SvgGroup& o) {
@@ -266,15 +288,17 @@ SvgTextSpanComponent::~SvgTextSpanComponent() = default;
 
 SvgTextSpan::SvgTextSpan(const QString& t) : SvgTextSpanComponent(ComponentKind::Span), tag(t) {}
 
-void SvgTextSpan::applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) {
-    if (sheet.isEmpty()) return;
-    applyMatchingRules(sheet, tagName(), classes(), std::nullopt, [&](const Style& s) { s.applyText(*this, warn); });
-    applyStylesheetToParts(sheet, warn);
+void SvgTextSpan::applyStyles(const SvgStyleIndex& index, const WarnF& warn) {
+    if (index.isEmpty()) return;
+    std::vector<const Style*> rules;
+    index.matching(tagName(), classes(), std::nullopt, rules);
+    for (const Style* s : rules) s->applyText(*this, warn);
+    applyStylesToParts(index, warn);
 }
 
-void SvgTextSpan::applyStylesheetToParts(const SvgStylesheet& sheet, const WarnF& warn) {
+void SvgTextSpan::applyStylesToParts(const SvgStyleIndex& index, const WarnF& warn) {
     for (const auto& p : parts)
-        if (p && p->componentKind() == ComponentKind::Span) static_cast<SvgTextSpan&>(*p).applyStylesheet(sheet, warn);
+        if (p && p->componentKind() == ComponentKind::Span) static_cast<SvgTextSpan&>(*p).applyStyles(index, warn);
 }
 
 std::shared_ptr<SvgTextSpan> SvgTextSpan::clone() const {
@@ -295,12 +319,12 @@ SvgText::SvgText(WarnF w)
     root->y = QList<double>{0.0};
 }
 
-void SvgText::applyStylesheet(const SvgStylesheet& sheet, const WarnF& w) {
-    if (sheet.isEmpty()) return;
+void SvgText::applyStyles(const SvgStyleIndex& index, const WarnF& w) {
+    if (index.isEmpty()) return;
     // The text node merges the rules into its own fields and into its root span's paint and
     // style (which are its own); the nested spans then take theirs.
-    SvgInheritableAttributesNode::applyStylesheet(sheet, w);
-    root->applyStylesheetToParts(sheet, w);
+    SvgInheritableAttributesNode::applyStyles(index, w);
+    root->applyStylesToParts(index, w);
 }
 
 SvgNodePtr SvgText::clone() const {

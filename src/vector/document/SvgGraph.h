@@ -102,6 +102,34 @@ public:
     void applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
 };
 
+/// The rules of a style sheet indexed by their list (element name, "" or "#" + id) and
+/// the class they require, so that a node meets only the rules that can match it: the
+/// cost of a sheet grows with rules plus elements, not with their product.
+class SvgStyleIndex {
+public:
+    explicit SvgStyleIndex(const SvgStylesheet& sheet);
+
+    /// The index of a sheet; the last one made on this thread is reused while the
+    /// sheet holds the same rules, so building one per node costs nothing.
+    static std::shared_ptr<const SvgStyleIndex> of(const SvgStylesheet& sheet);
+
+    bool isEmpty() const { return sheet_.isEmpty(); }
+
+    /// The rules that match an element, in merging order: element-and-class and
+    /// class-only rules whose class is one of the element's, then plain element rules
+    /// (unless the element has no class: those came first), then id rules; within each
+    /// list from the last rule to the first. Merging never replaces a set value, so
+    /// what comes first wins.
+    void matching(const QString& tag, const QSet<QString>& classes, const std::optional<QString>& id,
+                  std::vector<const Style*>& out) const;
+
+private:
+    void collect(const QString& key, const QSet<QString>& classes, std::vector<const Style*>& out) const;
+
+    SvgStylesheet sheet_;                                        // shares the rules with the sheet it was made from
+    QHash<QString, QHash<QString, QList<qsizetype>>> positions_; // list key -> class -> positions
+};
+
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
@@ -142,7 +170,8 @@ public:
     virtual QString tagName() const = 0;
 
     // Merges the matching rules of the sheet into this node (and its descendants).
-    virtual void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) = 0;
+    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn);
+    virtual void applyStyles(const SvgStyleIndex& index, const WarnF& warn) = 0;
 
     // A copy that can be edited or built without affecting this node.
     virtual SvgNodePtr clone() const = 0;
@@ -156,7 +185,7 @@ class SvgInheritableAttributesNode : public SvgNode, public SvgInheritableAttrib
 public:
     using SvgNode::SvgNode;
 
-    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
+    void applyStyles(const SvgStyleIndex& index, const WarnF& warn) override;
 
     // On a cascaded paint: invisible when display is false or hidden is true; visible when it
     // strokes or fills something; otherwise invisible unless inside a clip path.
@@ -169,7 +198,7 @@ public:
     std::vector<SvgNodePtr> children;
 
     QString tagName() const override { return QStringLiteral("g"); }
-    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
+    void applyStyles(const SvgStyleIndex& index, const WarnF& warn) override;
     SvgNodePtr clone() const override;
 
 protected:
@@ -296,9 +325,9 @@ public:
     QString tagName() const { return tag; }
 
     // Merges matching rules into this span, then into its nested spans.
-    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn);
+    void applyStyles(const SvgStyleIndex& index, const WarnF& warn);
     // Into the nested spans only.
-    void applyStylesheetToParts(const SvgStylesheet& sheet, const WarnF& warn);
+    void applyStylesToParts(const SvgStyleIndex& index, const WarnF& warn);
 
     std::shared_ptr<SvgTextSpan> clone() const;
     SvgTextSpanComponentPtr cloneComponent() const override { return clone(); }
@@ -320,7 +349,7 @@ public:
     WarnF warn;                        // the warning function of its parse
 
     QString tagName() const override { return root->tagName(); }
-    void applyStylesheet(const SvgStylesheet& sheet, const WarnF& warn) override;
+    void applyStyles(const SvgStyleIndex& index, const WarnF& warn) override;
     SvgNodePtr clone() const override;
 
 protected:
@@ -338,7 +367,7 @@ public:
     std::optional<QString> parentID; // from href
 
     QString tagName() const override;
-    void applyStylesheet(const SvgStylesheet&, const WarnF&) override {}
+    void applyStyles(const SvgStyleIndex&, const WarnF&) override {}
     SvgNodePtr clone() const override;
 };
 
@@ -354,7 +383,7 @@ public:
     std::shared_ptr<SvgMask> mask;
 
     QString tagName() const override;
-    void applyStylesheet(const SvgStylesheet&, const WarnF&) override {}
+    void applyStyles(const SvgStyleIndex&, const WarnF&) override {}
     SvgNodePtr clone() const override;
 };
 

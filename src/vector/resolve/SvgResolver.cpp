@@ -139,26 +139,49 @@ SvgNodePtr SvgResolver::resolveUse(const std::shared_ptr<SvgUse>& use) {
 }
 
 void SvgResolver::resolveGradientParent(SvgGradientNode& g) {
-    if (!g.parentID || !g.gradient) return;
+    if (!g.parentID || !g.gradient || gradients_.count(&g)) return;
+    auto gradientNode = [this](const QString& id) -> SvgGradientNode* {
+        auto it = ids_.find(id);
+        if (it == ids_.end() || !it.value() || it.value()->kind() != SvgNode::Kind::GradientNode) return nullptr;
+        return static_cast<SvgGradientNode*>(it.value().get());
+    };
+    // Up the chain until its top, a gradient already linked, or a loop. Every gradient
+    // walked is linked here, so each link of a chain is followed once in all.
+    std::vector<SvgGradientNode*> walk{&g};
     std::unordered_set<const SvgGradientColor*> seen{g.gradient.get()};
-    std::optional<QString> id = g.parentID;
-    while (id) {
-        auto it = ids_.find(*id);
-        if (it == ids_.end() || !it.value() || it.value()->kind() != SvgNode::Kind::GradientNode) break;
-        const auto& next = static_cast<const SvgGradientNode&>(*it.value());
-        // Any gradient met twice closes a loop; the chain is cut at this gradient.
-        if (!next.gradient || !seen.insert(next.gradient.get()).second) {
-            warn_(QStringLiteral("    Gradient references itself:  ") + *g.parentID);
-            g.gradient->setParent(nullptr);
-            return;
+    bool loop = false;
+    for (SvgGradientNode* at = &g; at->parentID;) {
+        SvgGradientNode* next = gradientNode(*at->parentID);
+        if (!next || !next->gradient) break;
+        if (auto known = gradients_.find(next); known != gradients_.end()) {
+            loop = !known->second;
+            break;
         }
-        id = next.parentID;
+        // A gradient met twice closes a loop.
+        if (!seen.insert(next->gradient.get()).second) {
+            loop = true;
+            break;
+        }
+        // The top of the chain has no parent to link.
+        if (!next->parentID) break;
+        walk.push_back(next);
+        at = next;
     }
-    auto first = ids_.find(*g.parentID);
-    if (first != ids_.end() && first.value() && first.value()->kind() == SvgNode::Kind::GradientNode) {
-        g.gradient->setParent(static_cast<const SvgGradientNode&>(*first.value()).gradient);
-    } else {
-        warn_(QStringLiteral("    Gradient references non-existent gradient ") + *g.parentID);
+    // Linked from the top down, so each settles on a settled parent.
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+        SvgGradientNode& n = **it;
+        gradients_[&n] = !loop;
+        if (loop) {
+            // Any gradient whose chain runs into a loop is cut from its parent.
+            warn_(QStringLiteral("    Gradient references itself:  ") + *n.parentID);
+            n.gradient->setParent(nullptr);
+        } else if (SvgGradientNode* parent = gradientNode(*n.parentID)) {
+            n.gradient->setParent(parent->gradient);
+        } else {
+            warn_(QStringLiteral("    Gradient references non-existent gradient ") + *n.parentID);
+            n.gradient->setParent(nullptr);
+        }
+        n.gradient->settle();
     }
 }
 

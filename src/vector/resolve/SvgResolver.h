@@ -36,6 +36,8 @@ private:
     std::vector<const SvgNode*> chain_;                         // referrers, innermost last
     std::unordered_map<const SvgNode*, SvgNodePtr> maskedOnce_; // each masked node wrapped once
     std::unordered_map<const SvgNode*, SvgNodePtr> done_;       // finished resolutions
+    // Gradients linked so far: true when their chain ends, false when it runs into a loop.
+    std::unordered_map<const SvgGradientNode*, bool> gradients_;
     bool depthWarned_ = false;
 };
 
