@@ -22,15 +22,21 @@ public:
     /// (x + offset, y − baseline, width, line height), computed once.
     QRectF bounds() const override;
 
-    /// Glyph outlines at the run's size; shared by every run of equal text and style.
+    /// The run's metrics at its size, kept by the run.
     struct Layout {
         double width = 0, baseline = 0, height = 0;
-        QPainterPath outline; // glyphs with the decoration, top-left at (0, 0)
+    };
+    /// Glyph outlines at the run's size, top-left at (0, 0); shared by every run of
+    /// equal text and style through a bounded cache, never kept by the run itself, so
+    /// that a picture of many texts holds metrics, not outlines.
+    struct Outlines {
+        QPainterPath outline; // glyphs with the decoration
         QPainterPath glyphsOnly;
     };
 
 private:
     const Layout& layout() const;
+    std::shared_ptr<const Outlines> outlines() const;
     QPointF origin() const;
 
     double x_, y_;
