@@ -27,6 +27,14 @@ public:
                                                             std::size_t maxEntries = kMaxPiecesPerContour,
                                                             std::size_t* walked = nullptr);
 
+    /// The path with every sub-path of zero length (a move followed by segments that go
+    /// nowhere) turned into a tiny horizontal segment, so that round and square caps are
+    /// drawn on it: the stroker draws nothing for a segment without length.
+    static QPainterPath withZeroLengthCaps(const QPainterPath& path);
+
+    /// Length of the segment that stands for a piece without length.
+    static constexpr double kCapSegment = 1e-4;
+
     /// A pattern of tiny entries on a long contour would make millions of pieces.
     static constexpr std::size_t kMaxPiecesPerContour = 100000;
     /// The pattern entries one path walks when no budget is given.

@@ -88,24 +88,39 @@ void SIPath::draw(QPainter& p) const {
     }
 }
 
+namespace {
+
+bool hasDashes(const SIPaint& sp) {
+    double sum = 0;
+    if (sp.strokeDashArray)
+        for (double d : *sp.strokeDashArray) sum += d;
+    return sp.strokeDashArray && !sp.strokeDashArray->empty() && sum > 0;
+}
+
+} // namespace
+
 bool SIPath::prepareDashes(std::size_t* budget) const {
-    const SIPaint& sp = *paint_;
-    if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !paint_->strokes()) return false;
+    if (!paint_->strokes() || (!hasDashes(*paint_) && paint_->strokeCap == SIStrokeCap::butt)) return false;
     bool cut = false;
-    std::call_once(dashOnce_, [&] {
-        dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0), budget, &cut);
-    });
+    std::call_once(dashOnce_, [&] { dashed_ = strokedOutline(budget, &cut); });
     return cut;
+}
+
+QPainterPath SIPath::strokedOutline(std::size_t* budget, bool* cut) const {
+    const SIPaint& sp = *paint_;
+    QPainterPath out = hasDashes(sp)
+                           ? Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0), budget, cut)
+                           : *path_;
+    // Round and square caps are drawn on pieces without length too (a dotted line is
+    // made of them); butt caps of such pieces draw nothing anyway.
+    if (sp.strokeCap != SIStrokeCap::butt) out = Dasher::withZeroLengthCaps(out);
+    return out;
 }
 
 const QPainterPath& SIPath::dashedPath() const {
     const SIPaint& sp = *paint_;
-    double sum = 0;
-    if (sp.strokeDashArray)
-        for (double d : *sp.strokeDashArray) sum += d;
-    if (!sp.strokeDashArray || sp.strokeDashArray->empty() || !(sum > 0)) return *path_;
-    std::call_once(dashOnce_,
-                   [&] { dashed_ = Dasher::dash(*path_, *sp.strokeDashArray, sp.strokeDashOffset.value_or(0)); });
+    if (!hasDashes(sp) && sp.strokeCap == SIStrokeCap::butt) return *path_;
+    std::call_once(dashOnce_, [&] { dashed_ = strokedOutline(nullptr, nullptr); });
     return dashed_;
 }
 

@@ -36,7 +36,9 @@ public:
 
 private:
     QRectF strokedBounds() const;
+    // The path the stroke follows: dashed, and with zero-length pieces made drawable.
     const QPainterPath& dashedPath() const;
+    QPainterPath strokedOutline(std::size_t* budget, bool* cut) const;
     void draw(QPainter& p) const;
     SharedPath path_;
     SharedPaint paint_;

@@ -19,7 +19,17 @@ void UIPathBuilder::moveTo(QPointF p) {
 }
 
 void UIPathBuilder::lineTo(QPointF p) {
-    if (!full()) path_.lineTo(p);
+    if (full()) return;
+    // QPainterPath drops a line to where it already is, and with it the sub-path's caps;
+    // a zero-length sub-path must keep them, so the line becomes a tiny one.
+    if (path_.elementCount() > 0 && path_.currentPosition() == p) {
+        const QPainterPath::Element last = path_.elementAt(path_.elementCount() - 1);
+        if (last.type == QPainterPath::MoveToElement) {
+            path_.lineTo(p + QPointF(kZeroLengthSegment, 0));
+            return;
+        }
+    }
+    path_.lineTo(p);
 }
 
 void UIPathBuilder::cubicTo(QPointF c1, QPointF c2, QPointF end) {

@@ -12,6 +12,9 @@ namespace tv {
 /// pieces. end() hands the finished path to the completion action, if any.
 class UIPathBuilder final : public PathBuilder {
 public:
+    /// Length of the line that stands for a line to the point the sub-path starts at.
+    static constexpr double kZeroLengthSegment = 1e-4;
+
     explicit UIPathBuilder(std::function<void(QPainterPath&&)> onEnd = {});
 
     void moveTo(QPointF p) override;

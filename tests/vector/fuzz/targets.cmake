@@ -2,3 +2,5 @@
 tovika_fuzz_target(fuzz_svg_parser)
 tovika_fuzz_target(fuzz_path_data)
 tovika_fuzz_target(fuzz_value_readers)
+tovika_fuzz_target(fuzz_entity_expansion)
+tovika_fuzz_drawing_target(fuzz_embedded_image)
