@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "src/dag/ScalableImage.h"
+#include "render/ScalableImage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to an embedded image and draws it: raster readers chosen by the
 // bytes' signature, SVG documents built and drawn by the engine (nested images
 // included). Never a crash, a hang, unbounded memory, or a file being read.
-#include "src/dag/EmbeddedImage.h"
-#include "src/dag/SIImage.h"
-#include "src/dag/ScalableImage.h"
+#include "render/EmbeddedImage.h"
+#include "render/SIImage.h"
+#include "render/ScalableImage.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // a body that uses its entities (split at the first NUL, or in the middle). Expansion
 // must end in events or an XmlSyntaxError, and what it produces must stay within the
 // expansion bound: never a crash, a hang or memory growing with the nesting.
-#include "src/svg_parser/XmlTokenizer.h"
+#include "parse/XmlTokenizer.h"
 
 #include <cstddef>
 #include <cstdint>
