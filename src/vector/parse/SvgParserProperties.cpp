@@ -2,6 +2,8 @@
 // and every style-sheet rule may carry.
 #include "parse/SvgParser.h"
 
+#include <algorithm>
+
 #include "syntax/ParseError.h"
 
 #include <array>
@@ -184,7 +186,10 @@ void SvgParser::processInheritableText(SvgInheritableTextAttributes& node, SvgAt
             if (SvgFontSizePtr size = fontSizeKeyword(t)) {
                 node.textStyle().fontSize = size;
             } else if (const auto n = getFloat(t)) {
-                node.textStyle().fontSize = SvgFontSize::absolute(*n);
+                // A negative size would turn the glyphs upside down; the text is not drawn.
+                if (*n < 0)
+                    warn(QStringLiteral("    Negative font-size \"") + *v + QStringLiteral("\": text not drawn"));
+                node.textStyle().fontSize = SvgFontSize::absolute(std::max(*n, 0.0));
             } else {
                 warn(QStringLiteral("    Ignoring invalid font-size \"") + *v + QLatin1Char('"'));
             }

@@ -171,6 +171,8 @@ QRectF SITextSpan::bounds() const {
 }
 
 void SITextSpan::paint(LayerCanvas& canvas, const QRectF& textBounds) const {
+    // A run of no size draws nothing, not even the dots its stroke would make.
+    if (!(attributes_.fontSize > 0)) return;
     QPainter& p = canvas.painter();
     // A run wholly off the canvas needs no outline at all.
     const double reach = attributes_.fontSize + (paint_.strokeWidth > 0 ? paint_.strokeWidth * 4 : 0.0);
