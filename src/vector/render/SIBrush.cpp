@@ -34,6 +34,9 @@ QBrush SIBrush::gradient(const SIGradientColor& g, bool radial, const QRectF& bb
     }
     if (stops.isEmpty()) return QBrush(Qt::NoBrush);
     if (stops.size() == 1) return QBrush(stops.front().second);
+    // A circle of no radius leaves every point past its edge: the area takes the last
+    // stop's colour (Qt's gradient would paint nothing).
+    if (radial && !(g.r > 0)) return QBrush(stops.back().second);
 
     std::unique_ptr<QGradient> q;
     if (radial) {
