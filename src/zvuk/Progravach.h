@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QMediaPlayer;
+class QAudioOutput;
+
+class Progravach;
+
+/// Tells whoever watches the sounds the screens ask for (tests, diagnostics) of every request
+/// to play, heard or not.
+class ZapytyZvukiv : public QObject {
+    Q_OBJECT
+signals:
+    void zapytano(Progravach* progravach, const QString& shlyakh);
+};
+
+/// Plays the MP3 files of an unpacked game package, one sound at a time per player.
+///
+/// The topics screen owns one player shared by its game screens (titles, instructions); the
+/// game screen makes a fresh one for each effect sound. On a machine without an audio output
+/// no platform player is made at all: every call then does nothing, and the pupil never sees
+/// an error for a sound that cannot be heard.
+class Progravach : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+
+public:
+    explicit Progravach(QObject* parent = nullptr);
+    ~Progravach() override;
+
+    /// A player at the stored volume ("gu4nist", 1.0 when unset), read now and kept.
+    static Progravach* zGuchnistyu(QObject* parent = nullptr);
+    /// Plays one effect sound on a fresh player that deletes itself when the sound ends
+    /// (or at once when nothing can be heard); nobody keeps or stops it.
+    static void efekt(const QString& shlyakh);
+
+    /// Stops the current sound, then starts the file; completes once it plays or has failed.
+    /// A missing or undecodable file is simply not heard.
+    QCoro::Task<void> play(QString shlyakh);
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void resume();
+    /// Stops the current sound; completes when the player has stopped.
+    QCoro::Task<void> stop();
+    Q_INVOKABLE void setVolume(double volume);
+    double volume() const { return volume_; }
+    bool isPlaying() const;
+
+    /// False when the machine has no audio output (or none was found when this was made).
+    bool chuty() const { return player_ != nullptr; }
+    /// The last file asked for ("" before the first); heard or not.
+    const QString& ostanniiShlyakh() const { return ostannii_; }
+
+    /// Every request to play, from every player of the process.
+    static ZapytyZvukiv& zapyty();
+
+signals:
+    void isPlayingChanged();
+    /// The sound came to its end, or could not be played.
+    void zakincheno();
+
+private:
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* output_ = nullptr;
+    double volume_ = 1.0;
+    QString ostannii_;
+};
