@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovika
+
+// The topics screen of one collection: a wrapping carousel of topics, the page buttons along
+// the bottom with the large helper figure walking to the page on show.
+Page {
+    id: ekran
+    objectName: "ekranTem"
+    property alias stan: stan
+    property alias kodZbirnyka: stan.kodZbirnyka
+    property alias tekstPoshuku: stan.tekstPoshuku
+
+    IgryState {
+        id: stan
+        onVidkrytyGru: function(tema, zada4a) {
+            if (!ekran.StackView.view)
+                return
+            const gra = ekran.StackView.view.push(Qt.resolvedUrl("EkranGry.qml"),
+                                                  { igry: stan, tema: tema, pochatkovyiIndeks: zada4a })
+            gra.stan.start()
+            gra.forceActiveFocus()
+        }
+        onProkrutyty: function(storinka, tryvalist) {
+            karusel.highlightMoveDuration = tryvalist
+            karusel.currentIndex = storinka
+        }
+    }
+    StackView.onActivated: { stan.onovyty(); karusel.forceActiveFocus() }
+    StackView.onDeactivating: stan.deactivate()
+
+    Keys.onEscapePressed: if (ekran.StackView.view && ekran.StackView.view.depth > 1) ekran.StackView.view.pop()
+
+    background: Rectangle { color: "#607D8B" }
+
+    Item {
+        id: polotno
+        width: 1366
+        height: 768
+        anchors.centerIn: parent
+        scale: Math.min(ekran.width / width, ekran.height / height)
+
+        Rectangle { anchors.fill: parent; color: "white" }
+        ScalableImageWidget { anchors.fill: parent; picture: stan.fon }
+        Rectangle { width: parent.width; height: 60; color: "white" }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: !stan.gotovo && stan.pomylka === ""
+            visible: running
+        }
+
+        Column {
+            objectName: "pomylkaZmistu"
+            anchors.centerIn: parent
+            width: 900
+            spacing: 12
+            visible: stan.pomylka !== ""
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: L10n.mova === "en" ? "This collection can't be opened" : "Цю збірку не вдалося відкрити"
+                font.pixelSize: 28
+                font.bold: true
+                color: "#15476B"
+            }
+            Label {
+                objectName: "tekstPomylky"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: stan.pomylka
+                font.pixelSize: 18
+                color: "#B00020"
+            }
+        }
+
+        PathView {
+            id: karusel
+            objectName: "karusel"
+            y: 103
+            width: parent.width
+            height: 683 - 103
+            visible: stan.gotovo
+            model: stan.temy
+            currentIndex: stan.potochnaStorinka
+            pathItemCount: 3
+            preferredHighlightBegin: 0.5
+            preferredHighlightEnd: 0.5
+            highlightRangeMode: PathView.StrictlyEnforceRange
+            snapMode: PathView.SnapOneItem
+            highlightMoveDuration: 400
+            focus: true
+            path: Path {
+                startX: -1366; startY: karusel.height / 2
+                PathLine { x: 1366 * 2; y: karusel.height / 2 }
+            }
+            onCurrentIndexChanged: if (stan.gotovo) stan.setStorinka(currentIndex)
+            onMovementEnded: highlightMoveDuration = 400
+            Keys.onLeftPressed: decrementCurrentIndex()
+            Keys.onRightPressed: incrementCurrentIndex()
+
+            delegate: Item {
+                id: storinka
+                required property var modelData
+                required property int index
+                width: 1366
+                height: karusel.height
+                Row {
+                    x: 10 + 82
+                    width: parent.width - 20 - 82 - 250
+                    spacing: 41
+                    AbstractButton {
+                        id: kartynkaTemy
+                        objectName: "kartynkaTemy" + storinka.index
+                        width: 176; height: 176
+                        scale: 0.82
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: stan.skazhyNazvu(storinka.index)
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Item {
+                            Rectangle {
+                                x: 2; y: 2
+                                width: 176; height: 176; radius: 88
+                                color: "black"; opacity: 0.26
+                            }
+                            Rectangle {
+                                width: 176; height: 176; radius: 88
+                                color: "white"
+                                border.width: kartynkaTemy.visualFocus ? 4 : 0
+                                border.color: Material.accent
+                            }
+                        }
+                        contentItem: Item {
+                            ScalableImageWidget {
+                                anchors.fill: parent
+                                source: storinka.modelData.kartynka
+                                fit: ScalableImageWidget.None
+                                alignment: Qt.point(-1, -1)
+                            }
+                        }
+                    }
+                    Column {
+                        width: parent.width - 176 - 41
+                        spacing: 30
+                        Label {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            textFormat: Text.StyledText
+                            text: "<b>" + storinka.modelData.zagolovok + "</b>" + storinka.modelData.nazva
+                            font.pixelSize: 18
+                            color: "black"
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: storinka.modelData.zada4i
+                                delegate: AbstractButton {
+                                    id: knopkaZada4i
+                                    objectName: "zada4a" + storinka.index + "_" + index
+                                    width: 80; height: 80 + 24
+                                    focusPolicy: Qt.StrongFocus
+                                    onClicked: stan.startGry(storinka.index, index)
+                                    Keys.onReturnPressed: clicked()
+                                    Keys.onEnterPressed: clicked()
+                                    background: Rectangle {
+                                        width: 80; height: 80
+                                        radius: 10
+                                        color: "transparent"
+                                        border.width: knopkaZada4i.visualFocus ? 3 : 0
+                                        border.color: Material.accent
+                                    }
+                                    contentItem: Item {
+                                        ScalableImageWidget {
+                                            width: 80; height: 80
+                                            picture: modelData.ikonka
+                                        }
+                                        ScalableImageWidget {
+                                            x: 52; y: 52; width: 28; height: 28
+                                            visible: !modelData.domik.isNull
+                                            picture: modelData.domik
+                                        }
+                                        Text {
+                                            y: 82
+                                            width: 80
+                                            horizontalAlignment: Text.AlignHCenter
+                                            text: modelData.nomer
+                                            font.bold: true
+                                            font.pixelSize: 18
+                                            color: "#004E7A"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ScalableImageWidget {
+            objectName: "pomi4nikVelik"
+            y: 589
+            x: stan.pomi4nykX
+            visible: stan.gotovo
+            picture: stan.pomi4nikVelik
+            Behavior on x { NumberAnimation { duration: 1000; easing.type: Easing.InOutQuad } }
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width; height: 96
+            color: "white"
+        }
+
+        Row {
+            objectName: "storinky"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: Math.max(8, (1366 - 80 * Math.max(1, stan.temy.length)) / (stan.temy.length + 1))
+            visible: stan.gotovo
+            Repeater {
+                model: stan.temy
+                delegate: AbstractButton {
+                    id: knopkaStorinky
+                    objectName: "storinka" + index
+                    width: 80; height: 72
+                    focusPolicy: Qt.StrongFocus
+                    readonly property bool potochna: index === stan.potochnaStorinka
+                    onClicked: { karusel.highlightMoveDuration = 400; karusel.currentIndex = index }
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    background: Rectangle {
+                        radius: 12
+                        color: knopkaStorinky.potochna ? Material.color(Material.DeepPurple) : "#EEF3F7"
+                        border.width: knopkaStorinky.visualFocus ? 3 : 0
+                        border.color: Material.accent
+                    }
+                    contentItem: Item {
+                        ScalableImageWidget {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 4; width: 40; height: 40
+                            picture: modelData.domik
+                        }
+                        Text {
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 4
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: index + 1
+                            font.bold: true
+                            font.pixelSize: 18
+                            color: knopkaStorinky.potochna ? "white" : "#15476B"
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,189 @@
+#include "IgryState.h"
+
+#include <QCoro/QCoroTimer>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <chrono>
+
+#include "Opcii.h"
+#include "ResultsTable.h"
+#include "Startup.h"
+#include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
+#include "ui/ekrany/ekran_3_gry/EkranGryState.h"
+#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
+#include "zvuk/Progravach.h"
+
+using nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+IgryState::IgryState(QObject* parent) : QObject(parent), progravach_(Progravach::zGuchnistyu(this)) {
+    zberezhennya_.setSingleShot(true);
+    zberezhennya_.setInterval(1s);
+    connect(&zberezhennya_, &QTimer::timeout, this, [this] {
+        if (opciiIsOpen()) opcii().setInt(klyu4Storinky(), doZberezhennya_);
+    });
+}
+
+IgryState::~IgryState() {
+    // A page change still waiting to be saved is not lost when the screen closes at once.
+    if (zberezhennya_.isActive() && opciiIsOpen()) opcii().setInt(klyu4Storinky(), doZberezhennya_);
+}
+
+void IgryState::setKodZbirnyka(int kod) {
+    if (kod_ == kod) return;
+    kod_ = kod;
+    emit vkhidChanged();
+}
+
+void IgryState::setTekstPoshuku(const QString& tekst) {
+    if (tekstPoshuku_ == tekst) return;
+    tekstPoshuku_ = tekst;
+    emit vkhidChanged();
+}
+
+void IgryState::classBegin() {
+    EkranGryState::zareiestruvatyKartynky(qmlEngine(this)); // before any game page asks for the strip
+}
+
+QString IgryState::klyu4Storinky() const {
+    return QString::number(kod_) + QStringLiteral("storinka");
+}
+
+void IgryState::start() {
+    if (pochato_) return;
+    pochato_ = true;
+    auto zavantazhennya = z4ytatyGru();
+    Q_UNUSED(zavantazhennya); // runs on; the screen follows its properties
+}
+
+QCoro::Task<void> IgryState::z4ytatyGru() {
+    const QString kesh =
+        katalogKeshu_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : katalogKeshu_;
+    const QString kod = QString::number(kod_);
+    QPointer<IgryState> self(this);
+    auto gra = co_await z4ytatyZmist(katalogMaterialiv(kesh, kod), kod);
+    if (!self) co_return;
+    if (!gra) {
+        pomylka_ = gra.error();
+        emit zmistChanged();
+        co_return;
+    }
+    // The page is read before the pictures load, so the topics are usable at once; the
+    // pictures appear when they are ready.
+    storinka_ = 0;
+    if (opciiIsOpen()) storinka_ = int(opcii().getInt(klyu4Storinky()).value_or(0));
+    const int tem = int(gra.value()->zmist["topics"].size());
+    if (storinka_ < 0 || storinka_ >= tem) storinka_ = 0;
+    gra_ = gra.value();
+    onovyty();
+    emit storinkaChanged();
+    emit zmistChanged();
+
+    co_await zavantazhSpilniKartynky();
+    if (!self) co_return;
+    emit kartynkyChanged();
+    onovyty(); // task icons now have their pictures
+    co_await poshuk();
+}
+
+QCoro::Task<void> IgryState::poshuk() {
+    QPointer<IgryState> self(this);
+    co_await QCoro::sleepFor(2s);
+    if (!self || !tekstPoshuku_.contains(QLatin1Char(','))) co_return;
+    const QStringList shmatky = tekstPoshuku_.split(QLatin1Char(','));
+    if (shmatky.size() <= 4) co_return;
+    bool okTema = false, okZada4a = false;
+    const int tema = shmatky[3].trimmed().toInt(&okTema) - 1;
+    const int zada4a = shmatky[4].trimmed().toInt(&okZada4a) - 1;
+    if (!okTema || !okZada4a) co_return;
+    const int tem = int(gra_->zmist["topics"].size());
+    if (tema < 0 || tema >= tem) co_return;
+    emit prokrutyty(tema, 2000);
+    co_await QCoro::sleepFor(2s);
+    if (!self) co_return;
+    if (zada4a < 0 || std::size_t(zada4a) >= gra_->zmist["topics"][std::size_t(tema)]["tasks"].size()) co_return;
+    startGry(tema, zada4a);
+}
+
+void IgryState::onovyty() {
+    if (!gra_) return;
+    const Domiky& d = domiky();
+    const QString kod = gra_->ui.kodZbirnyka;
+    temy_.clear();
+    const auto& topics = gra_->zmist["topics"];
+    for (std::size_t t = 0; t < topics.size(); ++t) {
+        const ordered_json& tema = topics[t];
+        QVariantList zada4i;
+        bool yeDomashni = false, useZrobleno = true;
+        for (std::size_t i = 0; i < tema["tasks"].size(); ++i) {
+            const ordered_json& z = tema["tasks"][i];
+            const QString id = QString::number(z["id"].get<long long>());
+            const int ocinka = opcii_getInt(klyu4(kod, id)).value_or(1);
+            QVariantMap zada4a;
+            zada4a[QStringLiteral("ikonka")] =
+                QVariant::fromValue(tv::ScalableImageValue(ikonka(ocinka, tekst(z["master_template_name"]), gra_->ui)));
+            zada4a[QStringLiteral("nomer")] = int(i) + 1;
+            tv::ScalableImageValue domik;
+            if (opcii_getInt(kod + QStringLiteral("home") + id)) {
+                yeDomashni = true;
+                useZrobleno = useZrobleno && ocinka >= 2;
+                domik = ocinka < 2 ? d.domik : d.domikGreen;
+            }
+            zada4a[QStringLiteral("domik")] = QVariant::fromValue(domik);
+            zada4i.append(zada4a);
+        }
+        QVariantMap m;
+        m[QStringLiteral("zagolovok")] = QStringLiteral("Тема %1. ").arg(t + 1);
+        m[QStringLiteral("nazva")] = tekst(tema["title"]);
+        m[QStringLiteral("kartynka")] = QVariant::fromValue(tv::ScalableImageSourceValue(gra_->kartynkyTem[t]));
+        m[QStringLiteral("zada4i")] = zada4i;
+        m[QStringLiteral("domik")] = QVariant::fromValue(tv::ScalableImageValue(!yeDomashni   ? d.domikPusto
+                                                                                : useZrobleno ? d.domikGreen
+                                                                                              : d.domik));
+        temy_.append(m);
+    }
+    emit temyChanged();
+}
+
+double IgryState::pomi4nykX() const {
+    const int n = temy_.size();
+    return (1366.0 / (n + 1)) / 2 + (1406.0 / (n + 1)) * storinka_;
+}
+
+tv::ScalableImageValue IgryState::fon() const {
+    return spilniKartynky().fon;
+}
+
+tv::ScalableImageValue IgryState::pomi4nikVelik() const {
+    return spilniKartynky().pomi4nikVelik;
+}
+
+void IgryState::setStorinka(int storinka) {
+    if (!gra_) return;
+    const int n = temy_.size();
+    storinka = ((storinka % n) + n) % n;
+    if (storinka != storinka_) {
+        storinka_ = storinka;
+        emit storinkaChanged();
+    }
+    doZberezhennya_ = storinka;
+    zberezhennya_.start();
+}
+
+void IgryState::skazhyNazvu(int tema) {
+    if (!gra_ || tema < 0 || tema >= temy_.size()) return;
+    const ordered_json& t = gra_->zmist["topics"][std::size_t(tema)];
+    // A topic without a spoken title stays silent.
+    if (!t.contains("topic_audiofile")) return;
+    progravach_->play(gra_->ui.directory + QStringLiteral("/storage/audio/") + tekst(t["topic_audiofile"]) +
+                      QStringLiteral("_ukr.mp3"));
+}
+
+void IgryState::startGry(int tema, int zada4a) {
+    if (!gra_ || tema < 0 || tema >= temy_.size()) return;
+    emit vidkrytyGru(tema, zada4a);
+}
+
+void IgryState::deactivate() {
+    progravach_->stop();
+}

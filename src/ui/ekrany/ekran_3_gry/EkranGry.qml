@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovika
+
+// The game screen: the template for the scene on show, the menu with the prize, the helper
+// figure, the back button and the task strip, on the 1366 by 768 canvas scaled to the window.
+Page {
+    id: ekran
+    objectName: "ekranGry"
+    property alias stan: stan
+    property alias igry: stan.igry
+    property alias tema: stan.tema
+    property alias pochatkovyiIndeks: stan.pochatkovyiIndeks
+
+    EkranGryState {
+        id: stan
+    }
+
+    Connections {
+        target: stan
+        function onZakryty() {
+            if (ekran.StackView.view)
+                ekran.StackView.view.pop()
+        }
+    }
+    StackView.onDeactivating: stan.deactivate()
+
+    focus: true
+    Keys.onEscapePressed: stan.menuVidkryte ? stan.pomi4nyk() : stan.nazad()
+
+    background: Rectangle { color: "#607D8B" }
+
+    Item {
+        id: polotno
+        objectName: "polotno"
+        width: 1366
+        height: 768
+        anchors.centerIn: parent
+        scale: Math.min(ekran.width / width, ekran.height / height)
+
+        Rectangle { anchors.fill: parent; color: "white" }
+
+        Loader {
+            id: shablon
+            objectName: "shablon"
+            anchors.fill: parent
+            source: stan.shablonUrl
+            enabled: !stan.menuVidkryte
+            onLoaded: item.gra = stan
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: stan.zavantazhennya
+            visible: running
+        }
+
+        Item {
+            id: menu
+            objectName: "menu"
+            anchors.fill: parent
+            opacity: stan.menuVidkryte ? 1 : 0
+            visible: opacity > 0
+            enabled: stan.menuVidkryte
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+
+            Rectangle { anchors.fill: parent; color: "black"; opacity: 0.45 }
+            MouseArea { anchors.fill: parent } // the dimmed template takes no input
+
+            Label {
+                objectName: "nazvaTemy"
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 300
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: stan.nazvaTemy
+                font.pixelSize: 34
+                font.bold: true
+                color: "#15476B"
+                style: Text.Outline
+                styleColor: "white"
+            }
+            KnopkaKartynka {
+                objectName: "povtor"
+                x: stan.povtorXY.x; y: stan.povtorXY.y
+                source: stan.knopkaPovtor
+                onClicked: stan.povtory()
+            }
+            KnopkaKartynka {
+                objectName: "dali"
+                x: stan.daliXY.x; y: stan.daliXY.y
+                source: stan.knopkaDali
+                onClicked: stan.dali()
+            }
+            KnopkaKartynka {
+                objectName: "fonPryzu"
+                x: stan.fonPryzuXY.x; y: stan.fonPryzuXY.y
+                source: stan.fonPryzu
+                focusPolicy: Qt.NoFocus
+                onClicked: stan.povtory()
+            }
+            KnopkaKartynka {
+                objectName: "pryz"
+                picture: stan.pryz
+                pictureScale: 2
+                x: stan.pryzXY.x - width / 2
+                y: stan.pryzXY.y - height / 2
+                onClicked: stan.povtory()
+            }
+        }
+
+        KnopkaKartynka {
+            objectName: "pomichnyk"
+            source: stan.pomichnyk
+            x: stan.pomichnykXY.x - width / 2
+            y: stan.pomichnykXY.y - height / 2
+            onClicked: stan.pomi4nyk()
+        }
+
+        KnopkaKartynka {
+            objectName: "nazad"
+            x: 10; y: 10
+            picture: stan.fonNazad
+            onClicked: stan.nazad()
+        }
+
+        Rectangle {
+            id: smuga
+            objectName: "smuga"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 80
+            color: "#E4F5FC"
+            Image {
+                anchors.fill: parent
+                source: "image://tovika/polosaIkonok"
+                cache: false
+                fillMode: Image.Stretch
+            }
+            Row {
+                anchors.centerIn: parent
+                Repeater {
+                    model: stan.smuga
+                    delegate: AbstractButton {
+                        id: zada4a
+                        objectName: "zada4a" + index
+                        width: 57
+                        height: 80
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: stan.vybraty(index)
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle {
+                            color: modelData.potochna ? "#62C2E0" : "transparent"
+                            border.width: zada4a.visualFocus ? 3 : 0
+                            border.color: Material.accent
+                        }
+                        contentItem: Item {
+                            ScalableImageWidget {
+                                width: 48; height: 48
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                y: 6
+                                picture: modelData.ikonka
+                            }
+                            Text {
+                                anchors.bottom: parent.bottom
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: modelData.nomer
+                                font.bold: true
+                                font.pixelSize: 16
+                                color: "#004E7A"
+                            }
+                            ScalableImageWidget {
+                                width: 22; height: 22
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                                visible: !modelData.domik.isNull
+                                picture: modelData.domik
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

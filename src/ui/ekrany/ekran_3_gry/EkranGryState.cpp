@@ -1,0 +1,360 @@
+#include "EkranGryState.h"
+
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "ResultsTable.h"
+#include "Startup.h"
+#include "dani/BooksRepository.h"
+#include "ui/ekrany/ekran_2_tem/IgryState.h"
+#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
+#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
+#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+#include "zvuk/Progravach.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// The task strip's background, painted once by the loader, for "image://tovika/polosaIkonok".
+class KartynkyProvider : public QQuickImageProvider {
+public:
+    KartynkyProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+        QImage image = id == QLatin1String("polosaIkonok") ? spilniKartynky().polosaIkonok : QImage();
+        if (size) *size = image.size();
+        return image;
+    }
+};
+
+int cileChyslo(const QString& s) {
+    return s.trimmed().toInt();
+}
+
+} // namespace
+
+EkranGryState::EkranGryState(QObject* parent) : QObject(parent) {}
+
+EkranGryState::~EkranGryState() = default;
+
+EkranGryState::Vidpravnyk& EkranGryState::vidpravnyk() {
+    static Vidpravnyk v = [](const QString& kod, const QString& id, int ocinka) {
+        booksRepository().vidpravResultat(kod, id, ocinka); // the repository queues it until confirmed
+    };
+    return v;
+}
+
+void EkranGryState::setIgry(IgryState* igry) {
+    if (igry_ == igry) return;
+    igry_ = igry;
+    emit vkhidChanged();
+}
+
+void EkranGryState::setTema(int tema) {
+    if (tema_ == tema) return;
+    tema_ = tema;
+    emit vkhidChanged();
+}
+
+void EkranGryState::setPochatkovyiIndeks(int indeks) {
+    if (pochatkovyiIndeks_ == indeks) return;
+    pochatkovyiIndeks_ = indeks;
+    emit vkhidChanged();
+}
+
+void EkranGryState::zareiestruvatyKartynky(QQmlEngine* engine) {
+    if (engine && !engine->imageProvider(QStringLiteral("tovika")))
+        engine->addImageProvider(QStringLiteral("tovika"), new KartynkyProvider);
+}
+
+void EkranGryState::classBegin() {
+    zareiestruvatyKartynky(qmlEngine(this));
+}
+
+void EkranGryState::componentComplete() {
+    start();
+}
+
+void EkranGryState::start() {
+    if (pochato_ || !igry_ || !igry_->gra()) return;
+    gra_ = igry_->gra();
+    const auto& topics = gra_->zmist["topics"];
+    if (tema_ < 0 || std::size_t(tema_) >= topics.size() || topics[std::size_t(tema_)]["tasks"].empty()) return;
+    pochato_ = true;
+    nazvaTemy_ = ryadokNazvy(topics[std::size_t(tema_)]);
+    emit vkhidChanged();
+    indeksZada4i_ = std::clamp(pochatkovyiIndeks_, 0, int(zada4i().size()) - 1) - 1;
+    dali();
+}
+
+ordered_json& EkranGryState::zada4i() const {
+    return gra_->zmist["topics"][std::size_t(tema_)]["tasks"];
+}
+
+ordered_json& EkranGryState::zada4a() const {
+    return zada4i()[std::size_t(indeksZada4i_)];
+}
+
+const ordered_json& EkranGryState::variant() const {
+    return variants_[std::size_t(indeksVarianta_)];
+}
+
+QString EkranGryState::zvuk(const QString& imya) const {
+    return gra_->ui.directory + QStringLiteral("/storage/audio/") + imya + QStringLiteral("_ukr.mp3");
+}
+
+QString EkranGryState::kod() const {
+    return gra_->ui.kodZbirnyka;
+}
+
+Progravach* EkranGryState::progravach() const {
+    return igry_ ? igry_->progravach() : nullptr;
+}
+
+int EkranGryState::zberezhenaOcinka(int indeks) const {
+    const auto id = QString::number(zada4i()[std::size_t(indeks)]["id"].get<long long>());
+    return opcii_getInt(klyu4(kod(), id)).value_or(1);
+}
+
+void EkranGryState::setOcinka(int ocinka) {
+    if (ocinka_ == ocinka) return;
+    ocinka_ = ocinka;
+    emit ocinkaChanged();
+}
+
+void EkranGryState::setZavantazhennya(bool z) {
+    if (zavantazhennya_ == z) return;
+    zavantazhennya_ = z;
+    emit zavantazhennyaChanged();
+}
+
+void EkranGryState::dali() {
+    if (!pochato_) return;
+    indeksZada4i_ += 1;
+    if (indeksZada4i_ >= int(zada4i().size())) indeksZada4i_ = 0;
+    pomylky_ = 0;
+    emit pomylkyChanged();
+    setOcinka(-zberezhenaOcinka(indeksZada4i_));
+    indeksVarianta_ = 0;
+
+    ordered_json& z = zada4a();
+    for (auto& v : z["variants"]) {
+        if (animaciya(z, v) && v.contains("audio_ukr") && v["audio_ukr"].is_string()) v["html"] = v["audio_ukr"];
+    }
+    std::mt19937 random{std::random_device{}()};
+    const auto& vsi = z["variants"];
+    variants_.clear();
+    if (krokyGrup(z)) {
+        std::map<int, std::vector<ordered_json>> grupy;
+        for (const auto& v : vsi) grupy[cileChyslo(::nomerVariantu(v).section(QLatin1Char('.'), 0, 0))].push_back(v);
+        auto grupa = grupy.begin();
+        std::advance(grupa, std::uniform_int_distribution<std::size_t>(0, grupy.size() - 1)(random));
+        variants_ = grupa->second;
+        std::stable_sort(variants_.begin(), variants_.end(), [](const ordered_json& a, const ordered_json& b) {
+            return cileChyslo(::nomerVariantu(a).section(QLatin1Char('.'), 1, 1)) <
+                   cileChyslo(::nomerVariantu(b).section(QLatin1Char('.'), 1, 1));
+        });
+    } else {
+        variants_.assign(vsi.begin(), vsi.end());
+        indeksVarianta_ = std::uniform_int_distribution<int>(0, int(variants_.size()) - 1)(random);
+    }
+    gra_->ui.taskHelper = tv::ScalableImageSource::fromSvg(QStringLiteral("assets/igry/res/pomi4Zliva0.svg"));
+    gra_->ui.taskHelperCoordinates = QPointF(64.0, 614.0);
+    emit zada4aChanged();
+    onovytySmugu();
+    pokazaty();
+}
+
+void EkranGryState::povtory() {
+    if (!pochato_) return;
+    indeksZada4i_ -= 1;
+    dali();
+}
+
+void EkranGryState::vybraty(int indeks) {
+    if (!pochato_ || indeks < 0 || indeks >= int(zada4i().size())) return;
+    indeksZada4i_ = indeks - 1;
+    dali();
+}
+
+void EkranGryState::pomi4nyk() {
+    setOcinka(-ocinka_);
+}
+
+QString EkranGryState::daiShablon() const {
+    const QStringList shmatky = ::nomerVariantu(variant()).split(QLatin1Char('.'));
+    if (shmatky.size() > 2) return shmatky[2];
+    return tekst(zada4a()["master_template_name"]);
+}
+
+void EkranGryState::pokazaty() {
+    // Nobody waits: the last request wins when it completes.
+    auto zapyt = pokaz_variantu();
+    Q_UNUSED(zapyt);
+}
+
+QCoro::Task<void> EkranGryState::pokaz_variantu() {
+    const quint64 tsei = ++zapyt_;
+    setZavantazhennya(true);
+    const QString shablon = daiShablon();
+    const ordered_json& v = variant();
+    const QString nomer = ::nomerVariantu(v);
+    bool persha = indeksVarianta_ == 0 || !::nomerVariantu(variants_.front()).contains(QLatin1Char('.'));
+    ZapytSceny zapyt;
+    zapyt.animaciya = shablon.contains(QLatin1String("anim"));
+    if (v.contains("scenario")) zapyt.scenario = tekst(v["scenario"]);
+    zapyt.pershaScena = persha;
+    zapyt.kartynka = !ReyestrShabloniv::instance().maye(shablon);
+    // Worked out now, from the variant asked for: a later request may replace the variants.
+    std::optional<QString> startovyi;
+    const QString vlasnyi = tekst(v["variant_audiofile"]);
+    const QString zada4i = tekst(zada4a()["task_audiofile"]);
+    if (!vlasnyi.isEmpty()) {
+        startovyi = zvuk(vlasnyi);
+    } else if (!zada4i.isEmpty() && persha) {
+        startovyi = zvuk(zada4i);
+    }
+
+    QPointer<EkranGryState> self(this);
+    auto rezultat = co_await z4ytatyScenu(gra_->ui.directory + tekst(v["html"]), zapyt);
+    if (!self || tsei != zapyt_) co_return;
+    setZavantazhennya(false);
+    if (!rezultat) {
+        // The previous scene stays and so do the buttons; no sound starts.
+        qWarning("%s", qPrintable(rezultat.error()));
+        emit scenaNeVdalasya(rezultat.error());
+        co_return;
+    }
+    startovyiZvuk_ = startovyi;
+    if (startovyiZvuk_ && (persha || !zapyt.animaciya) && progravach()) progravach()->play(*startovyiZvuk_);
+    Scena* stara = scena_;
+    scena_ = new Scena(std::move(rezultat).value(), this);
+    shablonSceny_ = shablon;
+    nomerSceny_ = nomer;
+    emit scenaChanged();
+    if (stara) stara->deleteLater();
+}
+
+void EkranGryState::perevirka_gotovo() {
+    if (!pochato_ || !scena_) return;
+    if (::nomerVariantu(variant()).contains(QLatin1Char('.')) && indeksVarianta_ < int(variants_.size()) - 1) {
+        ++indeksVarianta_;
+        pokazaty();
+        return;
+    }
+    const int nova = pomylky_ > 1 ? 2 : pomylky_ == 1 ? 3 : 4;
+    const int zberezhena = zberezhenaOcinka(indeksZada4i_);
+    if (nova > zberezhena) {
+        const QString id = QString::number(zada4a()["id"].get<long long>());
+        opcii_setInt(klyu4(kod(), id), nova);
+        if (vidpravnyk()) vidpravnyk()(kod(), id, nova);
+        onovytySmugu();
+    }
+    Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/03_happy_ukr.mp3"));
+    setOcinka(std::max(nova, zberezhena));
+}
+
+void EkranGryState::perevirka_pravylno(const QString& id) {
+    if (!scena_) return;
+    const pugi::xml_node el = scena_->dani()->element(id);
+    const pugi::xml_attribute zvukObjekta = el ? el.attribute("data-correctsound") : pugi::xml_attribute();
+    if (zvukObjekta) {
+        Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/") +
+                          QString::fromUtf8(zvukObjekta.value()) + QStringLiteral("_") + QStringLiteral("ukr") +
+                          QStringLiteral(".mp3"));
+    } else {
+        Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/") + QStringLiteral("02_good_ukr.mp3"));
+    }
+}
+
+void EkranGryState::perevirka_pomylka(bool pomi4nyk) {
+    if (!pochato_) return;
+    if (!pomi4nyk) Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/01_bad_ukr.mp3"));
+    ++pomylky_;
+    emit pomylkyChanged();
+}
+
+void EkranGryState::ozvu4ka(const QString& id) {
+    if (!scena_ || !progravach()) return;
+    const pugi::xml_node el = scena_->dani()->element(id);
+    if (const pugi::xml_attribute z = el ? el.attribute("data-correctsound") : pugi::xml_attribute())
+        progravach()->play(zvuk(QString::fromUtf8(z.value())));
+}
+
+void EkranGryState::startZvuk() {
+    if (startovyiZvuk_ && progravach()) progravach()->play(*startovyiZvuk_);
+}
+
+void EkranGryState::nazad() {
+    deactivate();
+    emit zakryty();
+}
+
+void EkranGryState::deactivate() {
+    if (progravach()) progravach()->stop();
+}
+
+void EkranGryState::onovytySmugu() {
+    smuga_.clear();
+    const Domiky& d = domiky();
+    for (int i = 0; i < int(zada4i().size()); ++i) {
+        const ordered_json& z = zada4i()[std::size_t(i)];
+        const QString id = QString::number(z["id"].get<long long>());
+        const int ocinka = zberezhenaOcinka(i);
+        QVariantMap element;
+        element[QStringLiteral("ikonka")] =
+            QVariant::fromValue(tv::ScalableImageValue(ikonka(ocinka, tekst(z["master_template_name"]), gra_->ui)));
+        element[QStringLiteral("nomer")] = i + 1;
+        element[QStringLiteral("potochna")] = i == indeksZada4i_;
+        tv::ScalableImageValue domik;
+        if (opcii_getInt(kod() + QStringLiteral("home") + id)) domik = ocinka < 2 ? d.domik : d.domikGreen;
+        element[QStringLiteral("domik")] = QVariant::fromValue(domik);
+        smuga_.append(element);
+    }
+    emit smugaChanged();
+}
+
+tv::ScalableImageValue EkranGryState::pryz() const {
+    if (!pochato_) return {};
+    return ikonka(std::abs(ocinka_), tekst(zada4a()["master_template_name"]), gra_->ui);
+}
+
+QUrl EkranGryState::shablonUrl() const {
+    if (!scena_) return {};
+    return ReyestrShabloniv::instance().komponent(shablonSceny_);
+}
+
+tv::ScalableImageSourceValue EkranGryState::knopkaPovtor() const {
+    return gra_ ? gra_->ui.buttonRepeat : nullptr;
+}
+tv::ScalableImageSourceValue EkranGryState::knopkaDali() const {
+    return gra_ ? gra_->ui.buttonNext : nullptr;
+}
+tv::ScalableImageSourceValue EkranGryState::fonPryzu() const {
+    return gra_ ? gra_->ui.prizeBg : nullptr;
+}
+tv::ScalableImageSourceValue EkranGryState::pomichnyk() const {
+    return gra_ ? gra_->ui.taskHelper : nullptr;
+}
+tv::ScalableImageValue EkranGryState::fonNazad() const {
+    return spilniKartynky().fonNazad;
+}
+QPointF EkranGryState::povtorXY() const {
+    return gra_ ? gra_->ui.repeatButtonCoordinates : QPointF();
+}
+QPointF EkranGryState::daliXY() const {
+    return gra_ ? gra_->ui.nextButtonCoordinates : QPointF();
+}
+QPointF EkranGryState::fonPryzuXY() const {
+    return gra_ ? gra_->ui.prizeBgCoordinates : QPointF();
+}
+QPointF EkranGryState::pryzXY() const {
+    return gra_ ? gra_->ui.prizeCoordinates : QPointF();
+}
+QPointF EkranGryState::pomichnykXY() const {
+    return gra_ ? gra_->ui.taskHelperCoordinates : QPointF();
+}

@@ -1,0 +1,22 @@
+#include "ReyestrShabloniv.h"
+
+ReyestrShabloniv& ReyestrShabloniv::instance() {
+    static ReyestrShabloniv reyestr;
+    return reyestr;
+}
+
+void ReyestrShabloniv::zareiestruvaty(const QString& nazva, const QUrl& komponent) {
+    komponenty_.insert(nazva, komponent);
+}
+
+void ReyestrShabloniv::vydalyty(const QString& nazva) {
+    komponenty_.remove(nazva);
+}
+
+QUrl ReyestrShabloniv::komponent(const QString& nazva) const {
+    return komponenty_.value(nazva, kartynka());
+}
+
+QUrl ReyestrShabloniv::kartynka() {
+    return QUrl(QStringLiteral("qrc:/Tovika/ShablonKartynka.qml"));
+}

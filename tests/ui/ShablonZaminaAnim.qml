@@ -1,0 +1,7 @@
+import QtQuick
+
+// The stand-in registered for the animation template's name.
+ShablonZamina {
+    vyd: "animacia"
+    function startZvuk() { gra.startZvuk() }
+}
