@@ -68,12 +68,22 @@ Page {
             Rectangle { anchors.fill: parent; color: "black"; opacity: 0.45 }
             MouseArea { anchors.fill: parent } // the dimmed template takes no input
 
-            Label {
-                objectName: "nazvaTemy"
-                anchors.top: parent.top
-                anchors.topMargin: 24
+            // The title lies over the scene's own caption; a light band keeps it readable.
+            Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width - 300
+                y: 14
+                width: Math.min(nazva.implicitWidth, parent.width - 300) + 48
+                height: nazva.implicitHeight + 12
+                radius: height / 2
+                color: "white"
+                opacity: 0.92
+            }
+            Label {
+                id: nazva
+                objectName: "nazvaTemy"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 20
+                width: Math.min(implicitWidth, parent.width - 300)
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: stan.nazvaTemy
