@@ -80,7 +80,7 @@ Result<std::shared_ptr<ScenaDani>> pidgotuiScenu(QString tekst, const ZapytSceny
         // An animation scene is no plain picture; whatever of it the engine can draw stands
         // in until the animation template shows it properly.
         try {
-            dani->kartynka = tv::ScalableImage::fromSvgString(tekst, {});
+            dani->kartynka = tv::ScalableImage::fromSvgString(tekst, [](const QString&) {});
         } catch (const std::exception&) {
             dani->kartynka = tv::ScalableImage::blank();
         }
