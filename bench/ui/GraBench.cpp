@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "Opcii.h"
-#include "Startup.h"
+#include "app/Opcii.h"
+#include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_2_tem/Scena.h"
 #include "ui/ekrany/ekran_2_tem/ZmistGry.h"

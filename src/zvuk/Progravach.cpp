@@ -1,3 +1,4 @@
+// Progravach: "player", the sound player (docs/glossary.md).
 #include "Progravach.h"
 
 #include <QAudioDevice>
@@ -10,7 +11,7 @@
 #include <QUrl>
 #include <chrono>
 
-#include "MyOpcii.h"
+#include "app/MyOpcii.h"
 
 using namespace std::chrono_literals;
 

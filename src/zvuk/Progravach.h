@@ -1,3 +1,4 @@
+// Progravach: "player", the sound player (docs/glossary.md).
 #pragma once
 
 #include <QCoro/QCoroTask>

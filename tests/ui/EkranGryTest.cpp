@@ -13,9 +13,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "Startup.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_2_tem/Scena.h"
 #include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "Startup.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "ui/ScalableImageValue.h"
+#include "quick/ScalableImageValue.h"
 #include "zvuk/Progravach.h"
 
 namespace {

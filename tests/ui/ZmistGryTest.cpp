@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "../common/Chekaty.h"
-#include "cache/AssetBundle.h"
+#include "load/AssetBundle.h"
 #include "ui/ekrany/ekran_2_tem/Scena.h"
 #include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
 #include "ui/ekrany/ekran_2_tem/ZmistGry.h"

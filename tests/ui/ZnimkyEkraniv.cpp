@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "Startup.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"

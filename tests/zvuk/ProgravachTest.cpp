@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "MyOpcii.h"
-#include "Opcii.h"
+#include "app/MyOpcii.h"
+#include "app/Opcii.h"
 #include "zvuk/Progravach.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// IgryState: "games state", the topics screen's state (docs/glossary.md).
 #include "IgryState.h"
 
 #include <QCoro/QCoroTimer>
@@ -5,9 +6,9 @@
 #include <QStandardPaths>
 #include <chrono>
 
-#include "Opcii.h"
-#include "ResultsTable.h"
-#include "Startup.h"
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/ekran_2_tem/ZmistGry.h"

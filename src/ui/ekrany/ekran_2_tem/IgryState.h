@@ -1,3 +1,4 @@
+// IgryState: "games state", the topics screen's state (docs/glossary.md).
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -8,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-#include "ui/ScalableImageValue.h"
+#include "quick/ScalableImageValue.h"
 
 class Progravach;
 struct Gra;

@@ -1,3 +1,4 @@
+// Scena: "scene", the scene bundle of one variant (docs/glossary.md).
 #include "Scena.h"
 
 #include <QCoro/QCoroFuture>

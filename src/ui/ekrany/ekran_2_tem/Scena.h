@@ -1,3 +1,4 @@
+// Scena: "scene", the scene bundle of one variant (docs/glossary.md).
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "app/Result.h"
-#include "dom/SvgDOMManager.h"
-#include "ui/ScalableImageValue.h"
+#include "edit/SvgDOMManager.h"
+#include "quick/ScalableImageValue.h"
 
 /// How a variant's scene is to be prepared.
 struct ZapytSceny {

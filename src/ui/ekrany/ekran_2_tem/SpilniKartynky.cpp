@@ -1,3 +1,4 @@
+// SpilniKartynky: "shared pictures", the pictures all game screens share (docs/glossary.md).
 #include "SpilniKartynky.h"
 
 #include <QCoro/QCoroFuture>
@@ -7,8 +8,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "Startup.h"
-#include "cache/AssetBundle.h"
+#include "app/Startup.h"
+#include "load/AssetBundle.h"
 
 SpilniKartynky& spilniKartynky() {
     static auto* kartynky = new SpilniKartynky; // lives to the end of the process

@@ -1,3 +1,4 @@
+// SpilniKartynky: "shared pictures", the pictures all game screens share (docs/glossary.md).
 #pragma once
 
 #include <QCoro/QCoroTask>

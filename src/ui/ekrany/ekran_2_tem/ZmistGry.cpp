@@ -1,3 +1,4 @@
+// ZmistGry: "the game's content", the content loader (docs/glossary.md).
 #include "ZmistGry.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,3 +1,4 @@
+// ZmistGry: "the game's content", the content loader (docs/glossary.md).
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "app/Result.h"
-#include "cache/ScalableImageSource.h"
-#include "src/dag/ScalableImage.h"
+#include "load/ScalableImageSource.h"
+#include "render/ScalableImage.h"
 
 /// The pictures of one icon list: entry i is the icon of a task whose mark is i.
 using IkonList = std::vector<tv::ScalableImagePtr>;

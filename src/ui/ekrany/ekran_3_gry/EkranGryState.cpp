@@ -1,3 +1,4 @@
+// EkranGryState: "game screen state" (docs/glossary.md).
 #include "EkranGryState.h"
 
 #include <QQmlEngine>
@@ -6,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "ResultsTable.h"
-#include "Startup.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_2_tem/Scena.h"

@@ -1,3 +1,4 @@
+// EkranGryState: "game screen state" (docs/glossary.md).
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "ui/ScalableImageValue.h"
+#include "quick/ScalableImageValue.h"
 
 class IgryState;
 class QQmlEngine;

@@ -1,3 +1,4 @@
+// ReyestrShabloniv: "template registry" (docs/glossary.md).
 #include "ReyestrShabloniv.h"
 
 ReyestrShabloniv& ReyestrShabloniv::instance() {

@@ -1,3 +1,4 @@
+// ReyestrShabloniv: "template registry" (docs/glossary.md).
 #pragma once
 
 #include <QHash>
