@@ -1,0 +1,7 @@
+import QtQuick
+import Tovika
+
+// Several touches. The rules are in EkranBagatoDotykivState.
+ShablonStsena {
+    stan: EkranBagatoDotykivState {}
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Tovika
+
+// Choose the right one. The rules are in EkranVybirPravilnoState.
+ShablonStsena {
+    stan: EkranVybirPravilnoState {}
+}

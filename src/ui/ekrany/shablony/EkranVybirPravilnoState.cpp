@@ -1,0 +1,105 @@
+#include "EkranVybirPravilnoState.h"
+
+#include <QTimer>
+
+#include "src/svg_graph/SvgGraph.h"
+
+bool EkranVybirPravilnoState::shcheVybyraietsia(pugi::xml_node el) const {
+    return tak(el, "data-correct") && tak(el, "data-active") && !maye(el, "data-clicked");
+}
+
+void EkranVybirPravilnoState::z4ytaty() {
+    for (tv::SvgGroup* g : hrupyVerkhnyoho())
+        if (g->styleClass() == QLatin1String("under_obj")) g->display = false;
+    perebuduvaty();
+    pykaNaSpokii();
+
+    int vybir = 0;
+    for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
+        if (el.type() != pugi::node_element) continue;
+        if (maye(el, "data-correct") && !shcheVybyraietsia(el) && !maye(el, "data-clicked"))
+            poperedyty(
+                QStringLiteral("object %1 carries data-correct=\"%2\" but can never be chosen; it is not counted")
+                    .arg(idOf(el), atr(el, "data-correct")));
+        if (shcheVybyraietsia(el)) ++vybir;
+    }
+    vidkynutyNezdiisnenniKroky();
+    if (vybir == 0) {
+        // Nothing to choose: the variant could never end, so it ends as soon as the game
+        // screen has taken the template in.
+        poperedyty(QStringLiteral("no right object to choose; the variant ends at once"));
+        QPointer<Scena> s = scena();
+        QTimer::singleShot(0, this, [this, s] {
+            if (s && s == scena()) emit gotovo();
+        });
+    }
+}
+
+void EkranVybirPravilnoState::vidkynutyNezdiisnenniKroky() {
+    const QStringList dropped = kroky_.vidkynutyNezdiisnenni([this](const QString& grupa) {
+        for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling())
+            if (shcheVybyraietsia(el) && atr(el, "data-group_id") == grupa) return true;
+        return false;
+    });
+    if (!dropped.isEmpty())
+        poperedyty(QStringLiteral("steps %1 name no group left to choose; they are skipped").arg(dropped.join(',')));
+}
+
+void EkranVybirPravilnoState::sudyty(const QStringList& hits) {
+    QString link;
+    bool maLink = false;
+    pugi::xml_node voice, target;
+    for (const QString& id : hits) {
+        const pugi::xml_node el = element(id);
+        if (el && maye(el, "data-correctsound")) voice = el;
+        if (!el || !tak(el, "data-active")) continue;
+        const auto klas = klasZvyazku(id);
+        maLink = klas.has_value();
+        link = klas.value_or(QString());
+        target = el;
+        if (tak(el, "data-correct") && !maye(el, "data-clicked")) break;
+    }
+    if (voice) emit ozvu4ka(idOf(voice));
+    if (!target) return;
+
+    if (!(tak(target, "data-correct") && kroky_.dozvoleno(atr(target, "data-group_id")))) {
+        emit pomylka(false);
+        return;
+    }
+    kroky_.vykonano();
+    const bool uzheVybrano = maye(target, "data-clicked");
+    target.attribute("data-clicked") ? void(target.attribute("data-clicked").set_value("true"))
+                                     : void(target.append_attribute("data-clicked").set_value("true"));
+    tv::SvgGroup* under = maLink ? pidObjekt(link) : nullptr;
+    if (under) {
+        if (under->display) return; // chosen before: nothing changes, nothing to report
+        under->display = true;
+        perebuduvaty();
+    } else {
+        if (uzheVybrano) return;
+        // Without its under-object the choice cannot be shown, but it still counts: a variant
+        // whose last right object lacks one must still end.
+        poperedyty(QStringLiteral("right object %1 has no under-object; it is chosen without one").arg(idOf(target)));
+    }
+    vidkynutyNezdiisnenniKroky();
+
+    bool lishylos = false;
+    for (pugi::xml_node el = target.parent().first_child(); el; el = el.next_sibling())
+        if (el.type() == pugi::node_element && shcheVybyraietsia(el)) lishylos = true;
+    if (lishylos) {
+        emit pravylno(idOf(target));
+    } else {
+        emit gotovo();
+    }
+}
+
+pugi::xml_node EkranVybirPravilnoState::tsilPidkazky() {
+    const std::optional<QString> grupa = kroky_.nastupnaGrupa();
+    if (grupa && grupa->isEmpty()) return {};
+    for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
+        if (el.type() != pugi::node_element || !shcheVybyraietsia(el)) continue;
+        if (grupa && atr(el, "data-group_id") != *grupa) continue;
+        return el;
+    }
+    return {};
+}

@@ -1,0 +1,220 @@
+#include "ShablonState.h"
+
+#include <algorithm>
+#include <random>
+
+#include "src/svg_graph/SvgGraph.h"
+
+Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
+
+using tv::SvgGroup;
+
+ShablonState::ShablonState(QObject* parent) : QObject(parent), lookup_(new tv::ExportedIDLookupObject(this)) {}
+
+ShablonState::~ShablonState() = default;
+
+void ShablonState::setScena(Scena* scena) {
+    if (scena == scena_) return;
+    scena_ = scena;
+    poperedzheno_.clear();
+    if (scena_) {
+        kroky_ = Kroky(scena_->kroky());
+        z4ytaty();
+    }
+    emit scenaChanged();
+}
+
+void ShablonState::tap(QPointF position) {
+    if (!scena_) return;
+    sudyty(lookup_->hits(position));
+}
+
+void ShablonState::clickOsnovHelper() {
+    if (!scena_) return;
+    // The nudge moves the hand off its rest position even when no target is left, so the
+    // helper figure shows that it was asked.
+    std::mt19937 gen{std::random_device{}()};
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    pykaX_ += d(gen);
+    pykaY_ += d(gen);
+    emit pomylka(true);
+    if (!scena_) return; // the game screen may have moved on
+    pidkazkaZarakhovana();
+    const pugi::xml_node tsil = tsilPidkazky();
+    if (tsil) {
+        const QString id = idOf(tsil);
+        QRectF bounds;
+        for (const tv::ExportedID& e : lookup_->lookup()->exportedIDs())
+            if (e.id == id) bounds = e.bounds;
+        if (bounds.isNull()) {
+            poperedyty(QStringLiteral("hint target %1 is not drawn; the hand stays").arg(id));
+        } else {
+            const QPointF c = doVidu(bounds).center();
+            pykaX_ = c.x();
+            pykaY_ = c.y();
+            pykaOpacity_ = kPykaPokazana;
+            pykaScale_ = 1;
+        }
+    }
+    emit pykaChanged();
+}
+
+void ShablonState::pykaTransEnd() {
+    setPyka(pykaX_, pykaY_, 0, kPykaMala);
+}
+
+void ShablonState::pykaOpacityEnd() {
+    if (pykaOpacity_ == 0) setPyka(kPykaSpokiiX, kPykaSpokiiY, pykaOpacity_, pykaScale_);
+}
+
+void ShablonState::setPyka(double x, double y, double opacity, double scale) {
+    if (x == pykaX_ && y == pykaY_ && opacity == pykaOpacity_ && scale == pykaScale_) return;
+    pykaX_ = x;
+    pykaY_ = y;
+    pykaOpacity_ = opacity;
+    pykaScale_ = scale;
+    emit pykaChanged();
+}
+
+void ShablonState::pykaNaSpokii() {
+    setPyka(kPykaSpokiiX, kPykaSpokiiY, 0, kPykaMala);
+}
+
+void ShablonState::perebuduvaty() {
+    si_ = scena_->svg().build();
+    emit siChanged();
+    onovytyFokus();
+}
+
+void ShablonState::poperedyty(const QString& problema) {
+    if (poperedzheno_.contains(problema)) return;
+    poperedzheno_.insert(problema);
+    qCWarning(lcShablony).noquote() << "scene breaks the template's markup:" << problema;
+}
+
+SvgGroup* ShablonState::vuzol(const QString& id) {
+    const auto node = dom().ensureIdLookup().value(id);
+    if (!node || node->kind() != tv::SvgNode::Kind::Group) {
+        poperedyty(QStringLiteral("object %1 is not a group").arg(id));
+        return nullptr;
+    }
+    return static_cast<SvgGroup*>(node.get());
+}
+
+std::optional<QString> ShablonState::klasZvyazku(const QString& id) {
+    SvgGroup* g = vuzol(id);
+    if (!g) return std::nullopt;
+    if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) {
+        poperedyty(QStringLiteral("object %1 has no first child group, so it has no under-object").arg(id));
+        return std::nullopt;
+    }
+    return static_cast<SvgGroup&>(*g->children.front()).styleClass();
+}
+
+SvgGroup* ShablonState::pidObjekt(const QString& klas) {
+    for (SvgGroup* g : hrupyVerkhnyoho()) {
+        if (g->styleClass() != QLatin1String("under_obj")) continue;
+        if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) continue;
+        if (static_cast<SvgGroup&>(*g->children.front()).styleClass() == klas) return g;
+    }
+    return nullptr;
+}
+
+std::vector<SvgGroup*> ShablonState::hrupyVerkhnyoho() {
+    std::vector<SvgGroup*> out;
+    for (const tv::SvgNodePtr& n : dom().root->children) {
+        if (n->kind() == tv::SvgNode::Kind::Group) {
+            out.push_back(static_cast<SvgGroup*>(n.get()));
+        } else {
+            poperedyty(QStringLiteral("a top-level <%1> is not a group; it is left as it is").arg(n->tagName()));
+        }
+    }
+    return out;
+}
+
+// Keyboard focus --------------------------------------------------------------------------
+
+QRectF ShablonState::doVidu(QRectF bounds) const {
+    // The scenes are drawn for the stage, so this is the identity for them; a scene of
+    // another size is fitted into the view, and the ring and the taps follow that fit.
+    const auto t = lookup_->lookup()->transform();
+    if (!t) return bounds;
+    const QRectF v = t->viewport();
+    return {(bounds.left() - v.left()) * t->scaleX() + t->translateX(),
+            (bounds.top() - v.top()) * t->scaleY() + t->translateY(), bounds.width() * t->scaleX(),
+            bounds.height() * t->scaleY()};
+}
+
+std::vector<ShablonState::Tsil> ShablonState::tsili() const {
+    std::vector<Tsil> all;
+    if (!scena_ || si_.isNull()) return all;
+    for (const tv::ExportedID& e : si_.get()->exportedIDs()) {
+        const pugi::xml_node el = element(e.id);
+        if (!el || !(tak(el, "data-active") || maye(el, "data-correctsound"))) continue;
+        if (e.bounds.isEmpty()) continue;
+        if (std::any_of(all.begin(), all.end(), [&](const Tsil& t) { return t.id == e.id; })) continue;
+        all.push_back({e.id, doVidu(e.bounds)});
+    }
+    // Reading order: rows from the top, each row left to right. An object joins the row of
+    // the object that opened it when it starts above that object's middle, so objects on one
+    // line whose tops differ a little still read left to right.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Tsil& a, const Tsil& b) { return a.bounds.top() < b.bounds.top(); });
+    std::vector<Tsil> out;
+    std::size_t i = 0;
+    while (i < all.size()) {
+        const double middle = all[i].bounds.center().y();
+        std::size_t j = i + 1;
+        while (j < all.size() && all[j].bounds.top() < middle) ++j;
+        std::stable_sort(all.begin() + long(i), all.begin() + long(j),
+                         [](const Tsil& a, const Tsil& b) { return a.bounds.left() < b.bounds.left(); });
+        out.insert(out.end(), all.begin() + long(i), all.begin() + long(j));
+        i = j;
+    }
+    return out;
+}
+
+void ShablonState::fokusNa(const std::vector<Tsil>& tsili, int index) {
+    QString id;
+    QRectF rect;
+    if (index >= 0 && index < int(tsili.size())) {
+        id = tsili[std::size_t(index)].id;
+        rect = tsili[std::size_t(index)].bounds;
+    }
+    if (id == fokusId_ && rect == fokusRect_) return;
+    fokusId_ = id;
+    fokusRect_ = rect;
+    emit fokusChanged();
+}
+
+void ShablonState::fokusDali() {
+    const auto t = tsili();
+    if (t.empty()) return fokusNa(t, -1);
+    int i = -1;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (t[k].id == fokusId_) i = int(k);
+    fokusNa(t, (i + 1) % int(t.size()));
+}
+
+void ShablonState::fokusNazad() {
+    const auto t = tsili();
+    if (t.empty()) return fokusNa(t, -1);
+    int i = int(t.size());
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (t[k].id == fokusId_) i = int(k);
+    fokusNa(t, (i - 1 + int(t.size())) % int(t.size()));
+}
+
+void ShablonState::tapFokus() {
+    if (fokusId_.isEmpty()) return fokusDali();
+    tap(fokusRect_.center());
+}
+
+void ShablonState::onovytyFokus() {
+    if (fokusId_.isEmpty()) return;
+    const auto t = tsili();
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (t[k].id == fokusId_) return fokusNa(t, int(k));
+    // The focused object is gone (hidden or removed): the ring moves on to the first object.
+    fokusNa(t, t.empty() ? -1 : 0);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "Kroky.h"
+#include "Scena.h"
+#include "vector/ui/ExportedIDLookupObject.h"
+#include "vector/ui/ScalableImageValue.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcShablony)
+
+namespace tv {
+class SvgGroup;
+}
+
+/// What the tapping templates share: the scene they are given, its picture and hit-test
+/// lookup, the step list, the helper figure's hand, keyboard focus over the tappable
+/// objects, and the four reports to the game screen. A template adds how it reads a scene,
+/// how it judges a tap and where a hint points.
+class ShablonState : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    /// The variant's scene bundle; a different bundle object is read afresh.
+    Q_PROPERTY(Scena* scena READ scena WRITE setScena NOTIFY scenaChanged)
+    /// The current picture of the scene.
+    Q_PROPERTY(tv::ScalableImageValue si READ si NOTIFY siChanged)
+    /// Filled by the scene view at each paint; answers which objects lie under a tap.
+    Q_PROPERTY(tv::ExportedIDLookupObject* lookup READ lookup CONSTANT)
+    /// The hand's top-left corner on the stage, its opacity (0 hidden, 0.99 shown) and scale.
+    Q_PROPERTY(double pykaX READ pykaX NOTIFY pykaChanged)
+    Q_PROPERTY(double pykaY READ pykaY NOTIFY pykaChanged)
+    Q_PROPERTY(double pykaOpacity READ pykaOpacity NOTIFY pykaChanged)
+    Q_PROPERTY(double pykaScale READ pykaScale NOTIFY pykaChanged)
+    /// The hand rests (hidden, the helper figure in its first picture).
+    Q_PROPERTY(bool pykaVSpokoi READ pykaVSpokoi NOTIFY pykaChanged)
+    /// The object under the keyboard focus ring ("" for none) and the ring's place on the stage.
+    Q_PROPERTY(QString fokusId READ fokusId NOTIFY fokusChanged)
+    Q_PROPERTY(QRectF fokusRect READ fokusRect NOTIFY fokusChanged)
+
+public:
+    static constexpr double kPykaSpokiiX = 1307;
+    static constexpr double kPykaSpokiiY = 626;
+    static constexpr double kPykaPokazana = 0.99;
+    static constexpr double kPykaMala = 0.55;
+
+    explicit ShablonState(QObject* parent = nullptr);
+    ~ShablonState() override;
+
+    Scena* scena() const { return scena_; }
+    void setScena(Scena* scena);
+    tv::ScalableImageValue si() const { return si_; }
+    tv::ExportedIDLookupObject* lookup() const { return lookup_; }
+    double pykaX() const { return pykaX_; }
+    double pykaY() const { return pykaY_; }
+    double pykaOpacity() const { return pykaOpacity_; }
+    double pykaScale() const { return pykaScale_; }
+    bool pykaVSpokoi() const { return pykaX_ == kPykaSpokiiX; }
+    QString fokusId() const { return fokusId_; }
+    QRectF fokusRect() const { return fokusRect_; }
+
+    /// A tap (its start) at a position in the scene view.
+    Q_INVOKABLE void tap(QPointF position);
+    /// The helper figure was tapped: a hint, counted as an error.
+    Q_INVOKABLE void clickOsnovHelper();
+    /// The hand's flight has ended.
+    Q_INVOKABLE virtual void pykaTransEnd();
+    /// A fade of the hand has ended: a hidden hand goes back to rest.
+    Q_INVOKABLE void pykaOpacityEnd();
+
+    /// Keyboard: the focus ring to the next (or previous) tappable object in reading order.
+    Q_INVOKABLE void fokusDali();
+    Q_INVOKABLE void fokusNazad();
+    /// Keyboard: a tap at the centre of the focused object, judged like any other tap.
+    Q_INVOKABLE void tapFokus();
+    /// Keyboard: the pupil asks for the game screen's menu.
+    Q_INVOKABLE void prosytyMenyu() { emit menyu(); }
+
+signals:
+    void scenaChanged();
+    void siChanged();
+    void pykaChanged();
+    void fokusChanged();
+
+    /// Reports to the game screen: the variant is done; a right move on an object; an error
+    /// (pomi4nyk: asked for by a hint, counted without the error sound); voice an object.
+    void gotovo();
+    void pravylno(const QString& id);
+    void pomylka(bool pomi4nyk);
+    void ozvu4ka(const QString& id);
+    /// The pupil asked for the game screen's menu.
+    void menyu();
+
+protected:
+    /// Reads the scene of the current bundle (never null here).
+    virtual void z4ytaty() = 0;
+    /// Judges a tap that met these objects, in drawing order.
+    virtual void sudyty(const QStringList& hits) = 0;
+    /// The object a hint points at, if any.
+    virtual pugi::xml_node tsilPidkazky() = 0;
+    /// Runs after a hint was counted, before its target is looked for.
+    virtual void pidkazkaZarakhovana() {}
+
+    // Scene access. All tolerate scenes that break the markup rules: what cannot be found
+    // is reported once per scene in the log and treated as absent.
+    tv::SvgDOM& dom() { return scena_->svg().dom(); }
+    pugi::xml_node element(const QString& id) const { return scena_->element(id); }
+    pugi::xml_node korin() const { return scena_->korin(); }
+    /// The drawn group of an object (null when the id names no group).
+    tv::SvgGroup* vuzol(const QString& id);
+    /// The link class of an object: the class of its first child group.
+    std::optional<QString> klasZvyazku(const QString& id);
+    /// The first under-object tied to a link class.
+    tv::SvgGroup* pidObjekt(const QString& klas);
+    /// The top-level groups of the document, skipping (and reporting) anything else.
+    std::vector<tv::SvgGroup*> hrupyVerkhnyoho();
+    /// One log line per problem and scene.
+    void poperedyty(const QString& problema);
+
+    static QString atr(pugi::xml_node el, const char* imya) { return QString::fromUtf8(el.attribute(imya).value()); }
+    static bool maye(pugi::xml_node el, const char* imya) { return bool(el.attribute(imya)); }
+    static bool tak(pugi::xml_node el, const char* imya) {
+        return std::string_view(el.attribute(imya).value()) == "true";
+    }
+    static QString idOf(pugi::xml_node el) { return atr(el, "id"); }
+
+    /// A fresh picture of the edited document, shown at once.
+    void perebuduvaty();
+    /// The hand at rest: (1307, 626), hidden, small.
+    void pykaNaSpokii();
+    void setPyka(double x, double y, double opacity, double scale);
+
+    Kroky kroky_;
+
+private:
+    struct Tsil {
+        QString id;
+        QRectF bounds; // in the view
+    };
+    std::vector<Tsil> tsili() const;
+    QRectF doVidu(QRectF bounds) const;
+    void fokusNa(const std::vector<Tsil>& tsili, int index);
+    void onovytyFokus();
+
+    QPointer<Scena> scena_;
+    tv::ScalableImageValue si_;
+    tv::ExportedIDLookupObject* lookup_;
+    double pykaX_ = kPykaSpokiiX, pykaY_ = kPykaSpokiiY, pykaOpacity_ = 0, pykaScale_ = kPykaMala;
+    QString fokusId_;
+    QRectF fokusRect_;
+    QSet<QString> poperedzheno_;
+};

@@ -1,0 +1,16 @@
+# The tapping exercise templates and what they share. Paths relative to src/.
+set(TOVIKA_SHABLONY_SOURCES
+  ui/ekrany/shablony/Scena.cpp ui/ekrany/shablony/Scena.h
+  ui/ekrany/shablony/Kroky.cpp ui/ekrany/shablony/Kroky.h
+  ui/ekrany/shablony/ShablonState.cpp ui/ekrany/shablony/ShablonState.h
+  ui/ekrany/shablony/EkranVybirPravilnoState.cpp ui/ekrany/shablony/EkranVybirPravilnoState.h
+  ui/ekrany/shablony/EkranBagatoDotykivState.cpp ui/ekrany/shablony/EkranBagatoDotykivState.h
+)
+set(TOVIKA_SHABLONY_QML
+  ui/ekrany/shablony/ShablonStsena.qml
+  ui/ekrany/shablony/Pomi4nyk.qml
+  ui/ekrany/shablony/EkranVybirPravilno.qml
+  ui/ekrany/shablony/EkranBagatoDotykiv.qml
+)
+# The QML type registration includes these headers by their file names.
+target_include_directories(tovika_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/ekrany/shablony)
