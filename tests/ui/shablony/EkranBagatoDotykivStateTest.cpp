@@ -1,0 +1,138 @@
+// Several touches, played on the state with ref-1's ducks and fish following its answer key:
+// groups fixed by the first right touch, errors that keep the group's progress, completed
+// groups leaving the scene for their end objects, voice-only objects, hints.
+#include <gtest/gtest.h>
+
+#include <QPointF>
+
+#include "EkranBagatoDotykivState.h"
+#include "Hra.h"
+
+namespace {
+
+const QPointF kKachka1{445, 386}, kKachka2{835, 366}, kRyba1{348, 560}, kRyba2{628, 600}, kRyba3{988, 540},
+    kZhaba{1060, 394}, kKhmara{500, 142};
+
+struct Dotyk {
+    QPointF p;
+    QStringList zvity;
+    QString grupa;          // the group in progress after the touch
+    QStringList namalovani; // objects that must be drawn after the touch
+    QStringList nemaie;     // objects that must not be drawn
+};
+
+bool namalovano(const ShablonState& stan, const QString& id) {
+    for (const auto& e : stan.si().get()->exportedIDs())
+        if (e.id == id) return true;
+    return false;
+}
+
+class BagatoDotykivTest : public ::testing::TestWithParam<std::vector<Dotyk>> {};
+
+TEST_P(BagatoDotykivTest, PlaysTheDucksAndFishByTheAnswerKey) {
+    auto scena = refScena("z503_1");
+    EkranBagatoDotykivState stan;
+    Zvity zvity(&stan);
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    for (const char* id : {"pidsumok_ryby", "pidsumok_kachky"})
+        EXPECT_FALSE(namalovano(stan, id)) << id << " is an end object, hidden at first";
+    int i = 0;
+    for (const Dotyk& d : GetParam()) {
+        stan.tap(d.p);
+        EXPECT_EQ(zvity.zabraty(), d.zvity) << "touch " << i;
+        EXPECT_EQ(stan.potochnaGrupa(), d.grupa) << "touch " << i;
+        for (const QString& id : d.namalovani) EXPECT_TRUE(namalovano(stan, id)) << id << " after touch " << i;
+        for (const QString& id : d.nemaie) EXPECT_FALSE(namalovano(stan, id)) << id << " after touch " << i;
+        ++i;
+    }
+    EXPECT_EQ(zvity.vsi.filter("gotovo").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ref1, BagatoDotykivTest,
+    ::testing::Values(
+        std::vector<Dotyk>{
+            {kKachka1, {"ozvu4ka kachka_1"}, "1", {"kachka_1"}, {}},
+            // A fish while the ducks are in progress is an error; the ducks' progress stays.
+            {kRyba2, {"ozvu4ka ryba_2", "pomylka"}, "1", {}, {}},
+            {kKachka1, {"ozvu4ka kachka_1"}, "1", {}, {}},
+            {kZhaba, {"ozvu4ka zhaba", "pomylka"}, "1", {}, {}},
+            {kKhmara, {"ozvu4ka khmara"}, "1", {}, {}},
+            {kKachka2, {"ozvu4ka kachka_2", "pravylno kachka_2"}, "", {"pidsumok_kachky"}, {"kachka_1", "kachka_2"}},
+            // Where the ducks were, nothing reacts any more.
+            {kKachka1, {}, "", {}, {}},
+            {kRyba1, {"ozvu4ka ryba_1"}, "2", {}, {}},
+            {kRyba2, {"ozvu4ka ryba_2"}, "2", {}, {}},
+            {kRyba3,
+             {"ozvu4ka ryba_3", "gotovo"},
+             "",
+             {"pidsumok_ryby", "pidsumok_kachky"},
+             {"ryba_1", "ryba_2", "ryba_3"}}},
+        std::vector<Dotyk>{
+            {kRyba3, {"ozvu4ka ryba_3"}, "2", {}, {}},
+            {kKachka2, {"ozvu4ka kachka_2", "pomylka"}, "2", {}, {}},
+            {kRyba1, {"ozvu4ka ryba_1"}, "2", {}, {}},
+            {kRyba2, {"ozvu4ka ryba_2", "pravylno ryba_2"}, "", {"pidsumok_ryby"}, {"ryba_1", "ryba_3"}},
+            {kKachka2, {"ozvu4ka kachka_2"}, "1", {}, {"pidsumok_kachky"}},
+            {kKachka1, {"ozvu4ka kachka_1", "gotovo"}, "", {"pidsumok_kachky"}, {"kachka_1", "kachka_2"}}}));
+
+struct Pidkazka {
+    std::vector<QPointF> spershu;
+    QString tsil;
+};
+
+class BagatoPidkazkaTest : public ::testing::TestWithParam<Pidkazka> {};
+
+TEST_P(BagatoPidkazkaTest, HintPointsIntoTheGroupInProgress) {
+    auto scena = refScena("z503_1");
+    EkranBagatoDotykivState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    for (QPointF p : GetParam().spershu) stan.tap(p);
+    Zvity zvity(&stan);
+    stan.clickOsnovHelper();
+    EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
+    const QRectF b = stan.lookup()->bounds(GetParam().tsil);
+    ASSERT_FALSE(b.isNull());
+    EXPECT_DOUBLE_EQ(stan.pykaX(), b.center().x());
+    EXPECT_DOUBLE_EQ(stan.pykaY(), b.center().y());
+    EXPECT_EQ(stan.pykaOpacity(), 0.99);
+    stan.pykaTransEnd();
+    EXPECT_EQ(stan.pykaOpacity(), 0);
+    EXPECT_EQ(stan.pykaScale(), 0.55);
+    stan.pykaOpacityEnd();
+    EXPECT_TRUE(stan.pykaVSpokoi());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ref1, BagatoPidkazkaTest,
+                         ::testing::Values(Pidkazka{{}, "kachka_1"}, Pidkazka{{kKachka1}, "kachka_2"},
+                                           Pidkazka{{kRyba2}, "ryba_1"}, Pidkazka{{kKachka1, kKachka2}, "ryba_1"}));
+
+TEST(BagatoDotykiv, FlightEndWithoutAHintLeavesTheHand) {
+    auto scena = refScena("z503_1");
+    EkranBagatoDotykivState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    stan.pykaTransEnd();
+    EXPECT_TRUE(stan.pykaVSpokoi());
+    EXPECT_EQ(stan.pykaScale(), 0.55);
+}
+
+TEST(BagatoDotykiv, NewBundleDropsTheGroupInProgress) {
+    auto persha = refScena("z503_1");
+    EkranBagatoDotykivState stan;
+    stan.setScena(persha.get());
+    maliuvaty(&stan);
+    stan.tap(kKachka1);
+    ASSERT_EQ(stan.potochnaGrupa(), "1");
+    auto druha = refScena("z503_1");
+    stan.setScena(druha.get());
+    EXPECT_EQ(stan.potochnaGrupa(), "");
+    EXPECT_TRUE(stan.dotknuti().isEmpty());
+    Zvity zvity(&stan);
+    stan.tap(kRyba1);
+    EXPECT_EQ(zvity.zabraty(), QStringList{"ozvu4ka ryba_1"}) << "a fish may start the new scene";
+}
+
+} // namespace

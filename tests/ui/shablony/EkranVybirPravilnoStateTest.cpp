@@ -1,0 +1,211 @@
+// Choose the right one, played on the state with ref-1's scenes following its answer key:
+// right, wrong and empty taps with their reports, the step list g2,g1, the end of each
+// variant, and hints with the hand's legs.
+#include <gtest/gtest.h>
+
+#include <QPointF>
+
+#include "EkranVybirPravilnoState.h"
+#include "Hra.h"
+#include "src/svg_graph/SvgGraph.h"
+
+namespace {
+
+struct Tap {
+    QPointF p;
+    QStringList zvity;
+    int pokazano; // under-objects shown after the tap
+};
+
+struct Variant {
+    const char* scena;
+    std::optional<QString> scenario;
+    std::vector<Tap> taps;
+};
+
+const QStringList kNichoho;
+QStringList pomylka(const QString& voice = {}) {
+    return voice.isEmpty() ? QStringList{"pomylka"} : QStringList{"ozvu4ka " + voice, "pomylka"};
+}
+
+int pokazano(Scena& s) {
+    int n = 0;
+    for (const auto& c : s.svg().dom().root->children)
+        if (auto* g = tv::asAttributesNode(c.get()); g && g->styleClass() == "under_obj" && g->display) ++n;
+    return n;
+}
+
+class VybirPravilnoTest : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
+    const Variant& v = GetParam();
+    auto scena = refScena(v.scena, v.scenario);
+    EkranVybirPravilnoState stan;
+    Zvity zvity(&stan);
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    EXPECT_EQ(pokazano(*scena), 0) << "under-objects are hidden when the scene is read";
+    int i = 0;
+    for (const Tap& t : v.taps) {
+        const auto before = stan.si();
+        stan.tap(t.p);
+        EXPECT_EQ(zvity.zabraty(), t.zvity) << v.scena << " tap " << i << " at " << t.p.x() << "," << t.p.y();
+        EXPECT_EQ(pokazano(*scena), t.pokazano) << v.scena << " tap " << i;
+        if (!t.zvity.contains("gotovo") && t.zvity.filter("pravylno").isEmpty()) {
+            EXPECT_EQ(stan.si(), before) << "a tap that is not right changes nothing in the scene";
+        }
+        ++i;
+    }
+    EXPECT_EQ(zvity.vsi.filter("gotovo").size(), 1) << "each variant ends once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ref1, VybirPravilnoTest,
+    ::testing::Values(Variant{"z517_1_1",
+                              {},
+                              {{{383, 460}, pomylka("koshyk_4"), 0},
+                               {{683, 460}, pomylka("koshyk_2"), 0},
+                               {{683, 30}, kNichoho, 0},
+                               // Above the apples: only the transparent hit area of the basket is there.
+                               {{983, 345}, {"ozvu4ka koshyk_3", "gotovo"}, 1}}},
+                      Variant{"z517_2_1",
+                              {},
+                              {{{683, 470}, pomylka("tarilka_3"), 0},
+                               {{983, 470}, pomylka("tarilka_1"), 0},
+                               {{383, 425}, {"ozvu4ka tarilka_2", "gotovo"}, 1}}},
+                      Variant{"z517_2_2",
+                              {},
+                              {{{308, 400}, pomylka("karta_3"), 0},
+                               {{558, 400}, pomylka("karta_1"), 0},
+                               {{1058, 400}, pomylka("karta_4"), 0},
+                               {{808, 400}, {"ozvu4ka karta_2", "gotovo"}, 1}}},
+                      Variant{"z620_v1",
+                              QString(""),
+                              {{{383, 400}, pomylka("kolo"), 0},
+                               {{683, 400}, pomylka("kvadrat"), 0},
+                               {{20, 740}, kNichoho, 0},
+                               {{983, 400}, {"ozvu4ka trykutnyk", "gotovo"}, 1}}},
+                      // The star lies over the triangle's bounds: the right object under the point wins.
+                      Variant{"z620_v2",
+                              {},
+                              {{{290, 430}, pomylka(), 0},
+                               {{540, 430}, pomylka(), 0},
+                               {{740, 300}, pomylka(), 0},
+                               {{812, 370}, {"ozvu4ka trykutnyk", "gotovo"}, 1}}},
+                      Variant{"z620_v3",
+                              {},
+                              {{{330, 420}, {"ozvu4ka trykutnyk_1", "pravylno trykutnyk_1"}, 1},
+                               {{330, 420}, {"ozvu4ka trykutnyk_1"}, 1},
+                               {{570, 420}, pomylka("kolo"), 1},
+                               {{800, 420}, pomylka("kvadrat"), 1},
+                               {{1040, 430}, {"ozvu4ka trykutnyk_2", "gotovo"}, 2}}},
+                      Variant{"z620_v3",
+                              {},
+                              {{{1040, 430}, {"ozvu4ka trykutnyk_2", "pravylno trykutnyk_2"}, 1},
+                               {{330, 420}, {"ozvu4ka trykutnyk_1", "gotovo"}, 2}}},
+                      Variant{"z611_1",
+                              QString("g2,g1"),
+                              {{{800, 480}, pomylka("mjach_malyi"), 0},
+                               {{1044, 445}, pomylka(), 0},
+                               {{430, 420}, {"ozvu4ka mjach_velykyi", "pravylno mjach_velykyi"}, 1},
+                               // A second tap on the chosen ball is judged against the step now due (g1).
+                               {{430, 420}, pomylka("mjach_velykyi"), 1},
+                               {{800, 480}, {"ozvu4ka mjach_malyi", "gotovo"}, 2}}}));
+
+struct Pidkazka {
+    const char* scena;
+    std::optional<QString> scenario;
+    std::vector<QPointF> spershu; // taps before the hint
+    QString tsil;                 // "" when nothing is left to point at
+};
+
+class VybirPidkazkaTest : public ::testing::TestWithParam<Pidkazka> {};
+
+TEST_P(VybirPidkazkaTest, HintCountsAnErrorAndTheHandFliesToTheTarget) {
+    const Pidkazka& h = GetParam();
+    auto scena = refScena(h.scena, h.scenario);
+    EkranVybirPravilnoState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    for (QPointF p : h.spershu) stan.tap(p);
+    Zvity zvity(&stan);
+    stan.clickOsnovHelper();
+    EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
+    EXPECT_FALSE(stan.pykaVSpokoi()) << "the helper figure shows its second picture";
+    if (h.tsil.isEmpty()) {
+        EXPECT_EQ(stan.pykaOpacity(), 0) << "no hand without a target";
+        EXPECT_LT(stan.pykaX() - ShablonState::kPykaSpokiiX, 1.0);
+        return;
+    }
+    const QRectF b = stan.lookup()->bounds(h.tsil);
+    ASSERT_FALSE(b.isNull());
+    EXPECT_DOUBLE_EQ(stan.pykaX(), b.center().x());
+    EXPECT_DOUBLE_EQ(stan.pykaY(), b.center().y());
+    EXPECT_EQ(stan.pykaOpacity(), 0.99);
+    EXPECT_EQ(stan.pykaScale(), 1);
+    // One leg: at its end the hand fades and shrinks, then snaps back to rest.
+    stan.pykaTransEnd();
+    EXPECT_EQ(stan.pykaOpacity(), 0);
+    EXPECT_EQ(stan.pykaScale(), 0.55);
+    EXPECT_FALSE(stan.pykaVSpokoi());
+    stan.pykaOpacityEnd();
+    EXPECT_TRUE(stan.pykaVSpokoi());
+    EXPECT_EQ(stan.pykaY(), ShablonState::kPykaSpokiiY);
+    EXPECT_TRUE(zvity.zabraty().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ref1, VybirPidkazkaTest,
+    ::testing::Values(Pidkazka{"z517_1_1", {}, {}, "koshyk_3"}, Pidkazka{"z517_2_1", {}, {}, "tarilka_2"},
+                      Pidkazka{"z517_2_2", {}, {}, "karta_2"}, Pidkazka{"z620_v1", QString(""), {}, "trykutnyk"},
+                      Pidkazka{"z620_v2", {}, {}, "trykutnyk"}, Pidkazka{"z620_v3", {}, {}, "trykutnyk_1"},
+                      Pidkazka{"z620_v3", {}, {{330, 420}}, "trykutnyk_2"},
+                      Pidkazka{"z620_v3", {}, {{330, 420}, {1040, 430}}, ""},
+                      Pidkazka{"z611_1", QString("g2,g1"), {}, "mjach_velykyi"},
+                      Pidkazka{"z611_1", QString("g2,g1"), {{430, 420}}, "mjach_malyi"}));
+
+TEST(VybirPravilno, TwoHintsCountTwoErrorsAndTheSecondTargetWins) {
+    auto scena = refScena("z620_v3");
+    EkranVybirPravilnoState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    Zvity zvity(&stan);
+    stan.clickOsnovHelper();
+    stan.tap({330, 420});
+    stan.clickOsnovHelper();
+    EXPECT_EQ(zvity.zabraty(),
+              (QStringList{"pomylka pomi4nyk", "ozvu4ka trykutnyk_1", "pravylno trykutnyk_1", "pomylka pomi4nyk"}));
+    EXPECT_DOUBLE_EQ(stan.pykaX(), stan.lookup()->bounds("trykutnyk_2").center().x());
+}
+
+TEST(VybirPravilno, HintBeforeTheFirstPaintCountsButLeavesTheHand) {
+    auto scena = refScena("z620_v1");
+    EkranVybirPravilnoState stan;
+    stan.setScena(scena.get()); // never painted: the lookup knows no object
+    Zvity zvity(&stan);
+    stan.clickOsnovHelper();
+    EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
+    EXPECT_EQ(stan.pykaOpacity(), 0);
+}
+
+TEST(VybirPravilno, NewBundleIsReadAfreshAndTheSameOneIsNot) {
+    auto persha = refScena("z620_v3");
+    EkranVybirPravilnoState stan;
+    stan.setScena(persha.get());
+    maliuvaty(&stan);
+    stan.tap({330, 420});
+    stan.clickOsnovHelper();
+    const auto si = stan.si();
+    stan.setScena(persha.get());
+    EXPECT_EQ(stan.si(), si) << "the same bundle keeps the picture";
+    auto druha = refScena("z620_v3");
+    stan.setScena(druha.get());
+    EXPECT_NE(stan.si(), si);
+    EXPECT_TRUE(stan.pykaVSpokoi());
+    EXPECT_EQ(stan.pykaOpacity(), 0);
+    Zvity zvity(&stan);
+    stan.tap({330, 420});
+    EXPECT_EQ(zvity.zabraty(), (QStringList{"ozvu4ka trykutnyk_1", "pravylno trykutnyk_1"}));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "Hra.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <stdexcept>
+
+#include "ShablonState.h"
+#include "src/common/ScalingTransform.h"
+
+QString ref1() {
+    return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
+}
+
+std::unique_ptr<Scena> scenaZTekstu(const QString& tekst, const std::optional<QString>& scenario) {
+    auto s = Scena::pidhotuvaty(tekst, scenario, true);
+    if (!s) throw std::runtime_error(s.error().toStdString());
+    return std::move(s).value();
+}
+
+std::unique_ptr<Scena> refScena(const QString& imya, const std::optional<QString>& scenario) {
+    QFile f(ref1() + "/materials/html_file/" + imya + ".svg");
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no scene " + imya.toStdString());
+    return scenaZTekstu(QString::fromUtf8(f.readAll()), scenario);
+}
+
+Zvity::Zvity(ShablonState* stan) {
+    QObject::connect(stan, &ShablonState::ozvu4ka, this, [this](const QString& id) { vsi << "ozvu4ka " + id; });
+    QObject::connect(stan, &ShablonState::pomylka, this,
+                     [this](bool p) { vsi << (p ? QStringLiteral("pomylka pomi4nyk") : QStringLiteral("pomylka")); });
+    QObject::connect(stan, &ShablonState::pravylno, this, [this](const QString& id) { vsi << "pravylno " + id; });
+    QObject::connect(stan, &ShablonState::gotovo, this, [this] { vsi << QStringLiteral("gotovo"); });
+    QObject::connect(stan, &ShablonState::menyu, this, [this] { vsi << QStringLiteral("menyu"); });
+}
+
+QStringList Zvity::zabraty() {
+    QStringList out = vsi.mid(vzyato_);
+    vzyato_ = int(vsi.size());
+    return out;
+}
+
+void maliuvaty(ShablonState* stan) {
+    auto paint = [stan] {
+        const auto si = stan->si().get();
+        if (!si) return;
+        stan->lookup()->lookup()->painted(
+            si, tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si->viewport()));
+    };
+    QObject::connect(stan, &ShablonState::siChanged, stan, paint);
+    paint();
+}
+
+namespace {
+QtMessageHandler previous = nullptr;
+void collect(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (ctx.category && QLatin1String(ctx.category) == QLatin1String("tovika.shablony") && type == QtWarningMsg)
+        Poperedzhennya::ryadky() << msg;
+    if (previous) previous(type, ctx, msg);
+}
+} // namespace
+
+QStringList& Poperedzhennya::ryadky() {
+    static QStringList lines;
+    return lines;
+}
+
+Poperedzhennya::Poperedzhennya() {
+    ryadky().clear();
+    previous = qInstallMessageHandler(collect);
+}
+
+Poperedzhennya::~Poperedzhennya() {
+    qInstallMessageHandler(previous);
+}
