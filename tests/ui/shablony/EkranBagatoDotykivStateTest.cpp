@@ -7,19 +7,12 @@
 
 #include "EkranBagatoDotykivState.h"
 #include "Hra.h"
+#include "Ref1.h"
 
 namespace {
 
 const QPointF kKachka1{445, 386}, kKachka2{835, 366}, kRyba1{348, 560}, kRyba2{628, 600}, kRyba3{988, 540},
     kZhaba{1060, 394}, kKhmara{500, 142};
-
-struct Dotyk {
-    QPointF p;
-    QStringList zvity;
-    QString grupa;          // the group in progress after the touch
-    QStringList namalovani; // objects that must be drawn after the touch
-    QStringList nemaie;     // objects that must not be drawn
-};
 
 bool namalovano(const ShablonState& stan, const QString& id) {
     for (const auto& e : stan.si().get()->exportedIDs())
@@ -27,10 +20,10 @@ bool namalovano(const ShablonState& stan, const QString& id) {
     return false;
 }
 
-class BagatoDotykivTest : public ::testing::TestWithParam<std::vector<Dotyk>> {};
+class BagatoDotykivTest : public ::testing::TestWithParam<Gra> {};
 
 TEST_P(BagatoDotykivTest, PlaysTheDucksAndFishByTheAnswerKey) {
-    auto scena = refScena("z503_1");
+    auto scena = refScena(GetParam().scena);
     EkranBagatoDotykivState stan;
     Zvity zvity(&stan);
     stan.setScena(scena.get());
@@ -38,7 +31,7 @@ TEST_P(BagatoDotykivTest, PlaysTheDucksAndFishByTheAnswerKey) {
     for (const char* id : {"pidsumok_ryby", "pidsumok_kachky"})
         EXPECT_FALSE(namalovano(stan, id)) << id << " is an end object, hidden at first";
     int i = 0;
-    for (const Dotyk& d : GetParam()) {
+    for (const Khid& d : GetParam().khody) {
         stan.tap(d.p);
         EXPECT_EQ(zvity.zabraty(), d.zvity) << "touch " << i;
         EXPECT_EQ(stan.potochnaGrupa(), d.grupa) << "touch " << i;
@@ -49,33 +42,7 @@ TEST_P(BagatoDotykivTest, PlaysTheDucksAndFishByTheAnswerKey) {
     EXPECT_EQ(zvity.vsi.filter("gotovo").size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ref1, BagatoDotykivTest,
-    ::testing::Values(
-        std::vector<Dotyk>{
-            {kKachka1, {"ozvu4ka kachka_1"}, "1", {"kachka_1"}, {}},
-            // A fish while the ducks are in progress is an error; the ducks' progress stays.
-            {kRyba2, {"ozvu4ka ryba_2", "pomylka"}, "1", {}, {}},
-            {kKachka1, {"ozvu4ka kachka_1"}, "1", {}, {}},
-            {kZhaba, {"ozvu4ka zhaba", "pomylka"}, "1", {}, {}},
-            {kKhmara, {"ozvu4ka khmara"}, "1", {}, {}},
-            {kKachka2, {"ozvu4ka kachka_2", "pravylno kachka_2"}, "", {"pidsumok_kachky"}, {"kachka_1", "kachka_2"}},
-            // Where the ducks were, nothing reacts any more.
-            {kKachka1, {}, "", {}, {}},
-            {kRyba1, {"ozvu4ka ryba_1"}, "2", {}, {}},
-            {kRyba2, {"ozvu4ka ryba_2"}, "2", {}, {}},
-            {kRyba3,
-             {"ozvu4ka ryba_3", "gotovo"},
-             "",
-             {"pidsumok_ryby", "pidsumok_kachky"},
-             {"ryba_1", "ryba_2", "ryba_3"}}},
-        std::vector<Dotyk>{
-            {kRyba3, {"ozvu4ka ryba_3"}, "2", {}, {}},
-            {kKachka2, {"ozvu4ka kachka_2", "pomylka"}, "2", {}, {}},
-            {kRyba1, {"ozvu4ka ryba_1"}, "2", {}, {}},
-            {kRyba2, {"ozvu4ka ryba_2", "pravylno ryba_2"}, "", {"pidsumok_ryby"}, {"ryba_1", "ryba_3"}},
-            {kKachka2, {"ozvu4ka kachka_2"}, "1", {}, {"pidsumok_kachky"}},
-            {kKachka1, {"ozvu4ka kachka_1", "gotovo"}, "", {"pidsumok_kachky"}, {"kachka_1", "kachka_2"}}}));
+INSTANTIATE_TEST_SUITE_P(Ref1, BagatoDotykivTest, ::testing::ValuesIn(ref1Bagato()));
 
 struct Pidkazka {
     std::vector<QPointF> spershu;

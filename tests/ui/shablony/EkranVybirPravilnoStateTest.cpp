@@ -7,26 +7,10 @@
 
 #include "EkranVybirPravilnoState.h"
 #include "Hra.h"
+#include "Ref1.h"
 #include "src/svg_graph/SvgGraph.h"
 
 namespace {
-
-struct Tap {
-    QPointF p;
-    QStringList zvity;
-    int pokazano; // under-objects shown after the tap
-};
-
-struct Variant {
-    const char* scena;
-    std::optional<QString> scenario;
-    std::vector<Tap> taps;
-};
-
-const QStringList kNichoho;
-QStringList pomylka(const QString& voice = {}) {
-    return voice.isEmpty() ? QStringList{"pomylka"} : QStringList{"ozvu4ka " + voice, "pomylka"};
-}
 
 int pokazano(Scena& s) {
     int n = 0;
@@ -35,10 +19,10 @@ int pokazano(Scena& s) {
     return n;
 }
 
-class VybirPravilnoTest : public ::testing::TestWithParam<Variant> {};
+class VybirPravilnoTest : public ::testing::TestWithParam<Gra> {};
 
 TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
-    const Variant& v = GetParam();
+    const Gra& v = GetParam();
     auto scena = refScena(v.scena, v.scenario);
     EkranVybirPravilnoState stan;
     Zvity zvity(&stan);
@@ -46,11 +30,11 @@ TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
     maliuvaty(&stan);
     EXPECT_EQ(pokazano(*scena), 0) << "under-objects are hidden when the scene is read";
     int i = 0;
-    for (const Tap& t : v.taps) {
+    for (const Khid& t : v.khody) {
         const auto before = stan.si();
         stan.tap(t.p);
-        EXPECT_EQ(zvity.zabraty(), t.zvity) << v.scena << " tap " << i << " at " << t.p.x() << "," << t.p.y();
-        EXPECT_EQ(pokazano(*scena), t.pokazano) << v.scena << " tap " << i;
+        EXPECT_EQ(zvity.zabraty(), t.zvity) << v.nazva << " tap " << i << " at " << t.p.x() << "," << t.p.y();
+        EXPECT_EQ(pokazano(*scena), t.pokazano) << v.nazva << " tap " << i;
         if (!t.zvity.contains("gotovo") && t.zvity.filter("pravylno").isEmpty()) {
             EXPECT_EQ(stan.si(), before) << "a tap that is not right changes nothing in the scene";
         }
@@ -59,58 +43,7 @@ TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
     EXPECT_EQ(zvity.vsi.filter("gotovo").size(), 1) << "each variant ends once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ref1, VybirPravilnoTest,
-    ::testing::Values(Variant{"z517_1_1",
-                              {},
-                              {{{383, 460}, pomylka("koshyk_4"), 0},
-                               {{683, 460}, pomylka("koshyk_2"), 0},
-                               {{683, 30}, kNichoho, 0},
-                               // Above the apples: only the transparent hit area of the basket is there.
-                               {{983, 345}, {"ozvu4ka koshyk_3", "gotovo"}, 1}}},
-                      Variant{"z517_2_1",
-                              {},
-                              {{{683, 470}, pomylka("tarilka_3"), 0},
-                               {{983, 470}, pomylka("tarilka_1"), 0},
-                               {{383, 425}, {"ozvu4ka tarilka_2", "gotovo"}, 1}}},
-                      Variant{"z517_2_2",
-                              {},
-                              {{{308, 400}, pomylka("karta_3"), 0},
-                               {{558, 400}, pomylka("karta_1"), 0},
-                               {{1058, 400}, pomylka("karta_4"), 0},
-                               {{808, 400}, {"ozvu4ka karta_2", "gotovo"}, 1}}},
-                      Variant{"z620_v1",
-                              QString(""),
-                              {{{383, 400}, pomylka("kolo"), 0},
-                               {{683, 400}, pomylka("kvadrat"), 0},
-                               {{20, 740}, kNichoho, 0},
-                               {{983, 400}, {"ozvu4ka trykutnyk", "gotovo"}, 1}}},
-                      // The star lies over the triangle's bounds: the right object under the point wins.
-                      Variant{"z620_v2",
-                              {},
-                              {{{290, 430}, pomylka(), 0},
-                               {{540, 430}, pomylka(), 0},
-                               {{740, 300}, pomylka(), 0},
-                               {{812, 370}, {"ozvu4ka trykutnyk", "gotovo"}, 1}}},
-                      Variant{"z620_v3",
-                              {},
-                              {{{330, 420}, {"ozvu4ka trykutnyk_1", "pravylno trykutnyk_1"}, 1},
-                               {{330, 420}, {"ozvu4ka trykutnyk_1"}, 1},
-                               {{570, 420}, pomylka("kolo"), 1},
-                               {{800, 420}, pomylka("kvadrat"), 1},
-                               {{1040, 430}, {"ozvu4ka trykutnyk_2", "gotovo"}, 2}}},
-                      Variant{"z620_v3",
-                              {},
-                              {{{1040, 430}, {"ozvu4ka trykutnyk_2", "pravylno trykutnyk_2"}, 1},
-                               {{330, 420}, {"ozvu4ka trykutnyk_1", "gotovo"}, 2}}},
-                      Variant{"z611_1",
-                              QString("g2,g1"),
-                              {{{800, 480}, pomylka("mjach_malyi"), 0},
-                               {{1044, 445}, pomylka(), 0},
-                               {{430, 420}, {"ozvu4ka mjach_velykyi", "pravylno mjach_velykyi"}, 1},
-                               // A second tap on the chosen ball is judged against the step now due (g1).
-                               {{430, 420}, pomylka("mjach_velykyi"), 1},
-                               {{800, 480}, {"ozvu4ka mjach_malyi", "gotovo"}, 2}}}));
+INSTANTIATE_TEST_SUITE_P(Ref1, VybirPravilnoTest, ::testing::ValuesIn(ref1Vybir()));
 
 struct Pidkazka {
     const char* scena;
