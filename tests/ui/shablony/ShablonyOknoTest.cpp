@@ -89,6 +89,9 @@ std::unique_ptr<Okno> vidkryty(const QString& qml, std::unique_ptr<Scena> scena,
     }
     o->root->forceActiveFocus();
     if (!QTest::qWaitFor([&] { return o->namalovano(); }, 3000)) return nullptr;
+    // The helper figure and the hand are built-in pictures loaded in the background.
+    if (!QTest::qWaitFor([&] { return o->item("pomi4nyk1")->width() > 1 && o->item("pyka")->width() > 1; }, 3000))
+        return nullptr;
     return o;
 }
 
@@ -232,7 +235,8 @@ private slots:
         QVERIFY(figura2->isVisible() && !figura1->isVisible());
         QCOMPARE(pyka->opacity(), 0.99);
         const QPointF c = o->stan->lookup()->bounds(tsil).center();
-        QTRY_VERIFY_WITH_TIMEOUT(QPointF(pyka->x(), pyka->y()) == c && pyka->scale() == 1.0, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(pyka->scale(), 1.0, 1000); // grown in 250 ms, long before it lands
+        QTRY_VERIFY_WITH_TIMEOUT(QPointF(pyka->x(), pyka->y()) == c, 2500);
         QTRY_COMPARE_WITH_TIMEOUT(pyka->opacity(), 0.0, 1500);
         QTRY_COMPARE_WITH_TIMEOUT(pyka->x(), 1307.0, 500);
         QCOMPARE(pyka->y(), 626.0);
