@@ -14,7 +14,7 @@ namespace {
 
 int pokazano(Scena& s) {
     int n = 0;
-    for (const auto& c : s.svg().dom().root->children)
+    for (const auto& c : dom(s).root->children)
         if (auto* g = tv::asAttributesNode(c.get()); g && g->styleClass() == "under_obj" && g->display) ++n;
     return n;
 }

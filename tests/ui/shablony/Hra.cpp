@@ -13,9 +13,9 @@ QString ref1() {
 }
 
 std::unique_ptr<Scena> scenaZTekstu(const QString& tekst, const std::optional<QString>& scenario) {
-    auto s = Scena::pidhotuvaty(tekst, scenario, true);
+    auto s = pidgotuiScenu(tekst, ZapytSceny{false, scenario, true});
     if (!s) throw std::runtime_error(s.error().toStdString());
-    return std::move(s).value();
+    return std::make_unique<Scena>(std::move(s).value());
 }
 
 std::unique_ptr<Scena> refScena(const QString& imya, const std::optional<QString>& scenario) {

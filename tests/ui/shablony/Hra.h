@@ -25,6 +25,10 @@ QString ref1();
 std::unique_ptr<Scena> refScena(const QString& imya, const std::optional<QString>& scenario = std::nullopt);
 /// A bundle from scene text (fixtures of broken scenes).
 std::unique_ptr<Scena> scenaZTekstu(const QString& tekst, const std::optional<QString>& scenario = std::nullopt);
+/// The scene's XML root and editable document of a bundle.
+inline tv::SvgDOM& dom(Scena& s) {
+    return s.dani()->svg->dom();
+}
 
 /// Records a template's reports as short lines: "ozvu4ka <id>", "pomylka", "pomylka pomi4nyk",
 /// "pravylno <id>", "gotovo", "menyu".

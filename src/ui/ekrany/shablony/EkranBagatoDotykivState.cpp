@@ -1,6 +1,5 @@
 #include "EkranBagatoDotykivState.h"
 
-#include <QTimer>
 #include <algorithm>
 
 #include "src/svg_graph/SvgGraph.h"
@@ -41,13 +40,8 @@ void EkranBagatoDotykivState::z4ytaty() {
         ye = ye || shcheDotykaietsia(el);
     }
     if (!ye) {
-        // Nothing to touch: the variant could never end, so it ends as soon as the game
-        // screen has taken the template in.
-        poperedyty(QStringLiteral("no right object to touch; the variant ends at once"));
-        QPointer<Scena> s = scena();
-        QTimer::singleShot(0, this, [this, s] {
-            if (s && s == scena()) emit gotovo();
-        });
+        // Nothing to touch: the variant could never end.
+        zavershytyZaraz(QStringLiteral("no right object to touch"));
     }
 }
 

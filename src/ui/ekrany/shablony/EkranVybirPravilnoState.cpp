@@ -1,7 +1,5 @@
 #include "EkranVybirPravilnoState.h"
 
-#include <QTimer>
-
 #include "src/svg_graph/SvgGraph.h"
 
 bool EkranVybirPravilnoState::shcheVybyraietsia(pugi::xml_node el) const {
@@ -25,13 +23,8 @@ void EkranVybirPravilnoState::z4ytaty() {
     }
     vidkynutyNezdiisnenniKroky();
     if (vybir == 0) {
-        // Nothing to choose: the variant could never end, so it ends as soon as the game
-        // screen has taken the template in.
-        poperedyty(QStringLiteral("no right object to choose; the variant ends at once"));
-        QPointer<Scena> s = scena();
-        QTimer::singleShot(0, this, [this, s] {
-            if (s && s == scena()) emit gotovo();
-        });
+        // Nothing to choose: the variant could never end.
+        zavershytyZaraz(QStringLiteral("no right object to choose"));
     }
 }
 

@@ -13,43 +13,50 @@
 #include "app/Result.h"
 #include "dom/SvgDOMManager.h"
 
-/// The scene bundle of one variant: what the game screen hands to a template. The template
-/// edits the editable document ("svg") and the objects' XML elements ("xmlMapId"); both live
-/// as long as the bundle, so a new variant always starts from a fresh bundle.
+/// How a variant's scene is to be prepared.
+struct ZapytSceny {
+    bool animaciya = false;          ///< the template name contains "anim": no XML parse
+    std::optional<QString> scenario; ///< the variant's "scenario", when it has one
+    bool pershaScena = true;         ///< the first scene shown for the task
+};
+
+/// The scene bundle of one variant, as the game screen hands it to a template. The template
+/// edits the editable document and the objects' XML elements; both live as long as the
+/// bundle, so a new variant always starts from a fresh bundle.
+struct ScenaDani {
+    QString tekst;                    ///< the prepared scene text
+    std::optional<QString> scenario;  ///< null when the variant has none
+    std::optional<QStringList> kroky; ///< "scenario" split at ","; null when missing or empty
+    bool pershaScena = true;
+    /// The parsed scene that "xmlMapId" points into (none for animation scenes).
+    std::shared_ptr<pugi::xml_document> dokument;
+    /// The root's direct children with an id, in order of first appearance.
+    std::vector<std::pair<QString, pugi::xml_node>> xmlMapId;
+    /// The editable document (none for animation scenes).
+    std::shared_ptr<tv::SvgDOMManager> svg;
+
+    /// The object with that id; an empty node when there is none.
+    pugi::xml_node element(const QString& id) const;
+    QStringList ids() const;
+};
+
+/// Prepares scene text: `fill-opacity="0"` made barely visible so that transparent hit areas
+/// still count, then (unless it is an animation) the elements of other languages removed, the
+/// id map collected and the editable document built. Fails for text that is not well-formed.
+Result<std::shared_ptr<ScenaDani>> pidgotuiScenu(QString tekst, const ZapytSceny& zapyt);
+
+/// The scene bundle as QML sees it, holding the bundle for the templates' C++ state.
 class Scena : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("a scene bundle is prepared from a scene file")
+    QML_UNCREATABLE("Scenes are made by the game screen")
 
 public:
-    /// Prepares a scene text for an interactive template: transparent areas made barely
-    /// visible (so that they are drawn and can be hit), elements of other languages removed,
-    /// the top-level elements with an id collected, the editable document built.
-    static Result<std::unique_ptr<Scena>> pidhotuvaty(const QString& tekst, const std::optional<QString>& scenario,
-                                                      bool pershaScena);
+    explicit Scena(std::shared_ptr<ScenaDani> dani, QObject* parent = nullptr)
+        : QObject(parent), dani_(std::move(dani)) {}
 
-    /// The XML element of an object (a null node when the scene has no such object).
-    pugi::xml_node element(const QString& id) const;
-    /// Object ids with their elements, in order of first appearance.
-    const std::vector<std::pair<QString, pugi::xml_node>>& xmlMapId() const { return xmlMapId_; }
-    /// The root element of the scene's XML document.
-    pugi::xml_node korin() const { return xml_->document_element(); }
-
-    tv::SvgDOMManager& svg() { return *svg_; }
-    const QString& tekst() const { return tekst_; }
-    const std::optional<QString>& scenario() const { return scenario_; }
-    /// The scenario split at ",", or none when it is missing or empty.
-    const std::optional<QStringList>& kroky() const { return kroky_; }
-    bool pershaScena() const { return pershaScena_; }
+    const std::shared_ptr<ScenaDani>& dani() const { return dani_; }
 
 private:
-    Scena() = default;
-
-    std::unique_ptr<pugi::xml_document> xml_;
-    std::vector<std::pair<QString, pugi::xml_node>> xmlMapId_;
-    std::unique_ptr<tv::SvgDOMManager> svg_;
-    QString tekst_;
-    std::optional<QString> scenario_;
-    std::optional<QStringList> kroky_;
-    bool pershaScena_ = true;
+    std::shared_ptr<ScenaDani> dani_;
 };

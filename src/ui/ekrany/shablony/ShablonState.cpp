@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include <QTimer>
+
 #include "src/svg_graph/SvgGraph.h"
 
 Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
@@ -17,20 +19,32 @@ void ShablonState::setScena(Scena* scena) {
     if (scena == scena_) return;
     scena_ = scena;
     poperedzheno_.clear();
-    if (scena_) {
-        kroky_ = Kroky(scena_->kroky());
+    dani_.reset();
+    if (scena_ && scena_->dani() && scena_->dani()->svg && scena_->dani()->dokument) {
+        dani_ = scena_->dani();
+        kroky_ = Kroky(dani_->kroky);
         z4ytaty();
+    } else if (scena_) {
+        zavershytyZaraz(QStringLiteral("the bundle holds no editable scene"));
     }
     emit scenaChanged();
 }
 
+void ShablonState::zavershytyZaraz(const QString& chomu) {
+    poperedyty(chomu + QStringLiteral("; the variant ends at once"));
+    QPointer<Scena> s = scena_;
+    QTimer::singleShot(0, this, [this, s] {
+        if (s && s == scena_) emit gotovo();
+    });
+}
+
 void ShablonState::tap(QPointF position) {
-    if (!scena_) return;
+    if (!dani_) return;
     sudyty(lookup_->hits(position));
 }
 
 void ShablonState::clickOsnovHelper() {
-    if (!scena_) return;
+    if (!dani_) return;
     // The nudge moves the hand off its rest position even when no target is left, so the
     // helper figure shows that it was asked.
     std::mt19937 gen{std::random_device{}()};
@@ -38,7 +52,7 @@ void ShablonState::clickOsnovHelper() {
     pykaX_ += d(gen);
     pykaY_ += d(gen);
     emit pomylka(true);
-    if (!scena_) return; // the game screen may have moved on
+    if (!dani_) return; // the game screen may have moved on
     pidkazkaZarakhovana();
     const pugi::xml_node tsil = tsilPidkazky();
     if (tsil) {
@@ -81,7 +95,7 @@ void ShablonState::pykaNaSpokii() {
 }
 
 void ShablonState::perebuduvaty() {
-    si_ = scena_->svg().build();
+    si_ = dani_->svg->build();
     emit siChanged();
     onovytyFokus();
 }
@@ -147,7 +161,7 @@ QRectF ShablonState::doVidu(QRectF bounds) const {
 
 std::vector<ShablonState::Tsil> ShablonState::tsili() const {
     std::vector<Tsil> all;
-    if (!scena_ || si_.isNull()) return all;
+    if (!dani_ || si_.isNull()) return all;
     for (const tv::ExportedID& e : si_.get()->exportedIDs()) {
         const pugi::xml_node el = element(e.id);
         if (!el || !(tak(el, "data-active") || maye(el, "data-correctsound"))) continue;

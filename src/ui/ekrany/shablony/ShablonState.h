@@ -100,7 +100,7 @@ signals:
     void menyu();
 
 protected:
-    /// Reads the scene of the current bundle (never null here).
+    /// Reads the scene of the current bundle.
     virtual void z4ytaty() = 0;
     /// Judges a tap that met these objects, in drawing order.
     virtual void sudyty(const QStringList& hits) = 0;
@@ -111,9 +111,14 @@ protected:
 
     // Scene access. All tolerate scenes that break the markup rules: what cannot be found
     // is reported once per scene in the log and treated as absent.
-    tv::SvgDOM& dom() { return scena_->svg().dom(); }
-    pugi::xml_node element(const QString& id) const { return scena_->element(id); }
-    pugi::xml_node korin() const { return scena_->korin(); }
+    tv::SvgDOM& dom() { return dani_->svg->dom(); }
+    pugi::xml_node element(const QString& id) const { return dani_->element(id); }
+    pugi::xml_node korin() const { return dani_->dokument->document_element(); }
+    /// The bundle being played (set, with its document, whenever a template hook runs).
+    const std::shared_ptr<ScenaDani>& dani() const { return dani_; }
+    /// Ends the variant once the game screen has taken the template in: for scenes that
+    /// leave the pupil nothing to do.
+    void zavershytyZaraz(const QString& chomu);
     /// The drawn group of an object (null when the id names no group).
     tv::SvgGroup* vuzol(const QString& id);
     /// The link class of an object: the class of its first child group.
@@ -151,6 +156,7 @@ private:
     void onovytyFokus();
 
     QPointer<Scena> scena_;
+    std::shared_ptr<ScenaDani> dani_; // kept alive while played, whatever happens to the QML object
     tv::ScalableImageValue si_;
     tv::ExportedIDLookupObject* lookup_;
     double pykaX_ = kPykaSpokiiX, pykaY_ = kPykaSpokiiY, pykaOpacity_ = 0, pykaScale_ = kPykaMala;
