@@ -18,6 +18,9 @@ class ShablonState;
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
 }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 /// The reference package's folder.
 QString ref1();

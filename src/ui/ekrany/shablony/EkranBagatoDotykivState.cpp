@@ -30,19 +30,7 @@ void EkranBagatoDotykivState::z4ytaty() {
     pidkazka_ = false;
     emit postupChanged();
 
-    bool ye = false;
-    for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
-        if (el.type() != pugi::node_element) continue;
-        if (maye(el, "data-correct") && !shcheDotykaietsia(el) && !maye(el, "data-clicked"))
-            poperedyty(
-                QStringLiteral("object %1 carries data-correct=\"%2\" but can never be touched; it is not counted")
-                    .arg(idOf(el), atr(el, "data-correct")));
-        ye = ye || shcheDotykaietsia(el);
-    }
-    if (!ye) {
-        // Nothing to touch: the variant could never end.
-        zavershytyZaraz(QStringLiteral("no right object to touch"));
-    }
+    pereviryty("touched");
 }
 
 void EkranBagatoDotykivState::sudyty(const QStringList& hits) {
@@ -81,8 +69,7 @@ void EkranBagatoDotykivState::sudyty(const QStringList& hits) {
         // Two objects share one under-object: the second touch still counts for the group.
         poperedyty(QStringLiteral("object %1 shares its under-object with another").arg(id));
         under = nullptr;
-    }
-    if (!under)
+    } else if (!under && maLink)
         poperedyty(QStringLiteral("right object %1 has no under-object of its own; it is touched without one").arg(id));
     pokazani_.push_back({id, under});
     if (under) under->display = true;

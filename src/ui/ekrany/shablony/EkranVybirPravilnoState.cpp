@@ -12,20 +12,7 @@ void EkranVybirPravilnoState::z4ytaty() {
     perebuduvaty();
     pykaNaSpokii();
 
-    int vybir = 0;
-    for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
-        if (el.type() != pugi::node_element) continue;
-        if (maye(el, "data-correct") && !shcheVybyraietsia(el) && !maye(el, "data-clicked"))
-            poperedyty(
-                QStringLiteral("object %1 carries data-correct=\"%2\" but can never be chosen; it is not counted")
-                    .arg(idOf(el), atr(el, "data-correct")));
-        if (shcheVybyraietsia(el)) ++vybir;
-    }
-    vidkynutyNezdiisnenniKroky();
-    if (vybir == 0) {
-        // Nothing to choose: the variant could never end.
-        zavershytyZaraz(QStringLiteral("no right object to choose"));
-    }
+    if (pereviryty("chosen") > 0) vidkynutyNezdiisnenniKroky();
 }
 
 void EkranVybirPravilnoState::vidkynutyNezdiisnenniKroky() {
@@ -64,15 +51,22 @@ void EkranVybirPravilnoState::sudyty(const QStringList& hits) {
     target.attribute("data-clicked") ? void(target.attribute("data-clicked").set_value("true"))
                                      : void(target.append_attribute("data-clicked").set_value("true"));
     tv::SvgGroup* under = maLink ? pidObjekt(link) : nullptr;
+    if (under && under->display && !uzheVybrano) {
+        // Another object showed this under-object already; the choice still counts, or the
+        // variant could never end.
+        poperedyty(QStringLiteral("object %1 shares its under-object with another").arg(idOf(target)));
+        under = nullptr;
+    } else if (!under && maLink && !uzheVybrano) {
+        // Without its under-object the choice cannot be shown, but it still counts: a variant
+        // whose last right object lacks one must still end.
+        poperedyty(QStringLiteral("right object %1 has no under-object; it is chosen without one").arg(idOf(target)));
+    }
     if (under) {
         if (under->display) return; // chosen before: nothing changes, nothing to report
         under->display = true;
         perebuduvaty();
-    } else {
-        if (uzheVybrano) return;
-        // Without its under-object the choice cannot be shown, but it still counts: a variant
-        // whose last right object lacks one must still end.
-        poperedyty(QStringLiteral("right object %1 has no under-object; it is chosen without one").arg(idOf(target)));
+    } else if (uzheVybrano) {
+        return;
     }
     vidkynutyNezdiisnenniKroky();
 

@@ -30,6 +30,33 @@ void ShablonState::setScena(Scena* scena) {
     emit scenaChanged();
 }
 
+int ShablonState::pereviryty(const char* diia) {
+    int mozhna = 0;
+    QStringList nikoly;
+    for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
+        if (el.type() != pugi::node_element || !maye(el, "data-correct")) continue;
+        if (tak(el, "data-correct") && tak(el, "data-active")) {
+            if (!maye(el, "data-clicked")) ++mozhna;
+        } else {
+            nikoly << QStringLiteral("%1 (data-correct=\"%2\", data-active=\"%3\")")
+                          .arg(idOf(el), atr(el, "data-correct"), atr(el, "data-active"));
+        }
+    }
+    // Such objects count as right in the scene's own tally, which would then never be met;
+    // they are left out of it.
+    QString problema;
+    if (!nikoly.isEmpty())
+        problema = QStringLiteral("right objects that can never be %1 are not counted: %2")
+                       .arg(QLatin1String(diia), nikoly.join(QStringLiteral(", ")));
+    if (mozhna == 0) {
+        zavershytyZaraz((problema.isEmpty() ? QString() : problema + QStringLiteral("; ")) +
+                        QStringLiteral("no right object can be %1").arg(QLatin1String(diia)));
+    } else if (!problema.isEmpty()) {
+        poperedyty(problema);
+    }
+    return mozhna;
+}
+
 void ShablonState::zavershytyZaraz(const QString& chomu) {
     poperedyty(chomu + QStringLiteral("; the variant ends at once"));
     QPointer<Scena> s = scena_;
@@ -108,8 +135,12 @@ void ShablonState::poperedyty(const QString& problema) {
 
 SvgGroup* ShablonState::vuzol(const QString& id) {
     const auto node = dom().ensureIdLookup().value(id);
-    if (!node || node->kind() != tv::SvgNode::Kind::Group) {
-        poperedyty(QStringLiteral("object %1 is not a group").arg(id));
+    if (!node) {
+        poperedyty(QStringLiteral("object %1 is not in the drawing").arg(id));
+        return nullptr;
+    }
+    if (node->kind() != tv::SvgNode::Kind::Group) {
+        poperedyty(neHrupa(*node));
         return nullptr;
     }
     return static_cast<SvgGroup*>(node.get());
@@ -134,13 +165,18 @@ SvgGroup* ShablonState::pidObjekt(const QString& klas) {
     return nullptr;
 }
 
+QString ShablonState::neHrupa(const tv::SvgNode& n) {
+    return QStringLiteral("a top-level <%1>%2 is not a group; it is left as it is")
+        .arg(n.tagName(), n.id ? QStringLiteral(" (%1)").arg(*n.id) : QString());
+}
+
 std::vector<SvgGroup*> ShablonState::hrupyVerkhnyoho() {
     std::vector<SvgGroup*> out;
     for (const tv::SvgNodePtr& n : dom().root->children) {
         if (n->kind() == tv::SvgNode::Kind::Group) {
             out.push_back(static_cast<SvgGroup*>(n.get()));
         } else {
-            poperedyty(QStringLiteral("a top-level <%1> is not a group; it is left as it is").arg(n->tagName()));
+            poperedyty(neHrupa(*n));
         }
     }
     return out;

@@ -129,6 +129,10 @@ protected:
     std::vector<tv::SvgGroup*> hrupyVerkhnyoho();
     /// One log line per problem and scene.
     void poperedyty(const QString& problema);
+    /// Reads the right objects of the scene: how many can still be chosen, and one warning
+    /// for those that carry "data-correct" but never can be (not "true", or not active). A
+    /// scene with none left ends at once.
+    int pereviryty(const char* diia); // diia: "chosen", "touched"
 
     static QString atr(pugi::xml_node el, const char* imya) { return QString::fromUtf8(el.attribute(imya).value()); }
     static bool maye(pugi::xml_node el, const char* imya) { return bool(el.attribute(imya)); }
@@ -146,6 +150,7 @@ protected:
     Kroky kroky_;
 
 private:
+    static QString neHrupa(const tv::SvgNode& n);
     struct Tsil {
         QString id;
         QRectF bounds; // in the view
