@@ -1,0 +1,144 @@
+// From a pupil's press to the frame that shows its result, on ref-1's scenes: the tap is hit
+// tested and judged, the scene edited and rebuilt, and the scene view paints the new picture
+// at 1366 by 768 (a plain screen) or 2732 by 1536 (the same stage on a screen of pixel ratio
+// 2). The benchmark's time is the median of those frames; the scene's first frame is painted
+// beforehand, as it is on screen before any tap. The upload of the painted image to the
+// graphics card is not part of it. On a shared, loaded machine the wall time of a frame
+// includes waits for a core; cpu_ms is the thread's own time for the same frames.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "EkranBagatoDotykivState.h"
+#include "EkranVybirPravilnoState.h"
+#include "vector/ui/ScalableImageWidget.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Vypadok {
+    const char* scena;
+    const char* scenario; // null for none
+    bool bagato;
+    std::vector<QPointF> spershu; // taps made before the timed one
+    QPointF tap;
+};
+
+// A right tap in each kind of scene; the several-touches one completes a group (objects
+// leave, the end object comes in), the heaviest change a tap makes.
+const std::vector<Vypadok> kVypadky = {
+    {"z517_1_1", nullptr, false, {}, {983, 460}},
+    {"z620_v3", nullptr, false, {}, {330, 420}},
+    {"z611_1", "g2,g1", false, {}, {430, 420}},
+    {"z503_1", nullptr, true, {{445, 386}}, {835, 366}},
+};
+
+QString tekst(const char* scena) {
+    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/html_file/") + scena + ".svg");
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no scene %s", scena);
+    return QString::fromUtf8(f.readAll());
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Ekran {
+    std::unique_ptr<Scena> scena;
+    std::unique_ptr<ShablonState> stan;
+    tv::ScalableImageWidget vid;
+    QImage image;
+    double dpr;
+
+    Ekran(const Vypadok& v, const QString& text, double ratio) : dpr(ratio) {
+        ZapytSceny z;
+        if (v.scenario) z.scenario = QString::fromLatin1(v.scenario);
+        auto dani = pidgotuiScenu(text, z);
+        if (!dani) qFatal("scene not prepared");
+        scena = std::make_unique<Scena>(std::move(dani).value());
+        stan = v.bagato ? std::unique_ptr<ShablonState>(new EkranBagatoDotykivState)
+                        : std::unique_ptr<ShablonState>(new EkranVybirPravilnoState);
+        stan->setScena(scena.get());
+        vid.setSize(QSizeF(1366, 768));
+        vid.setPictureScale(qInf());
+        vid.setLookup(stan->lookup());
+        image = QImage(int(1366 * dpr), int(768 * dpr), QImage::Format_ARGB32_Premultiplied);
+        kadr();
+        for (QPointF p : v.spershu) {
+            stan->tap(p);
+            kadr();
+        }
+    }
+    // What the scene view does for a new picture: take it and paint it.
+    void kadr() {
+        vid.setPicture(stan->si());
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(dpr, dpr);
+        vid.paint(&p);
+    }
+};
+
+void BM_TapDoKadru(benchmark::State& state) {
+    const Vypadok& v = kVypadky[std::size_t(state.range(0))];
+    const double dpr = double(state.range(1));
+    const QString text = tekst(v.scena);
+    std::vector<double> frames, taps, paints, cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ekran e(v, text, dpr);
+        const auto before = e.stan->si();
+        state.ResumeTiming();
+        const double c0 = threadCpuMs();
+        const auto t0 = Clock::now();
+        e.stan->tap(v.tap);
+        const auto t1 = Clock::now();
+        e.kadr();
+        const auto t2 = Clock::now();
+        cpu.push_back(threadCpuMs() - c0);
+        const double ms = std::chrono::duration<double, std::milli>(t2 - t0).count();
+        taps.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        paints.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        state.SetIterationTime(ms / 1000.0);
+        frames.push_back(ms);
+        if (e.stan->si() == before) state.SkipWithError("the tap changed nothing");
+    }
+    state.SetLabel(std::string(v.scena) + (dpr > 1 ? " 2732x1536" : " 1366x768"));
+    state.counters["median_ms"] = median(frames);
+    state.counters["tap_build_ms"] = median(taps);
+    state.counters["paint_ms"] = median(paints);
+    state.counters["cpu_ms"] = median(cpu);
+}
+BENCHMARK(BM_TapDoKadru)
+    ->ArgNames({"scene", "dpr"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Iterations(41)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
