@@ -39,6 +39,35 @@ private:
     int vzyato = 0;
 };
 
+/// The game screen as a template sees it: the scene it hands over and the calls that take
+/// the reports.
+class EkranGryZamina : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* scena READ scena NOTIFY scenaChanged)
+    Q_PROPERTY(bool menuVidkryte MEMBER menuVidkryte)
+public:
+    QObject* scena() const { return scena_; }
+    void setScena(QObject* s) {
+        scena_ = s;
+        emit scenaChanged();
+    }
+    QStringList vsi;
+    bool menuVidkryte = false;
+    Q_INVOKABLE void perevirka_gotovo() { vsi << "gotovo"; }
+    Q_INVOKABLE void perevirka_pravylno(const QString& id) { vsi << "pravylno " + id; }
+    Q_INVOKABLE void perevirka_pomylka(bool pomi4nyk = false) { vsi << (pomi4nyk ? "pomylka pomi4nyk" : "pomylka"); }
+    Q_INVOKABLE void ozvu4ka(const QString& id) { vsi << "ozvu4ka " + id; }
+    Q_INVOKABLE void pomi4nyk() {
+        vsi << "menyu";
+        menuVidkryte = true;
+    }
+signals:
+    void scenaChanged();
+
+private:
+    QObject* scena_ = nullptr;
+};
+
 struct Okno {
     std::unique_ptr<Scena> scena;
     std::unique_ptr<QQuickView> view;
@@ -68,8 +97,9 @@ std::unique_ptr<Okno> vidkryty(const QString& qml, std::unique_ptr<Scena> scena,
     o->masshtab = masshtab;
     o->view = std::make_unique<QQuickView>();
     QQmlComponent c(o->view->engine(), QUrl("qrc:/Tovika/" + qml));
-    o->root = qobject_cast<QQuickItem*>(
-        c.createWithInitialProperties({{"scena", QVariant::fromValue(static_cast<QObject*>(o->scena.get()))}}));
+    QVariantMap pochatok;
+    if (o->scena) pochatok["scena"] = QVariant::fromValue(static_cast<QObject*>(o->scena.get()));
+    o->root = qobject_cast<QQuickItem*>(c.createWithInitialProperties(pochatok));
     if (!o->root) {
         qWarning() << c.errors();
         return nullptr;
@@ -202,6 +232,33 @@ private slots:
         QVERIFY(!o->stan->fokusId().isEmpty());
         QVERIFY(o->stan->fokusId() != "kachka_2");
         QVERIFY(o->stan->lookup()->exportedIds().contains(o->stan->fokusId()));
+    }
+
+    // Given the game screen, the page takes its scene from it, reports to it, and asks its
+    // helper figure for the menu; the next variant's scene is read afresh.
+    void reportsToTheGameScreen() {
+        auto o = vidkryty("EkranVybirPravilno.qml", nullptr);
+        QVERIFY(o);
+        EkranGryZamina gra;
+        auto druha = refScena("z517_2_2");
+        gra.setScena(druha.get());
+        o->root->setProperty("gra", QVariant::fromValue(static_cast<QObject*>(&gra)));
+        QCOMPARE(o->stan->scena(), druha.get());
+        QVERIFY(QTest::qWaitFor([&] { return o->namalovano(); }, 2000));
+        o->tap({308, 400});
+        o->tap({808, 400});
+        o->klavisha(Qt::Key_H);
+        o->klavisha(Qt::Key_Escape);
+        QCOMPARE(gra.vsi,
+                 (QStringList{"ozvu4ka karta_3", "pomylka", "ozvu4ka karta_2", "gotovo", "pomylka pomi4nyk", "menyu"}));
+        QCOMPARE(o->zapys.vsi, gra.vsi); // the page's own signals say the same
+        auto tretia = refScena("z517_1_1");
+        gra.setScena(tretia.get());
+        QCOMPARE(o->stan->scena(), tretia.get());
+        QVERIFY(QTest::qWaitFor([&] { return o->namalovano(); }, 2000));
+        gra.vsi.clear();
+        o->tap({983, 460});
+        QCOMPARE(gra.vsi, (QStringList{"ozvu4ka koshyk_3", "gotovo"}));
     }
 
     void hint_data() {

@@ -8,8 +8,11 @@ import Tovika
 FocusScope {
     id: root
 
-    /// The variant's scene bundle, set by the game screen.
-    property Scena scena: null
+    /// The game screen: it hands over the scene ("scena") and takes the reports
+    /// (perevirka_gotovo, perevirka_pravylno, perevirka_pomylka, ozvu4ka).
+    property var gra: null
+    /// The variant's scene bundle: the game screen's, or one set directly.
+    property Scena scena: gra ? gra.scena : null
     /// The template's state object (its rules).
     property QtObject stan: null
 
@@ -32,11 +35,27 @@ FocusScope {
 
     Connections {
         target: root.stan
-        function onGotovo() { root.gotovo() }
-        function onPravylno(id) { root.pravylno(id) }
-        function onPomylka(pomi4nyk) { root.pomylka(pomi4nyk) }
-        function onOzvu4ka(id) { root.ozvu4ka(id) }
-        function onMenyu() { root.menyu() }
+        function onGotovo() {
+            root.gotovo()
+            if (root.gra) root.gra.perevirka_gotovo()
+        }
+        function onPravylno(id) {
+            root.pravylno(id)
+            if (root.gra) root.gra.perevirka_pravylno(id)
+        }
+        function onPomylka(pomi4nyk) {
+            root.pomylka(pomi4nyk)
+            if (root.gra) root.gra.perevirka_pomylka(pomi4nyk)
+        }
+        function onOzvu4ka(id) {
+            root.ozvu4ka(id)
+            if (root.gra) root.gra.ozvu4ka(id)
+        }
+        function onMenyu() {
+            root.menyu()
+            // The game screen's helper figure opens its menu.
+            if (root.gra && !root.gra.menuVidkryte) root.gra.pomi4nyk()
+        }
     }
 
     ScalableImageWidget {
