@@ -1,3 +1,4 @@
+// TapKadrBench: "tap to frame" (docs/glossary.md).
 // From a pupil's press to the frame that shows its result, on ref-1's scenes: the tap is hit
 // tested and judged, the scene edited and rebuilt, and the scene view paints the new picture
 // at 1366 by 768 (a plain screen) or 2732 by 1536 (the same stage on a screen of pixel ratio
@@ -16,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "EkranBagatoDotykivState.h"
-#include "EkranVybirPravilnoState.h"
-#include "vector/ui/ScalableImageWidget.h"
+#include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
+#include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
+#include "quick/ScalableImageWidget.h"
 
 namespace {
 

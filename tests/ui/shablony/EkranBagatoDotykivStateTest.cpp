@@ -5,7 +5,7 @@
 
 #include <QPointF>
 
-#include "EkranBagatoDotykivState.h"
+#include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "Hra.h"
 #include "Ref1.h"
 

@@ -5,10 +5,10 @@
 
 #include <QPointF>
 
-#include "EkranVybirPravilnoState.h"
+#include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Hra.h"
 #include "Ref1.h"
-#include "src/svg_graph/SvgGraph.h"
+#include "document/SvgGraph.h"
 
 namespace {
 

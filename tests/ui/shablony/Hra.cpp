@@ -1,3 +1,4 @@
+// Hra: "game", what the template tests share (docs/glossary.md).
 #include "Hra.h"
 
 #include <QDir>
@@ -5,8 +6,8 @@
 #include <QLoggingCategory>
 #include <stdexcept>
 
-#include "ShablonState.h"
-#include "src/common/ScalingTransform.h"
+#include "ui/ekrany/shablony/ShablonState.h"
+#include "canvas/ScalingTransform.h"
 
 QString ref1() {
     return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));

@@ -1,3 +1,4 @@
+// Hra: "game", what the template tests share (docs/glossary.md).
 #pragma once
 
 // What the template tests share: ref-1's scenes prepared as the game screen prepares them,
@@ -10,7 +11,7 @@
 #include <optional>
 #include <ostream>
 
-#include "Scena.h"
+#include "ui/ekrany/shablony/Scena.h"
 
 class ShablonState;
 

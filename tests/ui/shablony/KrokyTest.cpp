@@ -1,8 +1,9 @@
+// KrokyTest: "steps" (docs/glossary.md).
 // The step list: which right moves are in turn, how steps are used up, and which steps a
 // scene can never take.
 #include <gtest/gtest.h>
 
-#include "Kroky.h"
+#include "ui/ekrany/shablony/Kroky.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// ShablonyOknoTest: "templates in a window" (docs/glossary.md).
 // The tapping templates in a window: ref-1's variants played through real pointer events at
 // the answer key's points and once by keyboard alone, with the reports reaching the page's
 // signals; the helper figure's hand flying to its target and back to rest; the focus ring.
@@ -9,8 +10,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "EkranBagatoDotykivState.h"
-#include "EkranVybirPravilnoState.h"
+#include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
+#include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Hra.h"
 #include "Ref1.h"
 

@@ -1,3 +1,4 @@
+// ZlamaniStsenyTest: "broken scenes" (docs/glossary.md).
 // Scenes that break the markup the templates read are played as far as they go: each ends
 // with one done report, never a crash, and each problem is told once in the log.
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "EkranBagatoDotykivState.h"
-#include "EkranVybirPravilnoState.h"
+#include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
+#include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Hra.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// ZnimkyShabloniv: "screenshots of the templates" (docs/glossary.md).
 // Screenshots of the tapping templates mid-play, for the docs: a choose scene and a
 // several-touches scene, each with one move made, the keyboard's focus ring on an object and
 // the helper's hand over the next right object.
@@ -12,7 +13,7 @@
 #include <cstdio>
 
 #include "Hra.h"
-#include "ShablonState.h"
+#include "ui/ekrany/shablony/ShablonState.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 

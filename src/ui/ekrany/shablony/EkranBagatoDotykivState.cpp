@@ -1,8 +1,9 @@
-#include "EkranBagatoDotykivState.h"
+// EkranBagatoDotykivState: "several-touches screen", its rules (docs/glossary.md).
+#include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 
 #include <algorithm>
 
-#include "src/svg_graph/SvgGraph.h"
+#include "document/SvgGraph.h"
 
 using tv::SvgGroup;
 

@@ -1,9 +1,10 @@
+// EkranBagatoDotykivState: "several-touches screen", its rules (docs/glossary.md).
 #pragma once
 
 #include <QStringList>
 #include <vector>
 
-#include "ShablonState.h"
+#include "ui/ekrany/shablony/ShablonState.h"
 
 /// Several touches: the pupil touches, one after another, every right object of one group.
 /// The first right object touched fixes the group; when all of the group are touched they

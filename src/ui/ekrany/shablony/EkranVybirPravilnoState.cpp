@@ -1,6 +1,7 @@
-#include "EkranVybirPravilnoState.h"
+// EkranVybirPravilnoState: "choose-the-right-one screen", its rules (docs/glossary.md).
+#include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 
-#include "src/svg_graph/SvgGraph.h"
+#include "document/SvgGraph.h"
 
 bool EkranVybirPravilnoState::shcheVybyraietsia(pugi::xml_node el) const {
     return tak(el, "data-correct") && tak(el, "data-active") && !maye(el, "data-clicked");

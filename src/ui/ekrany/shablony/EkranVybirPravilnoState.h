@@ -1,6 +1,7 @@
+// EkranVybirPravilnoState: "choose-the-right-one screen", its rules (docs/glossary.md).
 #pragma once
 
-#include "ShablonState.h"
+#include "ui/ekrany/shablony/ShablonState.h"
 
 /// Choose the right one: the pupil taps the right objects of the scene; each one chosen
 /// shows its under-object, a wrong one is an error, and the variant is done when every right

@@ -1,4 +1,5 @@
-#include "Kroky.h"
+// Kroky: "steps", the step list of a variant (docs/glossary.md).
+#include "ui/ekrany/shablony/Kroky.h"
 
 namespace {
 

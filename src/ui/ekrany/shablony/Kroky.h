@@ -1,3 +1,4 @@
+// Kroky: "steps", the step list of a variant (docs/glossary.md).
 #pragma once
 
 #include <QString>

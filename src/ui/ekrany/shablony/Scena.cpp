@@ -1,4 +1,5 @@
-#include "Scena.h"
+// Scena: "scene", the scene bundle of one variant (docs/glossary.md).
+#include "ui/ekrany/shablony/Scena.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,3 +1,4 @@
+// Scena: "scene", the scene bundle of one variant (docs/glossary.md).
 #pragma once
 
 #include <QObject>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "app/Result.h"
-#include "dom/SvgDOMManager.h"
+#include "edit/SvgDOMManager.h"
 
 /// How a variant's scene is to be prepared.
 struct ZapytSceny {

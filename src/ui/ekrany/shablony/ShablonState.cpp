@@ -1,11 +1,12 @@
-#include "ShablonState.h"
+// ShablonState: "template state", what the tapping templates share (docs/glossary.md).
+#include "ui/ekrany/shablony/ShablonState.h"
 
 #include <algorithm>
 #include <random>
 
 #include <QTimer>
 
-#include "src/svg_graph/SvgGraph.h"
+#include "document/SvgGraph.h"
 
 Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
 

@@ -1,3 +1,4 @@
+// ShablonState: "template state", what the tapping templates share (docs/glossary.md).
 #pragma once
 
 #include <QLoggingCategory>
@@ -11,10 +12,10 @@
 #include <optional>
 #include <pugixml.hpp>
 
-#include "Kroky.h"
-#include "Scena.h"
-#include "vector/ui/ExportedIDLookupObject.h"
-#include "vector/ui/ScalableImageValue.h"
+#include "ui/ekrany/shablony/Kroky.h"
+#include "ui/ekrany/shablony/Scena.h"
+#include "quick/ExportedIDLookupObject.h"
+#include "quick/ScalableImageValue.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcShablony)
 
