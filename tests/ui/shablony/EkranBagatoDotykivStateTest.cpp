@@ -103,3 +103,35 @@ TEST(BagatoDotykiv, NewBundleDropsTheGroupInProgress) {
 }
 
 } // namespace
+
+namespace {
+
+// Three right objects of group 1: a and b drawn at the same place (b on top), c beside them.
+const char* kNakladeni =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="1366" height="768" viewBox="0 0 1366 768">)"
+    R"(<g id="a" class="object" data-active="true" data-correct="true" data-group_id="1"><g class="l_a"><rect x="100" y="100" width="200" height="200"/></g></g>)"
+    R"(<g id="b" class="object" data-active="true" data-correct="true" data-group_id="1"><g class="l_b"><rect x="100" y="100" width="200" height="200"/></g></g>)"
+    R"(<g id="c" class="object" data-active="true" data-correct="true" data-group_id="1"><g class="l_c"><rect x="500" y="100" width="200" height="200"/></g></g>)"
+    R"(<g class="under_obj"><g class="l_a"><circle cx="200" cy="350" r="20"/></g></g>)"
+    R"(<g class="under_obj"><g class="l_b"><circle cx="250" cy="350" r="20"/></g></g>)"
+    R"(<g class="under_obj"><g class="l_c"><circle cx="600" cy="350" r="20"/></g></g>)"
+    R"(</svg>)";
+
+TEST(BagatoDotykiv, TouchedObjectOverAnUntouchedOneLetsTheUntouchedOneBeTaken) {
+    auto scena = scenaZTekstu(kNakladeni);
+    EkranBagatoDotykivState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    Zvity zvity(&stan);
+    stan.tap({200, 200});
+    EXPECT_EQ(stan.dotknuti(), QStringList{"a"}) << "the lowest untouched right object first";
+    stan.tap({200, 200});
+    EXPECT_EQ(stan.dotknuti(), (QStringList{"a", "b"}));
+    stan.tap({200, 200});
+    EXPECT_EQ(stan.dotknuti(), (QStringList{"a", "b"})) << "both touched: nothing more";
+    EXPECT_TRUE(zvity.zabraty().isEmpty());
+    stan.tap({600, 200});
+    EXPECT_EQ(zvity.zabraty(), QStringList{"gotovo"});
+}
+
+} // namespace

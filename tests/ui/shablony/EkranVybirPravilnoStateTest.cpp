@@ -142,3 +142,23 @@ TEST(VybirPravilno, NewBundleIsReadAfreshAndTheSameOneIsNot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VybirPravilno, ObjectThatOnlySpeaksIsVoicedAndNotJudged) {
+    auto scena = scenaZTekstu(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1366" height="768" viewBox="0 0 1366 768">)"
+        R"(<g id="khmara" data-correctsound="o_khmara"><g class="l_khmara"><rect x="100" y="100" width="200" height="200"/></g></g>)"
+        R"(<g id="a" data-active="true" data-correct="true"><g class="l_a"><rect x="500" y="100" width="200" height="200"/></g></g>)"
+        R"(<g class="under_obj"><g class="l_a"><circle cx="600" cy="350" r="20"/></g></g></svg>)");
+    EkranVybirPravilnoState stan;
+    stan.setScena(scena.get());
+    maliuvaty(&stan);
+    Zvity zvity(&stan);
+    const auto si = stan.si();
+    stan.tap({200, 200});
+    EXPECT_EQ(zvity.zabraty(), QStringList{"ozvu4ka khmara"});
+    EXPECT_EQ(stan.si(), si);
+}
+
+} // namespace
