@@ -11,7 +11,7 @@
 #include <optional>
 #include <ostream>
 
-#include "ui/ekrany/shablony/Scena.h"
+#include "ui/ekrany/ekran_2_tem/Scena.h"
 
 class ShablonState;
 

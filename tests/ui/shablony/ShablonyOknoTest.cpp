@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Hra.h"
@@ -233,6 +234,21 @@ private slots:
         QVERIFY(!o->stan->fokusId().isEmpty());
         QVERIFY(o->stan->fokusId() != "kachka_2");
         QVERIFY(o->stan->lookup()->exportedIds().contains(o->stan->fokusId()));
+    }
+
+    // The game screen finds both templates under the names the content file uses.
+    void registered() {
+        const ReyestrShabloniv& r = ReyestrShabloniv::instance();
+        QVERIFY(r.maye("Shablon_1_vubor_pravilnogo"));
+        QVERIFY(r.maye("Shablon_3_multitach"));
+        for (const char* nazva : {"Shablon_1_vubor_pravilnogo", "Shablon_3_multitach"}) {
+            QQmlEngine engine;
+            QQmlComponent c(&engine, r.komponent(nazva));
+            std::unique_ptr<QObject> item(c.create());
+            QVERIFY2(item, qPrintable(c.errorString()));
+            QVERIFY(item->property("stan").value<QObject*>()->inherits(
+                QByteArray(nazva).contains("multitach") ? "EkranBagatoDotykivState" : "EkranVybirPravilnoState"));
+        }
     }
 
     // Given the game screen, the page takes its scene from it, reports to it, and asks its

@@ -1,8 +1,14 @@
 // ReyestrShabloniv: "template registry" (docs/glossary.md).
 #include "ReyestrShabloniv.h"
 
+#include "ui/ekrany/shablony/Shablony.h"
+
 ReyestrShabloniv& ReyestrShabloniv::instance() {
-    static ReyestrShabloniv reyestr;
+    static ReyestrShabloniv reyestr = [] {
+        ReyestrShabloniv r;
+        zareiestruvatyShablony(r);
+        return r;
+    }();
     return reyestr;
 }
 

@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 
 #include "ui/ekrany/shablony/Kroky.h"
-#include "ui/ekrany/shablony/Scena.h"
+#include "ui/ekrany/ekran_2_tem/Scena.h"
 #include "quick/ExportedIDLookupObject.h"
 #include "quick/ScalableImageValue.h"
 

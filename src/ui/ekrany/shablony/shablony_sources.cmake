@@ -1,6 +1,6 @@
 # The tapping exercise templates and what they share. Paths relative to src/.
 set(TOVIKA_SHABLONY_SOURCES
-  ui/ekrany/shablony/Scena.cpp ui/ekrany/shablony/Scena.h
+  ui/ekrany/shablony/Shablony.cpp ui/ekrany/shablony/Shablony.h
   ui/ekrany/shablony/Kroky.cpp ui/ekrany/shablony/Kroky.h
   ui/ekrany/shablony/ShablonState.cpp ui/ekrany/shablony/ShablonState.h
   ui/ekrany/shablony/EkranVybirPravilnoState.cpp ui/ekrany/shablony/EkranVybirPravilnoState.h

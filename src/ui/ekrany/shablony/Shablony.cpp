@@ -1,0 +1,13 @@
+// Shablony: "templates", the exercise templates built so far (docs/glossary.md).
+#include "ui/ekrany/shablony/Shablony.h"
+
+#include <QUrl>
+
+#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+
+void zareiestruvatyShablony(ReyestrShabloniv& reyestr) {
+    reyestr.zareiestruvaty(QStringLiteral("Shablon_1_vubor_pravilnogo"),
+                           QUrl(QStringLiteral("qrc:/Tovika/EkranVybirPravilno.qml")));
+    reyestr.zareiestruvaty(QStringLiteral("Shablon_3_multitach"),
+                           QUrl(QStringLiteral("qrc:/Tovika/EkranBagatoDotykiv.qml")));
+}
