@@ -68,6 +68,9 @@ public:
     /// The item of the object with that id, or null.
     Q_INVOKABLE ObjectAnimacii* object(const QString& id) const;
     const std::vector<ObjectAnimacii*>& objekty() const { return objekty_; }
+    /// One frame of the timeline: every object shown at value t. The controller calls it on
+    /// each tick; it only picks keyframes and sets transforms and opacities.
+    void nastupnyiKadr(double t);
 
     /// Longest timeline accepted; a scene that claims more is cut to it, so that the variant
     /// still ends.
@@ -92,7 +95,6 @@ private:
     void pobuduvaty();
     void pryberaty();
     void vpered(double vid);
-    void nastupnyiKadr(double t);
     void kinec();
     bool gratyZvuk() const;
 

@@ -1,0 +1,81 @@
+// One frame of the animation template's timeline: every object's keyframe picked and its
+// transform and opacity set, on the reference counting-apples scene and on a generated scene
+// of 100 objects that all move and fade. Frames step through the whole timeline at 60 per
+// second. Counters: the median and 99th percentile of single frames, and the pictures parsed
+// after the start (must stay 0).
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+#include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
+#include "ui/shablony/ZrazokAnimacii.h"
+
+namespace {
+
+QString lichba() {
+    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// 100 objects, each with a keyframe at every per cent: a walk across the stage, a scale
+// now and then, and fades (some at once, most over a transition).
+QString stoObjektiv() {
+    std::vector<ZrazokObjekta> objekty;
+    for (int i = 0; i < 100; ++i) {
+        ZrazokObjekta o;
+        o.id = QStringLiteral("ch_%1_obj").arg(i);
+        o.matrix = QStringLiteral("1,0,0,1,%1,%2").arg(13 * (i % 10) * 10).arg(70 * (i / 10));
+        o.duration = QStringLiteral("12s");
+        o.kadry.clear();
+        for (int p = 0; p <= 100; ++p) {
+            const double k = (p % 20 == 10) ? 1.2 : 1.0;
+            const double op = (p + i) % 25 == 0 ? 0.0 : 0.2 + 0.8 * ((p + i) % 5) / 4.0;
+            o.kadry << kadr(p, QStringLiteral("%1,0,0,%1,%2,%3").arg(k).arg(p * 3).arg((p * 7 + i) % 40), op);
+        }
+        objekty.push_back(o);
+    }
+    return zrazokSceny(objekty);
+}
+
+void kadry(benchmark::State& state, const QString& tekst) {
+    QQuickWindow window;
+    window.resize(1366, 768);
+    EkranAnimaciiState stan;
+    stan.setStsena(window.contentItem());
+    stan.zapustyty(tekst, false);
+    stan.pokazatyMyt(0); // the benchmark drives the frames itself
+    const long long rozbory = kilkistRozboriv();
+    const int kadrivNaShkalu = std::max(1, stan.tryvalistMs() * 60 / 1000);
+
+    std::vector<double> ms;
+    ms.reserve(100000);
+    int n = 0;
+    for (auto _ : state) {
+        const double t = double(n % (kadrivNaShkalu + 1)) / kadrivNaShkalu;
+        ++n;
+        const auto a = std::chrono::steady_clock::now();
+        stan.nastupnyiKadr(t);
+        const auto b = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["objects"] = stan.kilkist();
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["parses_after_start"] = double(kilkistRozboriv() - rozbory);
+}
+
+void BM_KadrLichba(benchmark::State& state) {
+    kadry(state, lichba());
+}
+BENCHMARK(BM_KadrLichba)->Unit(benchmark::kMicrosecond);
+
+void BM_KadrStoObjektiv(benchmark::State& state) {
+    kadry(state, stoObjektiv());
+}
+BENCHMARK(BM_KadrStoObjektiv)->Unit(benchmark::kMicrosecond);
+
+} // namespace
