@@ -11,6 +11,9 @@ Item {
     objectName: "ekranAnimacii"
     property var gra
     property alias stan: stan
+    // The game canvas, unless the game screen gives it another size.
+    implicitWidth: 1366
+    implicitHeight: 768
 
     EkranAnimaciiState {
         id: stan
