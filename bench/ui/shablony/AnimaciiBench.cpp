@@ -1,8 +1,10 @@
 // One frame of the animation template's timeline: every object's keyframe picked and its
-// transform and opacity set, on the reference counting-apples scene and on a generated scene
+// transform and opacity set, the running keyframe transitions stepped, on the reference counting-apples scene and on a generated scene
 // of 100 objects that all move and fade. Frames step through the whole timeline at 60 per
 // second. Counters: the median and 99th percentile of single frames, and the pictures parsed
 // after the start (must stay 0).
+#include <QAnimationDriver>
+#include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -14,6 +16,21 @@
 #include "ui/shablony/ZrazokAnimacii.h"
 
 namespace {
+
+// Steps every running animation (the keyframe transitions) by one 60 Hz frame on demand, so
+// that a measured frame holds all the animation work of a frame on screen.
+class KrokovyiDriver : public QAnimationDriver {
+public:
+    void krok() {
+        QCoreApplication::processEvents(); // animations start their timers from the event loop
+        ms_ += 16;
+        advance();
+    }
+    qint64 elapsed() const override { return ms_; }
+
+private:
+    qint64 ms_ = 0;
+};
 
 QString lichba() {
     QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
@@ -47,6 +64,8 @@ void kadry(benchmark::State& state, const QString& tekst) {
     stan.setStsena(window.contentItem());
     stan.zapustyty(tekst, false);
     stan.pokazatyMyt(0); // the benchmark drives the frames itself
+    KrokovyiDriver driver;
+    driver.install();
     const long long rozbory = kilkistRozboriv();
     const int kadrivNaShkalu = std::max(1, stan.tryvalistMs() * 60 / 1000);
 
@@ -58,6 +77,7 @@ void kadry(benchmark::State& state, const QString& tekst) {
         ++n;
         const auto a = std::chrono::steady_clock::now();
         stan.nastupnyiKadr(t);
+        driver.krok();
         const auto b = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
     }
@@ -66,6 +86,7 @@ void kadry(benchmark::State& state, const QString& tekst) {
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["parses_after_start"] = double(kilkistRozboriv() - rozbory);
+    driver.uninstall();
 }
 
 void BM_KadrLichba(benchmark::State& state) {
