@@ -9,68 +9,68 @@
 #include <QtTest>
 
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
-#include "ui/shablony/ZrazokAnimacii.h"
+#include "ui/shablony/AnimationSceneSample.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
 const QString kAnim = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/");
 
-QString z4ytaty(const QString& shlyakh) {
+QString readFile(const QString& shlyakh) {
     QFile f(shlyakh);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 } // namespace
 
 /// A scene bundle as the game screen hands it over: the template reads two of its fields.
-class ZaminaSceny : public QObject {
+class FakeScene : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString tekst MEMBER tekst CONSTANT)
     Q_PROPERTY(bool pershaScena MEMBER pershaScena CONSTANT)
 public:
-    ZaminaSceny(QString t, bool persha, QObject* parent) : QObject(parent), tekst(std::move(t)), pershaScena(persha) {}
+    FakeScene(QString t, bool first, QObject* parent) : QObject(parent), tekst(std::move(t)), pershaScena(first) {}
     QString tekst;
     bool pershaScena;
 };
 
 /// The shared player as the template sees it: playing or not, paused and resumed.
-class ZaminaProgravacha : public QObject {
+class FakePlayer : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 public:
-    bool isPlaying() const { return graye; }
+    bool isPlaying() const { return playing; }
     Q_INVOKABLE void pause() {
-        ++pauzy;
-        graye = false;
+        ++pauses;
+        playing = false;
         emit isPlayingChanged();
     }
     Q_INVOKABLE void resume() {
-        ++prodovzhennya;
-        graye = true;
+        ++resumes;
+        playing = true;
         emit isPlayingChanged();
     }
-    bool graye = true;
-    int pauzy = 0, prodovzhennya = 0;
+    bool playing = true;
+    int pauses = 0, resumes = 0;
 signals:
     void isPlayingChanged();
 };
 
 /// The game screen as the template sees it.
-class ZaminaGry : public QObject {
+class FakeGame : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* scena READ scena NOTIFY scenaChanged)
     Q_PROPERTY(QObject* progravach READ progravach CONSTANT)
 public:
     QObject* scena() const { return scena_; }
     QObject* progravach() { return &progravach_; }
-    void pokazaty(const QString& tekst, bool persha) {
-        scena_ = new ZaminaSceny(tekst, persha, this);
+    void install(const QString& tekst, bool first) {
+        scena_ = new FakeScene(tekst, first, this);
         emit scenaChanged();
     }
     Q_INVOKABLE void perevirka_gotovo() { ++gotovo; }
-    Q_INVOKABLE void startZvuk() { ++startZvukiv; }
-    ZaminaProgravacha progravach_;
-    int gotovo = 0, startZvukiv = 0;
+    Q_INVOKABLE void startZvuk() { ++startSounds; }
+    FakePlayer progravach_;
+    int gotovo = 0, startSounds = 0;
 signals:
     void scenaChanged();
 
@@ -81,14 +81,14 @@ private:
 class EkranAnimaciiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ZaminaGry> gra;
+    std::unique_ptr<FakeGame> gra;
     std::unique_ptr<QQuickView> view;
-    EkranAnimaciiState* stan = nullptr;
-    QQuickItem* stsena = nullptr;
+    EkranAnimaciiState* state = nullptr;
+    QQuickItem* stage = nullptr;
 
-    void vidkryty(const QString& tekst, bool persha) {
-        gra = std::make_unique<ZaminaGry>();
-        gra->pokazaty(tekst, persha);
+    void open(const QString& tekst, bool first) {
+        gra = std::make_unique<FakeGame>();
+        gra->install(tekst, first);
         view = std::make_unique<QQuickView>();
         view->setInitialProperties({{QStringLiteral("gra"), QVariant::fromValue<QObject*>(gra.get())}});
         view->setSource(QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));
@@ -97,15 +97,15 @@ class EkranAnimaciiTest : public QObject {
         view->resize(1366, 768);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        stan = view->rootObject()->property("stan").value<EkranAnimaciiState*>();
-        stsena = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("stsena"));
-        QVERIFY(stan && stsena);
+        state = view->rootObject()->property("stan").value<EkranAnimaciiState*>();
+        stage = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("stage"));
+        QVERIFY(state && stage);
     }
 
     // Where a point of an object's box is drawn on the stage, as the scene graph places it.
-    QPointF naStseni(const QString& id, QPointF tochka) {
-        ObjectAnimacii* o = stan->object(id);
-        return o ? o->mapToItem(stsena, tochka) : QPointF(-1e9, -1e9);
+    QPointF toStage(const QString& id, QPointF point) {
+        ObjectAnimacii* o = state->object(id);
+        return o ? o->mapToItem(stage, point) : QPointF(-1e9, -1e9);
     }
 
 private slots:
@@ -115,25 +115,25 @@ private slots:
     }
 
     void startsAFirstSceneTwoSecondsInAndAsksForItsSound() {
-        vidkryty(z4ytaty(kAnim + "lichba_yabluka.html"), true);
-        QCOMPARE(stan->kilkist(), 7);
-        QCOMPARE(stan->tryvalistMs(), 12000);
-        QCOMPARE(stan->pochatkoveZnachennya(), 2.0 / 12);
-        QVERIFY(stan->pratsyuye());
-        QCOMPARE(gra->startZvukiv, 1);
-        QVERIFY(stan->problemy().isEmpty());
+        open(readFile(kAnim + "lichba_yabluka.html"), true);
+        QCOMPARE(state->count(), 7);
+        QCOMPARE(state->durationMs(), 12000);
+        QCOMPARE(state->startValue(), 2.0 / 12);
+        QVERIFY(state->running());
+        QCOMPARE(gra->startSounds, 1);
+        QVERIFY(state->problems().isEmpty());
         // Later objects lie on top: the stage keeps the scene's order.
-        const auto dity = stsena->childItems();
-        QCOMPARE(dity.size(), 7);
-        QCOMPARE(dity.first()->objectName(), QStringLiteral("ch_1_derevo"));
-        QCOMPARE(dity.last()->objectName(), QStringLiteral("ch_7_ryad"));
+        const auto children = stage->childItems();
+        QCOMPARE(children.size(), 7);
+        QCOMPARE(children.first()->objectName(), QStringLiteral("ch_1_derevo"));
+        QCOMPARE(children.last()->objectName(), QStringLiteral("ch_7_ryad"));
     }
 
     void objectsAtChosenTimelineValues_data() {
         QTest::addColumn<double>("t");
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QPointF>("tochka"); // a point of the object's box
-        QTest::addColumn<QPointF>("naStseni");
+        QTest::addColumn<QPointF>("point"); // a point of the object's box
+        QTest::addColumn<QPointF>("toStage");
         QTest::addColumn<double>("opacity");
         // The tree stands where its starting transform puts it, all along.
         QTest::newRow("tree at 0.5") << 0.5 << "ch_1_derevo" << QPointF(0, 0) << QPointF(180, 120) << 1.0;
@@ -159,163 +159,162 @@ private slots:
     void objectsAtChosenTimelineValues() {
         QFETCH(double, t);
         QFETCH(QString, id);
-        QFETCH(QPointF, tochka);
-        QFETCH(QPointF, naStseni);
+        QFETCH(QPointF, point);
+        QFETCH(QPointF, toStage);
         QFETCH(double, opacity);
-        vidkryty(z4ytaty(kAnim + "lichba_yabluka.html"), true);
-        stan->pokazatyMyt(t);
-        QVERIFY(!stan->pratsyuye());
-        const QPointF p = this->naStseni(id, tochka);
-        QVERIFY2(std::abs(p.x() - naStseni.x()) < 0.01 && std::abs(p.y() - naStseni.y()) < 0.01,
+        open(readFile(kAnim + "lichba_yabluka.html"), true);
+        state->showAt(t);
+        QVERIFY(!state->running());
+        const QPointF p = this->toStage(id, point);
+        QVERIFY2(std::abs(p.x() - toStage.x()) < 0.01 && std::abs(p.y() - toStage.y()) < 0.01,
                  qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
-        QCOMPARE(stan->object(id)->opacity(), opacity);
+        QCOMPARE(state->object(id)->opacity(), opacity);
     }
 
     void keyframesAreReachedAtOnceOrOverAShortTransition() {
-        vidkryty(z4ytaty(kAnim + "lichba_yabluka.html"), true);
-        stan->pokazatyMyt(0.89);
-        ObjectAnimacii* ryad = stan->object(QStringLiteral("ch_7_ryad"));
-        ObjectAnimacii* yabluko = stan->object(QStringLiteral("ch_2_yabluko_1"));
-        QCOMPARE(ryad->opacity(), 0.0);
+        open(readFile(kAnim + "lichba_yabluka.html"), true);
+        state->showAt(0.89);
+        ObjectAnimacii* row = state->object(QStringLiteral("ch_7_ryad"));
+        ObjectAnimacii* apple = state->object(QStringLiteral("ch_2_yabluko_1"));
+        QCOMPARE(row->opacity(), 0.0);
         // Ticks of the controller: a 0 to 1 jump shows at once, 0 to 0.3 fades over 60 ms.
-        stan->pokazatyMyt(0.2);
-        yabluko->pokazaty(0.25);
-        QCOMPARE(yabluko->opacity(), 1.0);
-        ryad->pokazatyOdrazu(0.89);
-        ryad->pokazaty(0.9);
-        QVERIFY(ryad->opacity() < 0.3);
-        QTRY_COMPARE_WITH_TIMEOUT(ryad->opacity(), 0.3, 1000);
+        state->showAt(0.2);
+        apple->showAt(0.25);
+        QCOMPARE(apple->opacity(), 1.0);
+        row->jumpTo(0.89);
+        row->showAt(0.9);
+        QVERIFY(row->opacity() < 0.3);
+        QTRY_COMPARE_WITH_TIMEOUT(row->opacity(), 0.3, 1000);
     }
 
     void pauseHoldsPictureAndNarrationPlayContinuesBoth() {
-        vidkryty(z4ytaty(kAnim + "try_yabluka.html"), false);
-        QCOMPARE(stan->pochatkoveZnachennya(), 0.0);
-        QTRY_VERIFY(stan->chas() > 0.02);
-        const long long rozbory = kilkistRozboriv();
+        open(readFile(kAnim + "try_yabluka.html"), false);
+        QCOMPARE(state->startValue(), 0.0);
+        QTRY_VERIFY(state->value() > 0.02);
+        const long long pictureParses = pictureParseCount();
 
-        stan->toggleAnimacia();
-        QCOMPARE(gra->progravach_.pauzy, 1);
-        QVERIFY(!stan->pratsyuye());
+        state->toggleAnimacia();
+        QCOMPARE(gra->progravach_.pauses, 1);
+        QVERIFY(!state->running());
         QVERIFY(!view->rootObject()
-                     ->findChild<QObject*>(QStringLiteral("knopkaGrai"))
+                     ->findChild<QObject*>(QStringLiteral("playPause"))
                      ->property("text")
                      .toString()
                      .contains(u'\u275A'));
-        const double stoit = stan->chas();
+        const double held = state->value();
         QTest::qWait(300);
-        QCOMPARE(stan->chas(), stoit);
+        QCOMPARE(state->value(), held);
 
-        stan->toggleAnimacia();
-        QCOMPARE(gra->progravach_.prodovzhennya, 1);
-        QVERIFY(stan->pratsyuye());
-        QTRY_VERIFY(stan->chas() > stoit + 0.01);
+        state->toggleAnimacia();
+        QCOMPARE(gra->progravach_.resumes, 1);
+        QVERIFY(state->running());
+        QTRY_VERIFY(state->value() > held + 0.01);
         // Once the narration has ended, pause still holds the picture.
-        gra->progravach_.graye = false;
-        stan->toggleAnimacia();
-        QVERIFY(!stan->pratsyuye());
-        QCOMPARE(gra->progravach_.pauzy, 1);
+        gra->progravach_.playing = false;
+        state->toggleAnimacia();
+        QVERIFY(!state->running());
+        QCOMPARE(gra->progravach_.pauses, 1);
         // The frames moved the objects without parsing a single picture again.
-        QCOMPARE(kilkistRozboriv(), rozbory);
+        QCOMPARE(pictureParseCount(), pictureParses);
         QCOMPARE(gra->gotovo, 0);
     }
 
     void theEndIsReportedOnce() {
-        ZrazokObjekta o;
+        SampleObject o;
         o.id = QStringLiteral("ch_1");
         o.duration = QStringLiteral("1.2s");
-        vidkryty(zrazokSceny({o}), false);
-        QCOMPARE(stan->tryvalistMs(), 1200);
+        open(sampleScene({o}), false);
+        QCOMPARE(state->durationMs(), 1200);
         QTRY_COMPARE_WITH_TIMEOUT(gra->gotovo, 1, 3000);
-        QVERIFY(stan->zaversheno());
-        QCOMPARE(stan->chas(), 1.0);
+        QVERIFY(state->completed());
+        QCOMPARE(state->value(), 1.0);
         // Play after the end does not run the timeline again.
-        gra->progravach_.graye = false;
-        stan->toggleAnimacia();
+        gra->progravach_.playing = false;
+        state->toggleAnimacia();
         QTest::qWait(200);
         QCOMPARE(gra->gotovo, 1);
-        QVERIFY(!stan->pratsyuye());
+        QVERIFY(!state->running());
     }
 
     void durations_data() {
-        QTest::addColumn<QString>("tryvalist");
-        QTest::addColumn<bool>("persha");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<bool>("first");
         QTest::addColumn<int>("ms");
-        QTest::addColumn<double>("pochatok");
-        QTest::addColumn<bool>("odrazu"); // done without running
+        QTest::addColumn<double>("readOrigin");
+        QTest::addColumn<bool>("atOnce"); // done without running
         QTest::newRow("10 s, first scene") << "10s" << true << 10000 << 0.2 << false;
         QTest::newRow("10.9 s, first scene") << "10.9s" << true << 10900 << 0.2 << false;
         QTest::newRow("shorter than a second, first scene") << "0.5s" << true << 500 << 1.0 << true;
         QTest::newRow("zero") << "0s" << false << 0 << 0.0 << true;
-        QTest::newRow("absurdly long is cut")
-            << "1e12s" << false << EkranAnimaciiState::kMaxTryvalistMs << 0.0 << false;
-        QTest::newRow("does not read") << "forevers" << false << EkranAnimaciiState::kZapasnaTryvalistMs << 0.0
+        QTest::newRow("absurdly long is cut") << "1e12s" << false << EkranAnimaciiState::kMaxDurationMs << 0.0 << false;
+        QTest::newRow("does not read") << "forevers" << false << EkranAnimaciiState::kFallbackDurationMs << 0.0
                                        << false;
         QTest::newRow("negative does not read")
-            << "-5s" << false << EkranAnimaciiState::kZapasnaTryvalistMs << 0.0 << false;
+            << "-5s" << false << EkranAnimaciiState::kFallbackDurationMs << 0.0 << false;
     }
 
     void durations() {
-        QFETCH(QString, tryvalist);
-        QFETCH(bool, persha);
+        QFETCH(QString, duration);
+        QFETCH(bool, first);
         QFETCH(int, ms);
-        QFETCH(double, pochatok);
-        QFETCH(bool, odrazu);
-        ZrazokObjekta o;
+        QFETCH(double, readOrigin);
+        QFETCH(bool, atOnce);
+        SampleObject o;
         o.id = QStringLiteral("ch_1");
-        o.duration = tryvalist;
-        vidkryty(zrazokSceny({o}), persha);
-        QCOMPARE(stan->tryvalistMs(), ms);
-        QCOMPARE(stan->pochatkoveZnachennya(), pochatok);
-        if (odrazu) {
+        o.duration = duration;
+        open(sampleScene({o}), first);
+        QCOMPARE(state->durationMs(), ms);
+        QCOMPARE(state->startValue(), readOrigin);
+        if (atOnce) {
             QTRY_COMPARE(gra->gotovo, 1);
         } else {
-            QVERIFY(stan->pratsyuye());
+            QVERIFY(state->running());
         }
     }
 
     void brokenScenesStillEnd_data() {
         QTest::addColumn<QString>("tekst");
-        QTest::addColumn<int>("objektiv");
-        QString dvaIdy = zrazokSceny({ZrazokObjekta{QStringLiteral("ch_1")}, ZrazokObjekta{QStringLiteral("ch_2")}});
-        dvaIdy.replace(QStringLiteral("class=\"object\" id=\"ch_2\""), QStringLiteral("id=\"ch_2\""));
-        ZrazokObjekta nezakrytyi{QStringLiteral("ch_1")};
-        nezakrytyi.zakryty = false;
-        nezakrytyi.duration = QStringLiteral("1s");
-        ZrazokObjekta zlaKartynka{QStringLiteral("ch_1")};
-        zlaKartynka.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><<</g>");
-        zlaKartynka.duration = QStringLiteral("1s");
-        QTest::newRow("ids != objs") << dvaIdy << 2;
-        QTest::newRow("keyframe list never closes") << zrazokSceny({nezakrytyi}) << 1;
-        QTest::newRow("picture does not parse") << zrazokSceny({zlaKartynka}) << 1;
+        QTest::addColumn<int>("objectCount");
+        QString twoIds = sampleScene({SampleObject{QStringLiteral("ch_1")}, SampleObject{QStringLiteral("ch_2")}});
+        twoIds.replace(QStringLiteral("class=\"object\" id=\"ch_2\""), QStringLiteral("id=\"ch_2\""));
+        SampleObject unclosed{QStringLiteral("ch_1")};
+        unclosed.closed = false;
+        unclosed.duration = QStringLiteral("1s");
+        SampleObject badPicture{QStringLiteral("ch_1")};
+        badPicture.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><<</g>");
+        badPicture.duration = QStringLiteral("1s");
+        QTest::newRow("ids != objs") << twoIds << 2;
+        QTest::newRow("keyframe list never closes") << sampleScene({unclosed}) << 1;
+        QTest::newRow("picture does not parse") << sampleScene({badPicture}) << 1;
         QTest::newRow("nothing in it") << QStringLiteral("not a scene") << 0;
     }
 
     void brokenScenesStillEnd() {
         QFETCH(QString, tekst);
-        QFETCH(int, objektiv);
-        vidkryty(tekst, false);
-        QCOMPARE(stan->kilkist(), objektiv);
-        QVERIFY(!stan->problemy().isEmpty());
+        QFETCH(int, objectCount);
+        open(tekst, false);
+        QCOMPARE(state->count(), objectCount);
+        QVERIFY(!state->problems().isEmpty());
         // The timeline still runs to its end, so the pupil is not stuck on a broken scene.
-        gra->progravach_.graye = false;
-        stan->pokazatyMyt(0.99);
-        stan->toggleAnimacia();
+        gra->progravach_.playing = false;
+        state->showAt(0.99);
+        state->toggleAnimacia();
         QTRY_COMPARE_WITH_TIMEOUT(gra->gotovo, 1, 5000);
     }
 
     void aNewBundleStartsOver() {
-        vidkryty(z4ytaty(kAnim + "lichba_yabluka.html"), true);
-        stan->pokazatyMyt(0.95);
-        QPointer<ObjectAnimacii> staryi = stan->object(QStringLiteral("ch_1_derevo"));
-        gra->pokazaty(z4ytaty(kAnim + "try_yabluka.html"), false);
-        QCOMPARE(stan->kilkist(), 5);
-        QCOMPARE(stsena->childItems().size(), 5);
-        QVERIFY(staryi.isNull());
-        QCOMPARE(stan->tryvalistMs(), 8000);
-        QVERIFY(stan->chas() < 0.1);
-        QVERIFY(stan->pratsyuye());
-        QCOMPARE(gra->startZvukiv, 2);
-        QCOMPARE(stan->object(QStringLiteral("ch_32_odne"))->opacity(), 0.0);
+        open(readFile(kAnim + "lichba_yabluka.html"), true);
+        state->showAt(0.95);
+        QPointer<ObjectAnimacii> old = state->object(QStringLiteral("ch_1_derevo"));
+        gra->install(readFile(kAnim + "try_yabluka.html"), false);
+        QCOMPARE(state->count(), 5);
+        QCOMPARE(stage->childItems().size(), 5);
+        QVERIFY(old.isNull());
+        QCOMPARE(state->durationMs(), 8000);
+        QVERIFY(state->value() < 0.1);
+        QVERIFY(state->running());
+        QCOMPARE(gra->startSounds, 2);
+        QCOMPARE(state->object(QStringLiteral("ch_32_odne"))->opacity(), 0.0);
     }
 };
 

@@ -4,41 +4,41 @@ import QtQuick.Controls.Material
 import Tovika
 
 // The animation template: the scene's objects on one shared timeline, the narration on the
-// shared player, and a play/pause button for both. The state does the work; this page only
+// shared player, and a play/pause button for both. The state object does the work; this page only
 // gives it a stage and the button.
 Item {
-    id: shablon
+    id: root
     objectName: "ekranAnimacii"
     property var gra
-    property alias stan: stan
+    property alias stan: animation
     // The game canvas, unless the game screen gives it another size.
     implicitWidth: 1366
     implicitHeight: 768
 
     EkranAnimaciiState {
-        id: stan
-        stsena: stsena
-        scena: shablon.gra && shablon.gra.scena ? shablon.gra.scena : null
-        progravach: shablon.gra && shablon.gra.progravach ? shablon.gra.progravach : null
-        onGotovo: if (shablon.gra) shablon.gra.perevirka_gotovo()
-        onStartZvuk: if (shablon.gra) shablon.gra.startZvuk()
+        id: animation
+        stage: stageItem
+        scena: root.gra && root.gra.scena ? root.gra.scena : null
+        progravach: root.gra && root.gra.progravach ? root.gra.progravach : null
+        onGotovo: if (root.gra) root.gra.perevirka_gotovo()
+        onStartZvuk: if (root.gra) root.gra.startZvuk()
     }
 
-    // Later objects lie on top: the state adds them in the order of the scene.
+    // Later objects lie on top: the state object adds them in the order of the scene.
     Item {
-        id: stsena
-        objectName: "stsena"
+        id: stageItem
+        objectName: "stage"
         anchors.fill: parent
         clip: true
     }
 
     focus: true
-    Keys.onSpacePressed: stan.toggleAnimacia()
+    Keys.onSpacePressed: animation.toggleAnimacia()
 
     // Top left, just below the game screen's back button, which lies over the template.
     RoundButton {
-        id: knopka
-        objectName: "knopkaGrai"
+        id: button
+        objectName: "playPause"
         x: 10
         y: 76
         width: 56
@@ -46,9 +46,9 @@ Item {
         focusPolicy: Qt.StrongFocus
         Material.background: "#4FB6E3"
         Material.foreground: "white"
-        text: stan.pratsyuye ? "\u275A\u275A" : "\u25B6"
+        text: animation.running ? "\u275A\u275A" : "\u25B6"
         font.pixelSize: 20
-        Accessible.name: stan.pratsyuye ? qsTr("Pause") : qsTr("Play")
-        onClicked: stan.toggleAnimacia()
+        Accessible.name: animation.running ? qsTr("Pause") : qsTr("Play")
+        onClicked: animation.toggleAnimacia()
     }
 }

@@ -4,33 +4,32 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcAnimacia, "tovika.animacia")
+Q_LOGGING_CATEGORY(lcAnimation, "tovika.animation")
 
 EkranAnimaciiState::EkranAnimaciiState(QObject* parent) : QObject(parent) {
-    kontroler_ = new QVariantAnimation(this);
-    kontroler_->setDuration(tryvalistMs_);
-    connect(kontroler_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { nastupnyiKadr(v.toDouble()); });
-    connect(kontroler_, &QAbstractAnimation::finished, this, &EkranAnimaciiState::kinec);
-    connect(kontroler_, &QAbstractAnimation::stateChanged, this, &EkranAnimaciiState::stanChanged);
+    controller_ = new QVariantAnimation(this);
+    controller_->setDuration(durationMs_);
+    connect(controller_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { frame(v.toDouble()); });
+    connect(controller_, &QAbstractAnimation::finished, this, &EkranAnimaciiState::onEnd);
+    connect(controller_, &QAbstractAnimation::stateChanged, this, &EkranAnimaciiState::runningChanged);
 }
 
 EkranAnimaciiState::~EkranAnimaciiState() {
     // The controller goes first, so that no tick reaches items that are already gone.
-    delete kontroler_;
-    kontroler_ = nullptr;
-    pryberaty();
+    delete controller_;
+    controller_ = nullptr;
+    removeObjects();
 }
 
 void EkranAnimaciiState::setScena(QObject* scena) {
     if (scena == scena_) return;
     scena_ = scena;
     if (scena) {
-        zapustyty(scena->property("tekst").toString(), scena->property("pershaScena").toBool());
+        start(scena->property("tekst").toString(), scena->property("pershaScena").toBool());
     } else {
-        kontroler_->stop();
-        pryberaty();
-        scenaDani_ = {};
+        controller_->stop();
+        removeObjects();
+        scene_ = {};
         dani_.clear();
         emit scenaChanged();
     }
@@ -42,157 +41,157 @@ void EkranAnimaciiState::setProgravach(QObject* progravach) {
     emit progravachChanged();
 }
 
-void EkranAnimaciiState::setStsena(QQuickItem* stsena) {
-    if (stsena == stsena_) return;
-    pryberaty();
-    stsena_ = stsena;
-    pobuduvaty();
-    emit stsenaChanged();
+void EkranAnimaciiState::setStage(QQuickItem* stage) {
+    if (stage == stage_) return;
+    removeObjects();
+    stage_ = stage;
+    placeObjects();
+    emit stageChanged();
 }
 
-void EkranAnimaciiState::zapustyty(const QString& tekst, bool pershaScena) {
+void EkranAnimaciiState::start(const QString& tekst, bool pershaScena) {
     pershaScena_ = pershaScena;
     ruxorys(tekst);
 }
 
 void EkranAnimaciiState::ruxorys(const QString& tekst) {
-    kontroler_->stop();
-    scenaDani_ = ScenaAnimacii::rozibraty(tekst);
-    for (const QString& p : std::as_const(scenaDani_.problems)) qCWarning(lcAnimacia).noquote() << p;
+    controller_->stop();
+    scene_ = AnimationScene::parse(tekst);
+    for (const QString& p : std::as_const(scene_.problems)) qCWarning(lcAnimation).noquote() << p;
     dani_.clear();
-    for (ObjectDani& o : scenaDani_.objects) dani_.push_back(std::make_shared<const ObjectDani>(std::move(o)));
-    scenaDani_.objects.clear();
-    pryberaty();
-    pobuduvaty();
+    for (AnimatedObject& o : scene_.objects) dani_.push_back(std::make_shared<const AnimatedObject>(std::move(o)));
+    scene_.objects.clear();
+    removeObjects();
+    placeObjects();
     startZvukAnimacia();
 }
 
-void EkranAnimaciiState::pobuduvaty() {
-    if (!stsena_ || !objekty_.empty()) return;
+void EkranAnimaciiState::placeObjects() {
+    if (!stage_ || !objects_.empty()) return;
     for (const auto& d : dani_) {
-        auto* o = new ObjectAnimacii(d, stsena_);
-        o->pokazatyOdrazu(chas_);
-        objekty_.push_back(o);
+        auto* o = new ObjectAnimacii(d, stage_);
+        o->jumpTo(value_);
+        objects_.push_back(o);
     }
 }
 
-void EkranAnimaciiState::pryberaty() {
-    for (ObjectAnimacii* o : objekty_) delete o;
-    objekty_.clear();
+void EkranAnimaciiState::removeObjects() {
+    for (ObjectAnimacii* o : objects_) delete o;
+    objects_.clear();
 }
 
 void EkranAnimaciiState::startZvukAnimacia() {
-    ++probig_;
-    kontroler_->stop();
-    chas_ = 0;
-    zaversheno_ = false;
+    ++run_;
+    controller_->stop();
+    value_ = 0;
+    completed_ = false;
 
     // The first object's duration sets the timeline; the others are read but not used. A
     // first duration that does not read falls back on the next that does.
-    double sekundy = -1;
+    double seconds = -1;
     for (const auto& d : dani_) {
         if (d->duration >= 0) {
-            sekundy = d->duration;
+            seconds = d->duration;
             break;
         }
     }
-    if (!dani_.empty() && dani_.front()->duration < 0 && sekundy >= 0)
-        qCWarning(lcAnimacia) << "the first object's duration does not read; the timeline takes" << sekundy << "s";
-    if (sekundy < 0) {
-        tryvalistMs_ = kZapasnaTryvalistMs;
-        if (!dani_.empty()) qCWarning(lcAnimacia) << "no duration reads; the timeline takes" << tryvalistMs_ << "ms";
-    } else if (sekundy * 1000 > kMaxTryvalistMs) {
-        tryvalistMs_ = kMaxTryvalistMs;
-        qCWarning(lcAnimacia) << "a timeline of" << sekundy << "s is cut to" << tryvalistMs_ << "ms";
+    if (!dani_.empty() && dani_.front()->duration < 0 && seconds >= 0)
+        qCWarning(lcAnimation) << "the first object's duration does not read; the timeline takes" << seconds << "s";
+    if (seconds < 0) {
+        durationMs_ = kFallbackDurationMs;
+        if (!dani_.empty()) qCWarning(lcAnimation) << "no duration reads; the timeline takes" << durationMs_ << "ms";
+    } else if (seconds * 1000 > kMaxDurationMs) {
+        durationMs_ = kMaxDurationMs;
+        qCWarning(lcAnimation) << "a timeline of" << seconds << "s is cut to" << durationMs_ << "ms";
     } else {
-        tryvalistMs_ = int(sekundy * 1000);
+        durationMs_ = int(seconds * 1000);
     }
-    kontroler_->setDuration(std::max(tryvalistMs_, 1));
+    controller_->setDuration(std::max(durationMs_, 1));
 
     // A first scene skips its first two seconds (the game screen's instruction covers them).
-    const int tsiliSekundy = tryvalistMs_ / 1000;
-    pochatok_ = !pershaScena_ ? 0.0 : tsiliSekundy > 0 ? 2.0 / tsiliSekundy : 1.0;
-    chas_ = std::min(pochatok_, 1.0);
-    for (ObjectAnimacii* o : objekty_) o->pokazatyOdrazu(chas_);
+    const int wholeSeconds = durationMs_ / 1000;
+    startValue_ = !pershaScena_ ? 0.0 : wholeSeconds > 0 ? 2.0 / wholeSeconds : 1.0;
+    value_ = std::min(startValue_, 1.0);
+    for (ObjectAnimacii* o : objects_) o->jumpTo(value_);
     emit scenaChanged();
-    emit chasChanged();
-    vpered(pochatok_);
+    emit valueChanged();
+    forward(startValue_);
     emit startZvuk();
 }
 
-void EkranAnimaciiState::vpered(double vid) {
-    kontroler_->stop();
-    if (vid >= 1 || tryvalistMs_ <= 0) {
+void EkranAnimaciiState::forward(double from) {
+    controller_->stop();
+    if (from >= 1 || durationMs_ <= 0) {
         // Nothing left to run: the controller holds at its end, and the end is reported.
-        nastupnyiKadr(1.0);
-        kinec();
+        frame(1.0);
+        onEnd();
         return;
     }
-    kontroler_->setStartValue(vid);
-    kontroler_->setEndValue(1.0);
-    kontroler_->setDuration(std::max(1, int(std::lround((1 - vid) * tryvalistMs_))));
-    kontroler_->start();
+    controller_->setStartValue(from);
+    controller_->setEndValue(1.0);
+    controller_->setDuration(std::max(1, int(std::lround((1 - from) * durationMs_))));
+    controller_->start();
 }
 
-void EkranAnimaciiState::nastupnyiKadr(double t) {
-    chas_ = t;
-    for (ObjectAnimacii* o : objekty_) o->pokazaty(t);
-    emit chasChanged();
+void EkranAnimaciiState::frame(double t) {
+    value_ = t;
+    for (ObjectAnimacii* o : objects_) o->showAt(t);
+    emit valueChanged();
 }
 
-void EkranAnimaciiState::kinec() {
-    if (zaversheno_) return;
-    if (chas_ < 1) nastupnyiKadr(1.0);
-    zaversheno_ = true;
-    emit stanChanged();
+void EkranAnimaciiState::onEnd() {
+    if (completed_) return;
+    if (value_ < 1) frame(1.0);
+    completed_ = true;
+    emit runningChanged();
     // Reported from the event loop: the game screen may answer with the next bundle, which
     // must not arrive while this one is still being started.
-    const quint64 probig = probig_;
+    const quint64 run = run_;
     QMetaObject::invokeMethod(
         this,
-        [this, probig] {
-            if (probig == probig_) emit gotovo();
+        [this, run] {
+            if (run == run_) emit gotovo();
         },
         Qt::QueuedConnection);
 }
 
-bool EkranAnimaciiState::pratsyuye() const {
-    return kontroler_ && kontroler_->state() == QAbstractAnimation::Running;
+bool EkranAnimaciiState::running() const {
+    return controller_ && controller_->state() == QAbstractAnimation::Running;
 }
 
-bool EkranAnimaciiState::gratyZvuk() const {
+bool EkranAnimaciiState::narrationPlaying() const {
     return progravach_ && progravach_->property("isPlaying").toBool();
 }
 
 void EkranAnimaciiState::toggleAnimacia() {
-    const bool zvuk = gratyZvuk();
+    const bool narration = narrationPlaying();
     // Either of the two running counts as playing: a pause pressed after the narration has
     // ended still holds the picture, so the button always does what its icon shows.
-    if (zvuk || pratsyuye()) {
-        if (zvuk) QMetaObject::invokeMethod(progravach_, "pause");
-        if (pratsyuye()) kontroler_->pause();
-    } else if (!zaversheno_) {
+    if (narration || running()) {
+        if (narration) QMetaObject::invokeMethod(progravach_, "pause");
+        if (running()) controller_->pause();
+    } else if (!completed_) {
         if (progravach_) QMetaObject::invokeMethod(progravach_, "resume");
-        if (kontroler_->state() == QAbstractAnimation::Paused) {
-            kontroler_->resume();
+        if (controller_->state() == QAbstractAnimation::Paused) {
+            controller_->resume();
         } else {
-            vpered(chas_);
+            forward(value_);
         }
     }
-    emit stanChanged();
+    emit runningChanged();
 }
 
-void EkranAnimaciiState::pokazatyMyt(double t) {
-    kontroler_->stop(); // play then runs on from t
+void EkranAnimaciiState::showAt(double t) {
+    controller_->stop(); // play then runs on from t
     t = std::clamp(t, 0.0, 1.0);
-    chas_ = t;
-    for (ObjectAnimacii* o : objekty_) o->pokazatyOdrazu(t);
-    emit chasChanged();
-    emit stanChanged();
+    value_ = t;
+    for (ObjectAnimacii* o : objects_) o->jumpTo(t);
+    emit valueChanged();
+    emit runningChanged();
 }
 
 ObjectAnimacii* EkranAnimaciiState::object(const QString& id) const {
-    for (ObjectAnimacii* o : objekty_)
+    for (ObjectAnimacii* o : objects_)
         if (o->id() == id) return o;
     return nullptr;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ObjectAnimacii.h"
-#include "ScenaAnimacii.h"
+#include "AnimationScene.h"
 
 class QVariantAnimation;
 
@@ -25,14 +25,14 @@ class EkranAnimaciiState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* scena READ scena WRITE setScena NOTIFY scenaChanged)
     Q_PROPERTY(QObject* progravach READ progravach WRITE setProgravach NOTIFY progravachChanged)
-    Q_PROPERTY(QQuickItem* stsena READ stsena WRITE setStsena NOTIFY stsenaChanged)
-    Q_PROPERTY(bool pratsyuye READ pratsyuye NOTIFY stanChanged)
-    Q_PROPERTY(bool zaversheno READ zaversheno NOTIFY stanChanged)
-    Q_PROPERTY(double chas READ chas NOTIFY chasChanged)
-    Q_PROPERTY(int tryvalistMs READ tryvalistMs NOTIFY scenaChanged)
-    Q_PROPERTY(double pochatkoveZnachennya READ pochatkoveZnachennya NOTIFY scenaChanged)
-    Q_PROPERTY(QStringList problemy READ problemy NOTIFY scenaChanged)
-    Q_PROPERTY(int kilkist READ kilkist NOTIFY scenaChanged)
+    Q_PROPERTY(QQuickItem* stage READ stage WRITE setStage NOTIFY stageChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(bool completed READ completed NOTIFY runningChanged)
+    Q_PROPERTY(double value READ value NOTIFY valueChanged)
+    Q_PROPERTY(int durationMs READ durationMs NOTIFY scenaChanged)
+    Q_PROPERTY(double startValue READ startValue NOTIFY scenaChanged)
+    Q_PROPERTY(QStringList problems READ problems NOTIFY scenaChanged)
+    Q_PROPERTY(int count READ count NOTIFY scenaChanged)
 
 public:
     explicit EkranAnimaciiState(QObject* parent = nullptr);
@@ -44,39 +44,39 @@ public:
     QObject* progravach() const { return progravach_; }
     void setProgravach(QObject* progravach);
     /// The item the objects are placed on (the 1366 by 768 canvas).
-    QQuickItem* stsena() const { return stsena_; }
-    void setStsena(QQuickItem* stsena);
+    QQuickItem* stage() const { return stage_; }
+    void setStage(QQuickItem* stage);
 
     /// Parses the scene text and starts it; what the bundle does, for callers without one.
-    void zapustyty(const QString& tekst, bool pershaScena);
+    void start(const QString& tekst, bool pershaScena);
 
     /// The timeline runs (the button shows pause).
-    bool pratsyuye() const;
+    bool running() const;
     /// The timeline reached its end in this run.
-    bool zaversheno() const { return zaversheno_; }
+    bool completed() const { return completed_; }
     /// The timeline's value, 0 to 1.
-    double chas() const { return chas_; }
-    int tryvalistMs() const { return tryvalistMs_; }
-    double pochatkoveZnachennya() const { return pochatok_; }
-    QStringList problemy() const { return scenaDani_.problems; }
-    int kilkist() const { return int(objekty_.size()); }
+    double value() const { return value_; }
+    int durationMs() const { return durationMs_; }
+    double startValue() const { return startValue_; }
+    QStringList problems() const { return scene_.problems; }
+    int count() const { return int(objects_.size()); }
 
     /// The play/pause button: pauses the narration and the timeline together, or continues both.
     Q_INVOKABLE void toggleAnimacia();
     /// Stops the timeline and shows it at value t (for previews and screenshots).
-    Q_INVOKABLE void pokazatyMyt(double t);
+    Q_INVOKABLE void showAt(double t);
     /// The item of the object with that id, or null.
     Q_INVOKABLE ObjectAnimacii* object(const QString& id) const;
-    const std::vector<ObjectAnimacii*>& objekty() const { return objekty_; }
+    const std::vector<ObjectAnimacii*>& objects() const { return objects_; }
     /// One frame of the timeline: every object shown at value t. The controller calls it on
     /// each tick; it only picks keyframes and sets transforms and opacities.
-    void nastupnyiKadr(double t);
+    void frame(double t);
 
     /// Longest timeline accepted; a scene that claims more is cut to it, so that the variant
     /// still ends.
-    static constexpr int kMaxTryvalistMs = 30 * 60 * 1000;
+    static constexpr int kMaxDurationMs = 30 * 60 * 1000;
     /// Timeline of a scene whose durations do not read.
-    static constexpr int kZapasnaTryvalistMs = 10 * 1000;
+    static constexpr int kFallbackDurationMs = 10 * 1000;
 
 signals:
     /// The variant is done (the timeline reached its end); once per run.
@@ -85,30 +85,30 @@ signals:
     void startZvuk();
     void scenaChanged();
     void progravachChanged();
-    void stsenaChanged();
-    void stanChanged();
-    void chasChanged();
+    void stageChanged();
+    void runningChanged();
+    void valueChanged();
 
 private:
     void ruxorys(const QString& tekst);
     void startZvukAnimacia();
-    void pobuduvaty();
-    void pryberaty();
-    void vpered(double vid);
-    void kinec();
-    bool gratyZvuk() const;
+    void placeObjects();
+    void removeObjects();
+    void forward(double from);
+    void onEnd();
+    bool narrationPlaying() const;
 
     QPointer<QObject> scena_;
     QPointer<QObject> progravach_;
-    QPointer<QQuickItem> stsena_;
-    QVariantAnimation* kontroler_ = nullptr;
-    ScenaAnimacii scenaDani_;
-    std::vector<std::shared_ptr<const ObjectDani>> dani_;
-    std::vector<ObjectAnimacii*> objekty_;
+    QPointer<QQuickItem> stage_;
+    QVariantAnimation* controller_ = nullptr;
+    AnimationScene scene_;
+    std::vector<std::shared_ptr<const AnimatedObject>> dani_;
+    std::vector<ObjectAnimacii*> objects_;
     bool pershaScena_ = true;
-    int tryvalistMs_ = 50000;
-    double pochatok_ = 0;
-    double chas_ = 0;
-    bool zaversheno_ = false;
-    quint64 probig_ = 0; // counts runs, so that a late end of an old run reports nothing
+    int durationMs_ = 50000;
+    double startValue_ = 0;
+    double value_ = 0;
+    bool completed_ = false;
+    quint64 run_ = 0; // counts runs, so that a late end of an old run reports nothing
 };

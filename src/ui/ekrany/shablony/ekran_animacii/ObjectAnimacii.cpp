@@ -20,20 +20,20 @@ public:
     QMatrix4x4 matrix;
 };
 
-ObjectAnimacii::ObjectAnimacii(std::shared_ptr<const ObjectDani> dani, QQuickItem* parent)
+ObjectAnimacii::ObjectAnimacii(std::shared_ptr<const AnimatedObject> dani, QQuickItem* parent)
     : QQuickItem(parent), dani_(std::move(dani)) {
     setObjectName(dani_->id);
     const QRectF box = dani_->box;
     setPosition(box.topLeft());
     setSize(box.size());
     // The origin is given in per cent of the box; 50 50 is its centre.
-    tochkaPochatku_ = QPointF(box.width() * dani_->origin.x() / 50 / 2, box.height() * dani_->origin.y() / 50 / 2);
+    originPoint_ = QPointF(box.width() * dani_->origin.x() / 50 / 2, box.height() * dani_->origin.y() / 50 / 2);
 
-    kartynka_ = new tv::ScalableImageWidget(this);
-    kartynka_->setPosition(-box.topLeft());
-    kartynka_->setSize(box.size());
-    kartynka_->setFit(tv::ScalableImageWidget::Fit::Contain);
-    if (dani_->picture) kartynka_->setPicture(tv::ScalableImageValue(dani_->picture));
+    picture_ = new tv::ScalableImageWidget(this);
+    picture_->setPosition(-box.topLeft());
+    picture_->setSize(box.size());
+    picture_->setFit(tv::ScalableImageWidget::Fit::Contain);
+    if (dani_->picture) picture_->setPicture(tv::ScalableImageValue(dani_->picture));
 
     transform_ = new Transform(this);
     transform_->appendToItem(this);
@@ -42,79 +42,79 @@ ObjectAnimacii::ObjectAnimacii(std::shared_ptr<const ObjectDani> dani, QQuickIte
 
 ObjectAnimacii::~ObjectAnimacii() = default;
 
-int ObjectAnimacii::kadrDlya(double t) const {
-    const auto& k = dani_->kadry;
+int ObjectAnimacii::keyframeAt(double t) const {
+    const auto& k = dani_->keyframes;
     if (k.empty()) return -1;
-    auto it = std::upper_bound(k.begin(), k.end(), t, [](double v, const KadrAnimacii& f) { return v < f.time; });
+    auto it = std::upper_bound(k.begin(), k.end(), t, [](double v, const Keyframe& f) { return v < f.time; });
     return it == k.begin() ? 0 : int(it - k.begin()) - 1;
 }
 
-void ObjectAnimacii::pokazaty(double t) {
-    const int r = kadrDlya(t);
+void ObjectAnimacii::showAt(double t) {
+    const int r = keyframeAt(t);
     if (r == r_) return; // the usual frame: nothing changes between keyframes
-    if (r < 0 || r_ == -2 || t == 0) return pokazatyOdrazu(t);
-    const auto& k = dani_->kadry;
-    const KadrAnimacii& kr = k[size_t(r)];
-    const KadrAnimacii& ks = k[size_t(std::max(r - 1, 0))];
+    if (r < 0 || r_ == -2 || t == 0) return jumpTo(t);
+    const auto& k = dani_->keyframes;
+    const Keyframe& kr = k[size_t(r)];
+    const Keyframe& ks = k[size_t(std::max(r - 1, 0))];
     r_ = r;
-    emit kadrChanged();
-    const QMatrix4x4 cil = kr.matrix * dani_->initial;
-    const bool strybok = (ks.opacity == 0 && kr.opacity == 1) || (ks.opacity == 1 && kr.opacity == 0);
-    if (strybok) {
-        if (perekhid_) perekhid_->stop();
-        return zastosuvaty(cil, kr.opacity);
+    emit keyframeChanged();
+    const QMatrix4x4 target = kr.matrix * dani_->initial;
+    const bool jump = (ks.opacity == 0 && kr.opacity == 1) || (ks.opacity == 1 && kr.opacity == 0);
+    if (jump) {
+        if (transition_) transition_->stop();
+        return apply(target, kr.opacity);
     }
-    if (!perekhid_) {
-        perekhid_ = new QVariantAnimation(this);
-        perekhid_->setDuration(kPerekhidMs);
-        perekhid_->setStartValue(0.0);
-        perekhid_->setEndValue(1.0);
-        connect(perekhid_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    if (!transition_) {
+        transition_ = new QVariantAnimation(this);
+        transition_->setDuration(kTransitionMs);
+        transition_->setStartValue(0.0);
+        transition_->setEndValue(1.0);
+        connect(transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             const float f = v.toFloat();
-            zastosuvaty(vidMatrix_ * (1 - f) + doMatrix_ * f, vidOpacity_ + (doOpacity_ - vidOpacity_) * f);
+            apply(fromMatrix_ * (1 - f) + toMatrix_ * f, fromOpacity_ + (toOpacity_ - fromOpacity_) * f);
         });
     }
-    perekhid_->stop();
-    vidMatrix_ = matrix_;
-    vidOpacity_ = opacity();
-    doMatrix_ = cil;
-    doOpacity_ = kr.opacity;
-    perekhid_->start();
+    transition_->stop();
+    fromMatrix_ = matrix_;
+    fromOpacity_ = opacity();
+    toMatrix_ = target;
+    toOpacity_ = kr.opacity;
+    transition_->start();
 }
 
-void ObjectAnimacii::pokazatyOdrazu(double t) {
-    if (perekhid_) perekhid_->stop();
-    const int r = kadrDlya(t);
-    const bool zmina = r != r_;
+void ObjectAnimacii::jumpTo(double t) {
+    if (transition_) transition_->stop();
+    const int r = keyframeAt(t);
+    const bool changed = r != r_;
     r_ = r;
     if (r < 0) {
         // Nothing says how it moves: it stands where it starts, fully visible.
-        zastosuvaty(dani_->initial, 1);
+        apply(dani_->initial, 1);
     } else {
         // At the very start the keyframe before is the one that counts.
-        const auto& k = dani_->kadry;
-        const KadrAnimacii& f = t == 0 ? k[size_t(std::max(r - 1, 0))] : k[size_t(r)];
-        zastosuvaty(f.matrix * dani_->initial, f.opacity);
+        const auto& k = dani_->keyframes;
+        const Keyframe& f = t == 0 ? k[size_t(std::max(r - 1, 0))] : k[size_t(r)];
+        apply(f.matrix * dani_->initial, f.opacity);
     }
-    if (zmina) emit kadrChanged();
+    if (changed) emit keyframeChanged();
 }
 
-void ObjectAnimacii::zastosuvaty(const QMatrix4x4& m, double opacity) {
+void ObjectAnimacii::apply(const QMatrix4x4& m, double opacity) {
     matrix_ = m;
     QMatrix4x4 full;
-    full.translate(float(tochkaPochatku_.x()), float(tochkaPochatku_.y()));
+    full.translate(float(originPoint_.x()), float(originPoint_.y()));
     full *= m;
-    full.translate(float(-tochkaPochatku_.x()), float(-tochkaPochatku_.y()));
+    full.translate(float(-originPoint_.x()), float(-originPoint_.y()));
     transform_->set(full);
     setOpacity(opacity);
 }
 
-QMatrix4x4 ObjectAnimacii::doStseny() const {
+QMatrix4x4 ObjectAnimacii::stageTransform() const {
     QMatrix4x4 m;
     m.translate(float(x()), float(y()));
     return m * transform_->matrix;
 }
 
-QPointF ObjectAnimacii::naStseni(QPointF tochka) const {
-    return doStseny().map(tochka);
+QPointF ObjectAnimacii::toStage(QPointF point) const {
+    return stageTransform().map(point);
 }

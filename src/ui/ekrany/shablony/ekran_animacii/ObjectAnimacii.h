@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-#include "ScenaAnimacii.h"
+#include "AnimationScene.h"
 
 class QVariantAnimation;
 
@@ -21,50 +21,50 @@ class ObjectAnimacii : public QQuickItem {
     QML_ELEMENT
     QML_UNCREATABLE("Objects are made by the animation template")
     Q_PROPERTY(QString id READ id CONSTANT)
-    Q_PROPERTY(int kadr READ kadr NOTIFY kadrChanged)
+    Q_PROPERTY(int keyframe READ keyframe NOTIFY keyframeChanged)
 
 public:
-    ObjectAnimacii(std::shared_ptr<const ObjectDani> dani, QQuickItem* parent = nullptr);
+    ObjectAnimacii(std::shared_ptr<const AnimatedObject> dani, QQuickItem* parent = nullptr);
     ~ObjectAnimacii() override;
 
     QString id() const { return dani_->id; }
-    const ObjectDani& dani() const { return *dani_; }
+    const AnimatedObject& dani() const { return *dani_; }
     /// The keyframe on show (-1 for an object without keyframes).
-    int kadr() const { return r_; }
+    int keyframe() const { return r_; }
 
     /// Shows the object at timeline value t: the last keyframe at or before t, reached at once
     /// when the object pops in or out (opacity 0 to 1 or back) and over a short transition
     /// otherwise.
-    void pokazaty(double t);
+    void showAt(double t);
     /// The same, without any transition (a jump in the timeline, a first frame).
-    void pokazatyOdrazu(double t);
+    void jumpTo(double t);
 
     /// The keyframe matrix times the starting one, as now shown (during a transition, the
     /// blend).
     QMatrix4x4 matrix() const { return matrix_; }
     /// Where a point of the object's box ends up on the stage.
-    Q_INVOKABLE QPointF naStseni(QPointF tochka) const;
+    Q_INVOKABLE QPointF toStage(QPointF point) const;
     /// The whole transform of the object's box onto the stage.
-    QMatrix4x4 doStseny() const;
+    QMatrix4x4 stageTransform() const;
 
     /// How long a transition between two keyframes takes.
-    static constexpr int kPerekhidMs = 60;
+    static constexpr int kTransitionMs = 60;
 
 signals:
-    void kadrChanged();
+    void keyframeChanged();
 
 private:
     class Transform;
-    void zastosuvaty(const QMatrix4x4& m, double opacity);
-    int kadrDlya(double t) const;
+    void apply(const QMatrix4x4& m, double opacity);
+    int keyframeAt(double t) const;
 
-    std::shared_ptr<const ObjectDani> dani_;
-    tv::ScalableImageWidget* kartynka_ = nullptr;
+    std::shared_ptr<const AnimatedObject> dani_;
+    tv::ScalableImageWidget* picture_ = nullptr;
     Transform* transform_ = nullptr;
-    QVariantAnimation* perekhid_ = nullptr; // made on the first transition, then reused
+    QVariantAnimation* transition_ = nullptr; // made on the first transition, then reused
     QMatrix4x4 matrix_;
-    QPointF tochkaPochatku_; // the transform origin, in the box's coordinates
-    int r_ = -2;             // -2: nothing shown yet
-    QMatrix4x4 vidMatrix_, doMatrix_;
-    double vidOpacity_ = 0, doOpacity_ = 0;
+    QPointF originPoint_; // the transform origin, in the box's coordinates
+    int r_ = -2;          // -2: nothing shown yet
+    QMatrix4x4 fromMatrix_, toMatrix_;
+    double fromOpacity_ = 0, toOpacity_ = 0;
 };

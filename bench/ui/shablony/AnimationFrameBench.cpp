@@ -13,15 +13,15 @@
 #include <chrono>
 
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
-#include "ui/shablony/ZrazokAnimacii.h"
+#include "ui/shablony/AnimationSceneSample.h"
 
 namespace {
 
 // Steps every running animation (the keyframe transitions) by one 60 Hz frame on demand, so
 // that a measured frame holds all the animation work of a frame on screen.
-class KrokovyiDriver : public QAnimationDriver {
+class SteppedDriver : public QAnimationDriver {
 public:
-    void krok() {
+    void step() {
         QCoreApplication::processEvents(); // animations start their timers from the event loop
         ms_ += 16;
         advance();
@@ -32,71 +32,71 @@ private:
     qint64 ms_ = 0;
 };
 
-QString lichba() {
+QString countingApples() {
     QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // 100 objects, each with a keyframe at every per cent: a walk across the stage, a scale
 // now and then, and fades (some at once, most over a transition).
-QString stoObjektiv() {
-    std::vector<ZrazokObjekta> objekty;
+QString hundredObjects() {
+    std::vector<SampleObject> objects;
     for (int i = 0; i < 100; ++i) {
-        ZrazokObjekta o;
+        SampleObject o;
         o.id = QStringLiteral("ch_%1_obj").arg(i);
         o.matrix = QStringLiteral("1,0,0,1,%1,%2").arg(13 * (i % 10) * 10).arg(70 * (i / 10));
         o.duration = QStringLiteral("12s");
-        o.kadry.clear();
+        o.keyframes.clear();
         for (int p = 0; p <= 100; ++p) {
             const double k = (p % 20 == 10) ? 1.2 : 1.0;
             const double op = (p + i) % 25 == 0 ? 0.0 : 0.2 + 0.8 * ((p + i) % 5) / 4.0;
-            o.kadry << kadr(p, QStringLiteral("%1,0,0,%1,%2,%3").arg(k).arg(p * 3).arg((p * 7 + i) % 40), op);
+            o.keyframes << keyframe(p, QStringLiteral("%1,0,0,%1,%2,%3").arg(k).arg(p * 3).arg((p * 7 + i) % 40), op);
         }
-        objekty.push_back(o);
+        objects.push_back(o);
     }
-    return zrazokSceny(objekty);
+    return sampleScene(objects);
 }
 
-void kadry(benchmark::State& state, const QString& tekst) {
+void runFrames(benchmark::State& state, const QString& text) {
     QQuickWindow window;
     window.resize(1366, 768);
-    EkranAnimaciiState stan;
-    stan.setStsena(window.contentItem());
-    stan.zapustyty(tekst, false);
-    stan.pokazatyMyt(0); // the benchmark drives the frames itself
-    KrokovyiDriver driver;
+    EkranAnimaciiState animation;
+    animation.setStage(window.contentItem());
+    animation.start(text, false);
+    animation.showAt(0); // the benchmark drives the frames itself
+    SteppedDriver driver;
     driver.install();
-    const long long rozbory = kilkistRozboriv();
-    const int kadrivNaShkalu = std::max(1, stan.tryvalistMs() * 60 / 1000);
+    const long long pictureParses = pictureParseCount();
+    const int framesPerTimeline = std::max(1, animation.durationMs() * 60 / 1000);
 
     std::vector<double> ms;
     ms.reserve(100000);
     int n = 0;
     for (auto _ : state) {
-        const double t = double(n % (kadrivNaShkalu + 1)) / kadrivNaShkalu;
+        const double t = double(n % (framesPerTimeline + 1)) / framesPerTimeline;
         ++n;
         const auto a = std::chrono::steady_clock::now();
-        stan.nastupnyiKadr(t);
-        driver.krok();
+        animation.frame(t);
+        driver.step();
         const auto b = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
     }
     std::sort(ms.begin(), ms.end());
-    state.counters["objects"] = stan.kilkist();
+    state.counters["objects"] = animation.count();
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["parses_after_start"] = double(kilkistRozboriv() - rozbory);
+    state.counters["parses_after_start"] = double(pictureParseCount() - pictureParses);
     driver.uninstall();
 }
 
-void BM_KadrLichba(benchmark::State& state) {
-    kadry(state, lichba());
+void BM_FrameCountingApples(benchmark::State& state) {
+    runFrames(state, countingApples());
 }
-BENCHMARK(BM_KadrLichba)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCountingApples)->Unit(benchmark::kMicrosecond);
 
-void BM_KadrStoObjektiv(benchmark::State& state) {
-    kadry(state, stoObjektiv());
+void BM_Frame100Objects(benchmark::State& state) {
+    runFrames(state, hundredObjects());
 }
-BENCHMARK(BM_KadrStoObjektiv)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame100Objects)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,7 +12,7 @@
 
 /// One keyframe of an animated object: where the object stands and how opaque it is from
 /// `time` (a fraction of the shared timeline) on.
-struct KadrAnimacii {
+struct Keyframe {
     QMatrix4x4 matrix;
     double opacity = 0;
     double time = 0;
@@ -20,37 +20,37 @@ struct KadrAnimacii {
 
 /// One animated object cut out of an animation scene: its picture, where it is anchored and
 /// how it moves.
-struct ObjectDani {
+struct AnimatedObject {
     QString id;
     tv::ScalableImagePtr picture; ///< null when its markup did not build
     QString markup;               ///< the markup the picture was built from
     QPointF origin;               ///< the transform origin, in per cent of the box
     QMatrix4x4 initial;           ///< the starting transform
     QRectF box;                   ///< left, top, width, height from the picture's view box
-    std::vector<KadrAnimacii> kadry;
+    std::vector<Keyframe> keyframes;
     double duration = -1; ///< seconds; -1 when it did not read
 };
 
 /// An animation scene: an exported animation page taken apart with fixed patterns, not
 /// rendered as a document. The objects keep the order of the text (later ones on top).
-struct ScenaAnimacii {
-    std::vector<ObjectDani> objects;
+struct AnimationScene {
+    std::vector<AnimatedObject> objects;
     /// What did not read, one line each. A scene with problems still shows what it could
     /// read, so that the pupil can watch the rest and the variant can end.
     QStringList problems;
 
     /// Takes the scene text apart. Never throws; every problem is in `problems`.
-    static ScenaAnimacii rozibraty(const QString& tekst);
+    static AnimationScene parse(const QString& text);
 };
 
 /// The 4 by 4 matrix of a CSS `matrix(a,b,c,d,e,f)` argument list, as the exported scenes
 /// mean it: row 0 is (a, -b, 0, e) and row 1 is (-c, d, 0, f). Fails when fewer than six
 /// numbers read.
-Result<QMatrix4x4> daiMatrix4(QStringView tekst);
+Result<QMatrix4x4> daiMatrix4(QStringView text);
 
 /// Reads a decimal number as the scenes write it (white space around it allowed).
-std::optional<double> z4ytatyChyslo(QStringView tekst);
+std::optional<double> readNumber(QStringView text);
 
 /// How many pictures the animation template has parsed in this process; the frames must
 /// never add to it.
-long long kilkistRozboriv();
+long long pictureParseCount();

@@ -1,7 +1,7 @@
 // Not a test: renders the counting-apples animation of the reference collection at several
-// moments of its timeline into PNG files (docs/animacia-*.png), for a look by eye.
+// moments of its timeline into PNG files (docs/animation-*.png), for a look by eye.
 //
-//   znimky_animacii <output folder>
+//   tovika_animation_screenshots <output folder>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -15,7 +15,7 @@ Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QString kudy = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
     if (!f.open(QIODevice::ReadOnly)) {
         qCritical("the reference scene is missing: %s", qPrintable(f.fileName()));
@@ -29,19 +29,19 @@ int main(int argc, char** argv) {
     view.resize(1366, 768);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) return 1;
-    auto* stan = view.rootObject()->property("stan").value<EkranAnimaciiState*>();
-    stan->zapustyty(QString::fromUtf8(f.readAll()), true);
+    auto* state = view.rootObject()->property("stan").value<EkranAnimaciiState*>();
+    state->start(QString::fromUtf8(f.readAll()), true);
 
     // The start of a first scene, an apple popping in, an apple in flight, the first two in the
     // basket, the card grown, and the end with the row of three.
-    const double chasy[] = {2.0 / 12, 0.25, 0.33, 0.6, 0.85, 1.0};
+    const double times[] = {2.0 / 12, 0.25, 0.33, 0.6, 0.85, 1.0};
     int n = 0;
-    for (double t : chasy) {
-        stan->pokazatyMyt(t);
+    for (double t : times) {
+        state->showAt(t);
         QTest::qWait(150);
-        const QString imya = kudy + QStringLiteral("/animacia-%1.png").arg(++n);
-        if (!view.grabWindow().save(imya)) return 1;
-        qInfo("%s at t = %.3f", qPrintable(imya), t);
+        const QString fileName = outDir + QStringLiteral("/animation-%1.png").arg(++n);
+        if (!view.grabWindow().save(fileName)) return 1;
+        qInfo("%s at t = %.3f", qPrintable(fileName), t);
     }
     return 0;
 }

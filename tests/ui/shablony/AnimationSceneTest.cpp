@@ -3,36 +3,36 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "ui/ekrany/shablony/ekran_animacii/ScenaAnimacii.h"
-#include "ui/shablony/ZrazokAnimacii.h"
+#include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
+#include "ui/shablony/AnimationSceneSample.h"
 
 namespace {
 
 const QString kAnim = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/");
 
-QString z4ytaty(const QString& shlyakh) {
+QString readFile(const QString& shlyakh) {
     QFile f(shlyakh);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
-struct Kadr {
+struct ExpectedKeyframe {
     double time, opacity;
     const char* matrix; // the six CSS arguments a,b,c,d,e,f
 };
 
-struct Objekt {
+struct ExpectedObject {
     const char* id;
     QPointF origin;
     const char* initial;
     QRectF box;
     double duration;
-    int spraity;
-    std::vector<Kadr> kadry;
+    int sprites;
+    std::vector<ExpectedKeyframe> keyframes;
 };
 
 // Rows 0 and 1 as the exported scenes mean a CSS matrix: (a, -b, 0, e) and (-c, d, 0, f).
-void ochikuvanaMatrix(const QMatrix4x4& m, const char* css, const std::string& de) {
+void expectMatrix(const QMatrix4x4& m, const char* css, const std::string& de) {
     const QStringList p = QString::fromLatin1(css).split(',');
     ASSERT_EQ(p.size(), 6) << de;
     const double a = p[0].toDouble(), b = p[1].toDouble(), c = p[2].toDouble(), d = p[3].toDouble(),
@@ -44,7 +44,7 @@ void ochikuvanaMatrix(const QMatrix4x4& m, const char* css, const std::string& d
 }
 
 // What check_anim.py prints for the two scenes.
-const std::vector<Objekt> kLichba = {
+const std::vector<ExpectedObject> kCountingApples = {
     {"ch_1_derevo",
      {50, 100},
      "1,0,0,1,180,120",
@@ -135,7 +135,7 @@ const std::vector<Objekt> kLichba = {
       {0.94, 1, "1,0,0,1,0,0"},
       {1, 1, "1,0,0,1,0,0"}}},
 };
-const std::vector<Objekt> kTry = {
+const std::vector<ExpectedObject> kThreeApples = {
     {"ch_31_korzyna",
      {50, 50},
      "1,0,0,1,483,300",
@@ -191,55 +191,55 @@ const std::vector<Objekt> kTry = {
       {1, 1, "1,0,0,1,0,0"}}},
 };
 
-void porivnyaty(const ScenaAnimacii& s, const std::vector<Objekt>& ochikuvani) {
+void compare(const AnimationScene& s, const std::vector<ExpectedObject>& expected) {
     EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join('\n').toStdString();
-    ASSERT_EQ(s.objects.size(), ochikuvani.size());
-    for (size_t i = 0; i < ochikuvani.size(); ++i) {
-        const ObjectDani& o = s.objects[i];
-        const Objekt& e = ochikuvani[i];
+    ASSERT_EQ(s.objects.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const AnimatedObject& o = s.objects[i];
+        const ExpectedObject& e = expected[i];
         const std::string de = e.id;
         EXPECT_EQ(o.id.toStdString(), e.id);
         EXPECT_EQ(o.origin, e.origin) << de;
-        ochikuvanaMatrix(o.initial, e.initial, de + " initial");
+        expectMatrix(o.initial, e.initial, de + " initial");
         EXPECT_EQ(o.box, e.box) << de;
         EXPECT_DOUBLE_EQ(o.duration, e.duration) << de;
         EXPECT_TRUE(o.picture) << de;
-        ASSERT_EQ(o.kadry.size(), e.kadry.size()) << de;
-        for (size_t k = 0; k < e.kadry.size(); ++k) {
+        ASSERT_EQ(o.keyframes.size(), e.keyframes.size()) << de;
+        for (size_t k = 0; k < e.keyframes.size(); ++k) {
             const std::string dk = de + " keyframe " + std::to_string(k);
-            EXPECT_NEAR(o.kadry[k].time, e.kadry[k].time, 1e-9) << dk;
-            EXPECT_DOUBLE_EQ(o.kadry[k].opacity, e.kadry[k].opacity) << dk;
-            ochikuvanaMatrix(o.kadry[k].matrix, e.kadry[k].matrix, dk);
+            EXPECT_NEAR(o.keyframes[k].time, e.keyframes[k].time, 1e-9) << dk;
+            EXPECT_DOUBLE_EQ(o.keyframes[k].opacity, e.keyframes[k].opacity) << dk;
+            expectMatrix(o.keyframes[k].matrix, e.keyframes[k].matrix, dk);
         }
     }
 }
 
-TEST(ScenaAnimacii, CountingApplesSceneReadsAsTheReferenceSays) {
-    const ScenaAnimacii s = ScenaAnimacii::rozibraty(z4ytaty(kAnim + "lichba_yabluka.html"));
-    porivnyaty(s, kLichba);
+TEST(AnimationScene, CountingApplesSceneReadsAsTheReferenceSays) {
+    const AnimationScene s = AnimationScene::parse(readFile(kAnim + "lichba_yabluka.html"));
+    compare(s, kCountingApples);
     ASSERT_EQ(s.objects.size(), 7u);
     // The card's text is placed by a transform, and the row's three sprite pieces are moved
     // to their places.
     EXPECT_TRUE(s.objects[5].markup.contains(QStringLiteral("transform=\"translate(80,150)\"")));
     EXPECT_FALSE(s.objects[5].markup.contains(QStringLiteral("text-matrix")));
-    const QString& ryad = s.objects[6].markup;
+    const QString& row = s.objects[6].markup;
     for (const char* t : {"translate(0,0)", "translate(5,0)", "translate(10,0)"})
-        EXPECT_TRUE(ryad.contains(QString::fromLatin1(t))) << t;
+        EXPECT_TRUE(row.contains(QString::fromLatin1(t))) << t;
     // Only the outer element stays an svg.
-    EXPECT_EQ(ryad.count(QStringLiteral("<svg")), 1);
+    EXPECT_EQ(row.count(QStringLiteral("<svg")), 1);
 }
 
-TEST(ScenaAnimacii, ThreeApplesStepReadsAsTheReferenceSays) {
-    porivnyaty(ScenaAnimacii::rozibraty(z4ytaty(kAnim + "try_yabluka.html")), kTry);
+TEST(AnimationScene, ThreeApplesStepReadsAsTheReferenceSays) {
+    compare(AnimationScene::parse(readFile(kAnim + "try_yabluka.html")), kThreeApples);
 }
 
-TEST(ScenaAnimacii, MatrixSignsAndPlaces) {
-    struct Vypadok {
+TEST(AnimationScene, MatrixSignsAndPlaces) {
+    struct Case {
         const char* tekst;
         bool ok;
         float row0[4], row1[4];
     };
-    const Vypadok vypadky[] = {
+    const Case cases[] = {
         {"0,1,-1,0,10,20", true, {0, -1, 0, 10}, {1, 0, 0, 20}},
         {"1,0,0,1,0,0", true, {1, 0, 0, 0}, {0, 1, 0, 0}},
         {" 2, 0.5, 0.25 ,3,-4,5.5,99", true, {2, -0.5, 0, -4}, {-0.25, 3, 0, 5.5}},
@@ -247,7 +247,7 @@ TEST(ScenaAnimacii, MatrixSignsAndPlaces) {
         {"1,0,zero,1,0,0", false, {}, {}},
         {"", false, {}, {}},
     };
-    for (const auto& v : vypadky) {
+    for (const auto& v : cases) {
         const auto m = daiMatrix4(QString::fromLatin1(v.tekst));
         ASSERT_EQ(m.ok(), v.ok) << v.tekst;
         if (!v.ok) continue;
@@ -260,134 +260,138 @@ TEST(ScenaAnimacii, MatrixSignsAndPlaces) {
     }
 }
 
-ZrazokObjekta objekt(const QString& id, QStringList kadry) {
-    ZrazokObjekta o;
+SampleObject sampleObject(const QString& id, QStringList keyframes) {
+    SampleObject o;
     o.id = id;
-    o.kadry = std::move(kadry);
+    o.keyframes = std::move(keyframes);
     return o;
 }
 
-std::vector<double> chasy(const ObjectDani& o) {
+std::vector<double> times(const AnimatedObject& o) {
     std::vector<double> out;
-    for (const auto& k : o.kadry) out.push_back(k.time);
+    for (const auto& k : o.keyframes) out.push_back(k.time);
     return out;
 }
 
-std::vector<double> opacities(const ObjectDani& o) {
+std::vector<double> opacities(const AnimatedObject& o) {
     std::vector<double> out;
-    for (const auto& k : o.kadry) out.push_back(k.opacity);
+    for (const auto& k : o.keyframes) out.push_back(k.opacity);
     return out;
 }
 
-TEST(ScenaAnimacii, KeyframeRules) {
+TEST(AnimationScene, KeyframeRules) {
     const QString m = QStringLiteral("1,0,0,1,0,0");
-    ZrazokObjekta bezViewBox = objekt(QStringLiteral("ch_bez"), {kadr(0, m, 1)});
-    bezViewBox.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"9\" height=\"9\"/></svg>");
-    ZrazokObjekta dvichi = objekt(QStringLiteral("ch_dvichi"),
-                                  {QStringLiteral("0% {opacity:0.2;transform:matrix(1,0,0,1,0,0);opacity:0.7;}"),
-                                   QStringLiteral("10% {opacity:1;opacity:0.3;transform:matrix(1,0,0,1,0,0);}"),
-                                   QStringLiteral("20% {transform:matrix(1,0,0,1,0,0);opacity:none;}")});
-    const ScenaAnimacii s = ScenaAnimacii::rozibraty(zrazokSceny({
+    SampleObject noViewBox = sampleObject(QStringLiteral("ch_bez"), {keyframe(0, m, 1)});
+    noViewBox.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"9\" height=\"9\"/></svg>");
+    SampleObject twice = sampleObject(QStringLiteral("ch_dvichi"),
+                                      {QStringLiteral("0% {opacity:0.2;transform:matrix(1,0,0,1,0,0);opacity:0.7;}"),
+                                       QStringLiteral("10% {opacity:1;opacity:0.3;transform:matrix(1,0,0,1,0,0);}"),
+                                       QStringLiteral("20% {transform:matrix(1,0,0,1,0,0);opacity:none;}")});
+    const AnimationScene s = AnimationScene::parse(sampleScene({
         // Times never go back: 30 per cent after 50 stays at 0.5.
-        objekt(QStringLiteral("ch_nazad"), {kadr(0, m, 0), kadr(50, m, 1), kadr(30, m, 1)}),
+        sampleObject(QStringLiteral("ch_nazad"), {keyframe(0, m, 0), keyframe(50, m, 1), keyframe(30, m, 1)}),
         // A translate closes the list; what came before it stays.
-        objekt(QStringLiteral("ch_kinec"),
-               {kadr(0, m, 0), kadr(40, m, 1), QStringLiteral("60% {transform:translate(5px,5px);opacity:1;}"),
-                kadr(80, m, 0)}),
-        bezViewBox,
+        sampleObject(QStringLiteral("ch_kinec"),
+                     {keyframe(0, m, 0), keyframe(40, m, 1),
+                      QStringLiteral("60% {transform:translate(5px,5px);opacity:1;}"), keyframe(80, m, 0)}),
+        noViewBox,
         // A second opacity 13 or more characters after the first one wins; one that does not
         // read keeps the opacity before it.
-        dvichi,
+        twice,
     }));
     ASSERT_EQ(s.objects.size(), 4u) << s.problems.join('\n').toStdString();
-    EXPECT_EQ(chasy(s.objects[0]), (std::vector<double>{0, 0.5, 0.5}));
-    EXPECT_EQ(chasy(s.objects[1]), (std::vector<double>{0, 0.4}));
+    EXPECT_EQ(times(s.objects[0]), (std::vector<double>{0, 0.5, 0.5}));
+    EXPECT_EQ(times(s.objects[1]), (std::vector<double>{0, 0.4}));
     EXPECT_EQ(s.objects[2].box, QRectF(0, 0, 2000, 2000));
     EXPECT_EQ(opacities(s.objects[3]), (std::vector<double>{0.7, 1, 1}));
     EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join('\n').toStdString();
 }
 
-TEST(ScenaAnimacii, BrokenScenesShowWhatTheyCanAndSaySo) {
+TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
     const QString m = QStringLiteral("1,0,0,1,0,0");
-    auto dobryi = [&](const QString& id) { return objekt(id, {kadr(0, m, 0), kadr(50, m, 1), kadr(100, m, 1)}); };
-    struct Vypadok {
-        const char* nazva;
-        QString tekst;
-        std::vector<size_t> kadriv; // keyframes per object read
-        std::vector<bool> kartynky; // which objects got a picture
-        const char* problema;       // a piece of the logged problem
+    auto good = [&](const QString& id) {
+        return sampleObject(id, {keyframe(0, m, 0), keyframe(50, m, 1), keyframe(100, m, 1)});
     };
-    ZrazokObjekta bezId = dobryi(QStringLiteral("ch_3"));
-    ZrazokObjekta nezakrytyi = dobryi(QStringLiteral("ch_2"));
-    nezakrytyi.zakryty = false;
-    ZrazokObjekta zlaKartynka = dobryi(QStringLiteral("ch_2"));
-    zlaKartynka.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect <<</g>");
-    ZrazokObjekta zlyiVidsotok = objekt(
-        QStringLiteral("ch_2"), {kadr(0, m, 1), QStringLiteral("half% {transform:matrix(1,0,0,1,0,0);opacity:1;}")});
-    ZrazokObjekta zlaMatrix =
-        objekt(QStringLiteral("ch_2"), {kadr(0, m, 1), kadr(50, QStringLiteral("1,0,x,1,0,0"), 1)});
-    ZrazokObjekta bezOpacity =
-        objekt(QStringLiteral("ch_2"), {kadr(0, m, 1), QStringLiteral("50% {transform:matrix(1,0,0,1,0,0);}")});
-    ZrazokObjekta zlaTryvalist = dobryi(QStringLiteral("ch_2"));
-    zlaTryvalist.duration = QStringLiteral("longs");
-    ZrazokObjekta zlaMatrixPochatku = dobryi(QStringLiteral("ch_2"));
-    zlaMatrixPochatku.matrix = QStringLiteral("1,0,0");
+    struct Case {
+        const char* name;
+        QString tekst;
+        std::vector<size_t> keyframes; // keyframes per object read
+        std::vector<bool> pictures;    // which objects got a picture
+        const char* problem;           // a piece of the logged problem
+    };
+    SampleObject noId = good(QStringLiteral("ch_3"));
+    SampleObject unclosed = good(QStringLiteral("ch_2"));
+    unclosed.closed = false;
+    SampleObject badPicture = good(QStringLiteral("ch_2"));
+    badPicture.svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect <<</g>");
+    SampleObject badPercent =
+        sampleObject(QStringLiteral("ch_2"),
+                     {keyframe(0, m, 1), QStringLiteral("half% {transform:matrix(1,0,0,1,0,0);opacity:1;}")});
+    SampleObject badMatrix =
+        sampleObject(QStringLiteral("ch_2"), {keyframe(0, m, 1), keyframe(50, QStringLiteral("1,0,x,1,0,0"), 1)});
+    SampleObject noOpacity = sampleObject(QStringLiteral("ch_2"),
+                                          {keyframe(0, m, 1), QStringLiteral("50% {transform:matrix(1,0,0,1,0,0);}")});
+    SampleObject badDuration = good(QStringLiteral("ch_2"));
+    badDuration.duration = QStringLiteral("longs");
+    SampleObject badInitial = good(QStringLiteral("ch_2"));
+    badInitial.matrix = QStringLiteral("1,0,0");
 
-    QString troyeDvaIdy = zrazokSceny({dobryi(QStringLiteral("ch_1")), dobryi(QStringLiteral("ch_2")), bezId});
-    troyeDvaIdy.replace(QStringLiteral("class=\"object\" id=\"ch_3\""), QStringLiteral("class=\"obj\" id=\"ch_3\""));
-    QString bezAnimacii = zrazokSceny({dobryi(QStringLiteral("ch_1")), dobryi(QStringLiteral("ch_2"))});
-    bezAnimacii.replace(QStringLiteral("el_id_label_allch_2"), QStringLiteral("el_id_other_ch_2"));
+    QString threeObjectsTwoIds = sampleScene({good(QStringLiteral("ch_1")), good(QStringLiteral("ch_2")), noId});
+    threeObjectsTwoIds.replace(QStringLiteral("class=\"object\" id=\"ch_3\""),
+                               QStringLiteral("class=\"obj\" id=\"ch_3\""));
+    QString noAnimation = sampleScene({good(QStringLiteral("ch_1")), good(QStringLiteral("ch_2"))});
+    noAnimation.replace(QStringLiteral("el_id_label_allch_2"), QStringLiteral("el_id_other_ch_2"));
 
-    const Vypadok vypadky[] = {
-        {"three objects, two ids", troyeDvaIdy, {0, 0, 0}, {true, true, true}, "ids != objs (2 ids, 3 objects)"},
+    const Case cases[] = {
+        {"three objects, two ids", threeObjectsTwoIds, {0, 0, 0}, {true, true, true}, "ids != objs (2 ids, 3 objects)"},
         {"keyframe list never closes",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), nezakrytyi}),
+         sampleScene({good(QStringLiteral("ch_1")), unclosed}),
          {3, 3},
          {true, true},
          "never closes"},
         {"picture that does not parse",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), zlaKartynka}),
+         sampleScene({good(QStringLiteral("ch_1")), badPicture}),
          {3, 3},
          {true, false},
          "not XML"},
         {"percentage that does not read",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), zlyiVidsotok}),
+         sampleScene({good(QStringLiteral("ch_1")), badPercent}),
          {3, 1},
          {true, true},
          "percentage"},
         {"matrix piece that does not read",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), zlaMatrix}),
+         sampleScene({good(QStringLiteral("ch_1")), badMatrix}),
          {3, 1},
          {true, true},
          "not a number"},
         {"keyframe without opacity",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), bezOpacity}),
+         sampleScene({good(QStringLiteral("ch_1")), noOpacity}),
          {3, 1},
          {true, true},
          "no opacity"},
         {"duration that does not read",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), zlaTryvalist}),
+         sampleScene({good(QStringLiteral("ch_1")), badDuration}),
          {3, 3},
          {true, true},
          "duration"},
         {"starting transform that does not read",
-         zrazokSceny({dobryi(QStringLiteral("ch_1")), zlaMatrixPochatku}),
+         sampleScene({good(QStringLiteral("ch_1")), badInitial}),
          {3, 3},
          {true, true},
          "starting transform"},
-        {"object without an animation", bezAnimacii, {3, 0}, {true, true}, "no animation"},
+        {"object without an animation", noAnimation, {3, 0}, {true, true}, "no animation"},
         {"no objects at all", QStringLiteral("<html>nothing here</html>"), {}, {}, "no animated objects"},
         {"empty text", QString(), {}, {}, "no animated objects"},
     };
-    for (const auto& v : vypadky) {
-        const ScenaAnimacii s = ScenaAnimacii::rozibraty(v.tekst);
-        ASSERT_EQ(s.objects.size(), v.kadriv.size()) << v.nazva;
+    for (const auto& v : cases) {
+        const AnimationScene s = AnimationScene::parse(v.tekst);
+        ASSERT_EQ(s.objects.size(), v.keyframes.size()) << v.name;
         for (size_t i = 0; i < s.objects.size(); ++i) {
-            EXPECT_EQ(s.objects[i].kadry.size(), v.kadriv[i]) << v.nazva << " object " << i;
-            EXPECT_EQ(bool(s.objects[i].picture), v.kartynky[i]) << v.nazva << " object " << i;
+            EXPECT_EQ(s.objects[i].keyframes.size(), v.keyframes[i]) << v.name << " object " << i;
+            EXPECT_EQ(bool(s.objects[i].picture), v.pictures[i]) << v.name << " object " << i;
         }
-        EXPECT_TRUE(s.problems.join('\n').contains(QString::fromLatin1(v.problema)))
-            << v.nazva << ": " << s.problems.join('\n').toStdString();
+        EXPECT_TRUE(s.problems.join('\n').contains(QString::fromLatin1(v.problem)))
+            << v.name << ": " << s.problems.join('\n').toStdString();
     }
 }
 

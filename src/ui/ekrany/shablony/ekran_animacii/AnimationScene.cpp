@@ -1,4 +1,4 @@
-#include "ScenaAnimacii.h"
+#include "AnimationScene.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -9,19 +9,19 @@
 
 #include "syntax/ParseError.h"
 
-Q_LOGGING_CATEGORY(lcRozbir, "tovika.animacia.rozbir")
+Q_LOGGING_CATEGORY(lcAnimationParse, "tovika.animation.parse")
 
 namespace {
 
-std::atomic<long long> rozbory{0};
+std::atomic<long long> pictureParses{0};
 
 // Reading a keyframe list stops after this many entries, so that text that never closes
 // the list cannot keep the screen busy.
-constexpr int kMaxKadriv = 20000;
+constexpr int kMaxKeyframes = 20000;
 
-const QString kKinecObjecta = QStringLiteral("</div></div>");
+const QString kObjectEnd = QStringLiteral("</div></div>");
 
-QString chysloTekstom(double v) {
+QString plainNumber(double v) {
     QString s = QString::number(v, 'f', 6);
     while (s.endsWith(QLatin1Char('0'))) s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
@@ -30,19 +30,19 @@ QString chysloTekstom(double v) {
 }
 
 // Pieces of a space-separated list of numbers; nullopt when one of the first `n` does not read.
-std::optional<std::vector<double>> chysla(const QString& tekst, qsizetype n) {
-    const QStringList pieces = tekst.split(QLatin1Char(' '));
+std::optional<std::vector<double>> numbers(const QString& text, qsizetype n) {
+    const QStringList pieces = text.split(QLatin1Char(' '));
     if (pieces.size() < n) return std::nullopt;
     std::vector<double> out;
     for (qsizetype i = 0; i < n; ++i) {
-        const auto v = z4ytatyChyslo(pieces[i]);
+        const auto v = readNumber(pieces[i]);
         if (!v) return std::nullopt;
         out.push_back(*v);
     }
     return out;
 }
 
-QPointF pochatok(const QString& m, QStringList& problems, const QString& id) {
+QPointF readOrigin(const QString& m, QStringList& problems, const QString& id) {
     const qsizetype in = m.indexOf(QLatin1String("in:"));
     const qsizetype semi = m.indexOf(QLatin1Char(';'));
     if (in < 0 || semi < in + 3) {
@@ -50,24 +50,24 @@ QPointF pochatok(const QString& m, QStringList& problems, const QString& id) {
         return {};
     }
     const QStringList pieces = m.mid(in + 3, semi - in - 3).remove(QLatin1Char('%')).split(QLatin1Char(' '));
-    const auto x = z4ytatyChyslo(pieces.first());
-    const auto y = z4ytatyChyslo(pieces.last());
+    const auto x = readNumber(pieces.first());
+    const auto y = readNumber(pieces.last());
     if (!x || !y) problems << QStringLiteral("%1: transform origin does not read; taken as 0").arg(id);
-    auto chy = [](std::optional<double> v) { return v && !std::isnan(*v) ? *v : 0.0; };
-    return {chy(x), chy(y)};
+    auto orZero = [](std::optional<double> v) { return v && !std::isnan(*v) ? *v : 0.0; };
+    return {orZero(x), orZero(y)};
 }
 
-QMatrix4x4 pochatkovaMatrix(const QString& m, QStringList& problems, const QString& id) {
+QMatrix4x4 initialMatrix(const QString& m, QStringList& problems, const QString& id) {
     const qsizetype x = m.indexOf(QLatin1String("x("));
     const qsizetype end = x >= 0 ? m.indexOf(QLatin1String(");"), x) : -1;
-    const QString tekst = x >= 0 && end >= 0 ? m.mid(x + 2, end - x - 2) : QStringLiteral("1,0,0,1,0,0");
-    auto matrix = daiMatrix4(tekst);
+    const QString text = x >= 0 && end >= 0 ? m.mid(x + 2, end - x - 2) : QStringLiteral("1,0,0,1,0,0");
+    auto matrix = daiMatrix4(text);
     if (matrix) return matrix.value();
     problems << QStringLiteral("%1: starting transform does not read (%2); identity").arg(id, matrix.error());
     return {};
 }
 
-QString rozmitkaKartynky(const QString& m) {
+QString pictureMarkup(const QString& m) {
     const qsizetype svg = m.indexOf(QLatin1String("<svg"));
     const qsizetype end = m.endsWith(QLatin1String("</g>")) ? m.size() - 5 : m.size();
     QString pic = svg >= 0 && end > svg ? m.mid(svg, end - svg) : QString();
@@ -78,13 +78,13 @@ QString rozmitkaKartynky(const QString& m) {
     pic.chop(4);
     pic += QLatin1String("</svg>");
     // Text is placed by its x and y in the page; the picture places it by a transform.
-    static const QRegularExpression tekstMatrix(QStringLiteral("data-dom=\"text-matrix\" x=\"(.*?)\" y=\"(.*?)\""));
-    pic.replace(tekstMatrix, QStringLiteral("transform=\"translate(\\1,\\2)\""));
+    static const QRegularExpression textMatrix(QStringLiteral("data-dom=\"text-matrix\" x=\"(.*?)\" y=\"(.*?)\""));
+    pic.replace(textMatrix, QStringLiteral("transform=\"translate(\\1,\\2)\""));
     return pic;
 }
 
 // The view box and, for a sprite strip, each piece moved to its place.
-void korobkaISpraity(ObjectDani& o, QStringList& problems) {
+void boxAndSprites(AnimatedObject& o, QStringList& problems) {
     pugi::xml_document doc;
     const QByteArray utf8 = o.markup.toUtf8();
     if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8)) {
@@ -94,7 +94,7 @@ void korobkaISpraity(ObjectDani& o, QStringList& problems) {
     }
     const pugi::xml_node root = doc.document_element();
     const pugi::xml_attribute vb = root.attribute("viewBox");
-    const auto v = chysla(vb ? QString::fromUtf8(vb.value()) : QStringLiteral("0 0 2000 2000"), 4);
+    const auto v = numbers(vb ? QString::fromUtf8(vb.value()) : QStringLiteral("0 0 2000 2000"), 4);
     if (v) {
         o.box = QRectF((*v)[0], (*v)[1], std::max((*v)[2], 0.0), std::max((*v)[3], 0.0));
     } else {
@@ -108,17 +108,17 @@ void korobkaISpraity(ObjectDani& o, QStringList& problems) {
     for (pugi::xml_node c : sprite.children()) {
         if (c.type() != pugi::node_element) continue;
         const pugi::xml_attribute cvb = c.attribute("viewBox");
-        const auto cv = chysla(cvb ? QString::fromUtf8(cvb.value()) : QStringLiteral("0 0 0 0"), 2);
+        const auto cv = numbers(cvb ? QString::fromUtf8(cvb.value()) : QStringLiteral("0 0 0 0"), 2);
         const pugi::xml_attribute x = c.attribute("x");
         const pugi::xml_attribute y = c.attribute("y");
-        const auto xv = x ? z4ytatyChyslo(QString::fromUtf8(x.value())) : std::nullopt;
-        const auto yv = y ? z4ytatyChyslo(QString::fromUtf8(y.value())) : std::nullopt;
+        const auto xv = x ? readNumber(QString::fromUtf8(x.value())) : std::nullopt;
+        const auto yv = y ? readNumber(QString::fromUtf8(y.value())) : std::nullopt;
         if (!cv || !xv || !yv) {
             problems << QStringLiteral("%1: a sprite piece has no readable place; pieces left as drawn").arg(o.id);
             return; // all or nothing: the markup as cut stays in use
         }
         transforms.emplace_back(
-            c, QStringLiteral("translate(%1,%2)").arg(chysloTekstom(*xv - (*cv)[0]), chysloTekstom(*yv - (*cv)[1])));
+            c, QStringLiteral("translate(%1,%2)").arg(plainNumber(*xv - (*cv)[0]), plainNumber(*yv - (*cv)[1])));
     }
     for (auto& [c, t] : transforms) {
         pugi::xml_attribute a = c.attribute("transform");
@@ -133,13 +133,13 @@ void korobkaISpraity(ObjectDani& o, QStringList& problems) {
     o.markup = QString::fromStdString(writer.out);
 }
 
-void kartynka(ObjectDani& o, QStringList& problems) {
+void buildPicture(AnimatedObject& o, QStringList& problems) {
     // The engine's notes on what it skipped (attributes a nested piece carried, say) are
     // logged; they do not make the scene broken.
-    auto poperedzhennya = [&o](const QString& w) { qCDebug(lcRozbir).noquote() << o.id << w; };
+    auto warn = [&o](const QString& w) { qCDebug(lcAnimationParse).noquote() << o.id << w; };
     try {
-        ++rozbory;
-        o.picture = tv::ScalableImage::fromSvgString(o.markup, poperedzhennya);
+        ++pictureParses;
+        o.picture = tv::ScalableImage::fromSvgString(o.markup, warn);
     } catch (const tv::ParseError& e) {
         problems << QStringLiteral("%1: picture does not parse: %2").arg(o.id, e.toString());
     } catch (const std::exception& e) {
@@ -147,7 +147,7 @@ void kartynka(ObjectDani& o, QStringList& problems) {
     }
 }
 
-void chasovaShkala(const QString& t, ObjectDani& o, QStringList& problems) {
+void readTimeline(const QString& t, AnimatedObject& o, QStringList& problems) {
     const qsizetype p = t.indexOf(QLatin1String("el_id_label_all") + o.id);
     if (p < 0) {
         problems << QStringLiteral("%1: no animation in the scene; shown still").arg(o.id);
@@ -155,7 +155,7 @@ void chasovaShkala(const QString& t, ObjectDani& o, QStringList& problems) {
     }
     const qsizetype s = t.indexOf(QLatin1Char('s'), p);
     const QStringList pieces = t.mid(p, s < 0 ? -1 : s - p).split(QLatin1Char(' '));
-    const auto d = pieces.size() > 1 ? z4ytatyChyslo(pieces[1]) : std::nullopt;
+    const auto d = pieces.size() > 1 ? readNumber(pieces[1]) : std::nullopt;
     if (d && std::isfinite(*d) && *d >= 0) {
         o.duration = *d;
     } else {
@@ -169,67 +169,68 @@ void chasovaShkala(const QString& t, ObjectDani& o, QStringList& problems) {
     }
     qsizetype pos = brace + 2;
     for (int n = 0;; ++n) {
-        const qsizetype close = n < kMaxKadriv ? t.indexOf(QLatin1Char('}'), pos) : -1;
+        const qsizetype close = n < kMaxKeyframes ? t.indexOf(QLatin1Char('}'), pos) : -1;
         if (close < 0) {
-            problems
-                << QStringLiteral("%1: keyframe list never closes; %2 keyframe(s) kept").arg(o.id).arg(o.kadry.size());
+            problems << QStringLiteral("%1: keyframe list never closes; %2 keyframe(s) kept")
+                            .arg(o.id)
+                            .arg(o.keyframes.size());
             return;
         }
         const QString entry = t.mid(pos, close + 2 - pos).trimmed();
         if (entry == QLatin1String("}")) return;
-        auto zupynka = [&](const QString& shcho) {
+        auto stopList = [&](const QString& what) {
             problems << QStringLiteral("%1: keyframe %2: %3; %4 keyframe(s) kept")
                             .arg(o.id)
-                            .arg(o.kadry.size() + 1)
-                            .arg(shcho)
-                            .arg(o.kadry.size());
+                            .arg(o.keyframes.size() + 1)
+                            .arg(what)
+                            .arg(o.keyframes.size());
         };
         const qsizetype pct = entry.indexOf(QLatin1Char('%'));
-        const auto vidsotky = pct >= 0 ? z4ytatyChyslo(QStringView(entry).left(pct)) : std::nullopt;
-        if (!vidsotky || !std::isfinite(*vidsotky)) return zupynka(QStringLiteral("percentage does not read"));
+        const auto percent = pct >= 0 ? readNumber(QStringView(entry).left(pct)) : std::nullopt;
+        if (!percent || !std::isfinite(*percent)) return stopList(QStringLiteral("percentage does not read"));
         const qsizetype mi = entry.indexOf(QLatin1String("matrix("));
-        const qsizetype vid = mi >= 0 ? mi + 7 : 6;
-        const qsizetype do_ = entry.indexOf(QLatin1Char(')'));
-        if (do_ < vid) return zupynka(QStringLiteral("no transform"));
-        const QString matrixTekst = entry.mid(vid, do_ - vid);
+        const qsizetype from = mi >= 0 ? mi + 7 : 6;
+        const qsizetype to = entry.indexOf(QLatin1Char(')'));
+        if (to < from) return stopList(QStringLiteral("no transform"));
+        const QString matrixText = entry.mid(from, to - from);
         // The exporter writes a translate only after the last real keyframe.
-        if (matrixTekst.contains(QLatin1String("translate"))) return;
-        auto matrix = daiMatrix4(matrixTekst);
-        if (!matrix) return zupynka(matrix.error());
+        if (matrixText.contains(QLatin1String("translate"))) return;
+        auto matrix = daiMatrix4(matrixText);
+        if (!matrix) return stopList(matrix.error());
 
         const qsizetype first = entry.indexOf(QLatin1String("opacity:"));
-        if (first < 0) return zupynka(QStringLiteral("no opacity"));
+        if (first < 0) return stopList(QStringLiteral("no opacity"));
         // A second opacity well after the first overrides it (the exporter repeats it).
         const qsizetype second = entry.indexOf(QLatin1String("opacity:"), first + 13);
         const qsizetype vs = (second >= 0 ? second : first) + 8;
         const qsizetype ve = entry.indexOf(QLatin1Char(';'), vs);
-        if (ve < 0) return zupynka(QStringLiteral("opacity does not end"));
-        const double poperednia = o.kadry.empty() ? 0.0 : o.kadry.back().opacity;
-        const auto op = z4ytatyChyslo(QStringView(entry).mid(vs, ve - vs));
-        const double opacity = op && !std::isnan(*op) ? std::clamp(*op, 0.0, 1.0) : poperednia;
+        if (ve < 0) return stopList(QStringLiteral("opacity does not end"));
+        const double previous = o.keyframes.empty() ? 0.0 : o.keyframes.back().opacity;
+        const auto op = readNumber(QStringView(entry).mid(vs, ve - vs));
+        const double opacity = op && !std::isnan(*op) ? std::clamp(*op, 0.0, 1.0) : previous;
 
-        double time = *vidsotky / 100;
-        if (!o.kadry.empty() && time < o.kadry.back().time) time = o.kadry.back().time;
-        o.kadry.push_back({matrix.value(), opacity, time});
+        double time = *percent / 100;
+        if (!o.keyframes.empty() && time < o.keyframes.back().time) time = o.keyframes.back().time;
+        o.keyframes.push_back({matrix.value(), opacity, time});
         pos = close + 2;
     }
 }
 
 } // namespace
 
-std::optional<double> z4ytatyChyslo(QStringView tekst) {
+std::optional<double> readNumber(QStringView text) {
     bool ok = false;
-    const double v = QLocale::c().toDouble(tekst.trimmed(), &ok);
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
-Result<QMatrix4x4> daiMatrix4(QStringView tekst) {
-    const auto pieces = tekst.split(QLatin1Char(','));
-    if (pieces.size() < 6) return fail(QStringLiteral("a matrix needs six numbers: %1").arg(tekst));
+Result<QMatrix4x4> daiMatrix4(QStringView text) {
+    const auto pieces = text.split(QLatin1Char(','));
+    if (pieces.size() < 6) return fail(QStringLiteral("a matrix needs six numbers: %1").arg(text));
     double v[6];
     for (int i = 0; i < 6; ++i) {
-        const auto n = z4ytatyChyslo(pieces[i]);
+        const auto n = readNumber(pieces[i]);
         if (!n || !std::isfinite(*n)) return fail(QStringLiteral("not a number in a matrix: %1").arg(pieces[i]));
         v[i] = *n;
     }
@@ -240,41 +241,41 @@ Result<QMatrix4x4> daiMatrix4(QStringView tekst) {
                       0, 0, 0, 1);
 }
 
-long long kilkistRozboriv() {
-    return rozbory.load();
+long long pictureParseCount() {
+    return pictureParses.load();
 }
 
-ScenaAnimacii ScenaAnimacii::rozibraty(const QString& t) {
-    ScenaAnimacii scena;
-    static const QRegularExpression objectyRe(QStringLiteral("transform-origin:.*?<svg.*?g></div></div>"),
+AnimationScene AnimationScene::parse(const QString& t) {
+    AnimationScene scene;
+    static const QRegularExpression objectsRe(QStringLiteral("transform-origin:.*?<svg.*?g></div></div>"),
                                               QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression idyRe(QStringLiteral("class=\"object\".*?\"ch[^\"\\s]*"));
+    static const QRegularExpression idsRe(QStringLiteral("class=\"object\".*?\"ch[^\"\\s]*"));
 
     QStringList markups;
-    for (auto it = objectyRe.globalMatch(t); it.hasNext();) markups << it.next().captured();
+    for (auto it = objectsRe.globalMatch(t); it.hasNext();) markups << it.next().captured();
     QStringList ids;
-    for (auto it = idyRe.globalMatch(t); it.hasNext();)
+    for (auto it = idsRe.globalMatch(t); it.hasNext();)
         ids << it.next().captured().mid(1).split(QLatin1Char('"')).last();
 
     if (ids.size() != markups.size()) {
         // Which id belongs to which object is then unknown: the objects are shown still, each
         // with the id it would have had, and nothing of the animation is trusted.
-        scena.problems << QStringLiteral("ids != objs (%1 ids, %2 objects)").arg(ids.size()).arg(markups.size());
+        scene.problems << QStringLiteral("ids != objs (%1 ids, %2 objects)").arg(ids.size()).arg(markups.size());
     }
-    const bool paryOk = ids.size() == markups.size();
+    const bool paired = ids.size() == markups.size();
 
     for (qsizetype i = 0; i < markups.size(); ++i) {
-        ObjectDani o;
+        AnimatedObject o;
         o.id = i < ids.size() ? ids[i] : QStringLiteral("#%1").arg(i + 1);
-        const QString m = markups[i].chopped(kKinecObjecta.size());
-        o.origin = pochatok(m, scena.problems, o.id);
-        o.initial = pochatkovaMatrix(m, scena.problems, o.id);
-        o.markup = rozmitkaKartynky(m);
-        korobkaISpraity(o, scena.problems);
-        kartynka(o, scena.problems);
-        if (paryOk) chasovaShkala(t, o, scena.problems);
-        scena.objects.push_back(std::move(o));
+        const QString m = markups[i].chopped(kObjectEnd.size());
+        o.origin = readOrigin(m, scene.problems, o.id);
+        o.initial = initialMatrix(m, scene.problems, o.id);
+        o.markup = pictureMarkup(m);
+        boxAndSprites(o, scene.problems);
+        buildPicture(o, scene.problems);
+        if (paired) readTimeline(t, o, scene.problems);
+        scene.objects.push_back(std::move(o));
     }
-    if (markups.isEmpty()) scena.problems << QStringLiteral("no animated objects in the scene");
-    return scena;
+    if (markups.isEmpty()) scene.problems << QStringLiteral("no animated objects in the scene");
+    return scene;
 }
