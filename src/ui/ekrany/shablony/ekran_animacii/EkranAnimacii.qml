@@ -19,7 +19,7 @@ Item {
         id: animation
         stage: stageItem
         scena: root.gra && root.gra.scena ? root.gra.scena : null
-        progravach: root.gra && root.gra.progravach ? root.gra.progravach : null
+        gra: root.gra ? root.gra : null
         onGotovo: if (root.gra) root.gra.perevirka_gotovo()
         onStartZvuk: if (root.gra) root.gra.startZvuk()
     }

@@ -2,9 +2,24 @@
 
 #include <QLoggingCategory>
 #include <QVariantAnimation>
+#include <QUrl>
 #include <cmath>
 
+#include "ui/ekrany/ekran_2_tem/IgryState.h" // the game screen reaches its player through it
+#include "ui/ekrany/ekran_3_gry/EkranGryState.h"
+#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+#include "zvuk/Progravach.h"
+
 Q_LOGGING_CATEGORY(lcAnimation, "tovika.animation")
+
+namespace {
+// The game screen plays the theory scenes' template name with this page.
+void registerTemplate() {
+    ReyestrShabloniv::instance().zareiestruvaty(QStringLiteral("Shablon_0_anim"),
+                                                QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(registerTemplate)
 
 EkranAnimaciiState::EkranAnimaciiState(QObject* parent) : QObject(parent) {
     controller_ = new QVariantAnimation(this);
@@ -19,6 +34,17 @@ EkranAnimaciiState::~EkranAnimaciiState() {
     delete controller_;
     controller_ = nullptr;
     removeObjects();
+}
+
+void EkranAnimaciiState::setGra(QObject* gra) {
+    if (gra == gra_) return;
+    gra_ = gra;
+    if (auto* ekran = qobject_cast<EkranGryState*>(gra)) {
+        setProgravach(ekran->progravach());
+    } else {
+        setProgravach(gra ? gra->property("progravach").value<QObject*>() : nullptr);
+    }
+    emit graChanged();
 }
 
 void EkranAnimaciiState::setScena(QObject* scena) {

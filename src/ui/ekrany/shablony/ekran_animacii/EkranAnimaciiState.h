@@ -18,11 +18,12 @@ class QVariantAnimation;
 /// narration on the shared player. Reports the variant done when the timeline reaches its end.
 ///
 /// The scene bundle and the player are taken as plain objects: the bundle's "tekst" and
-/// "pershaScena" properties are read, and the player is asked "isPlaying" and told
-/// "pause" and "resume".
+/// "pershaScena" properties are read, and the player (`Progravach`) is asked "isPlaying" and
+/// told "pause" and "resume". The template registers itself for "Shablon_0_anim".
 class EkranAnimaciiState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QObject* gra READ gra WRITE setGra NOTIFY graChanged)
     Q_PROPERTY(QObject* scena READ scena WRITE setScena NOTIFY scenaChanged)
     Q_PROPERTY(QObject* progravach READ progravach WRITE setProgravach NOTIFY progravachChanged)
     Q_PROPERTY(QQuickItem* stage READ stage WRITE setStage NOTIFY stageChanged)
@@ -38,6 +39,10 @@ public:
     explicit EkranAnimaciiState(QObject* parent = nullptr);
     ~EkranAnimaciiState() override;
 
+    /// The game screen: the shared player is taken from it (its own, for `EkranGryState`; its
+    /// "progravach" property otherwise).
+    QObject* gra() const { return gra_; }
+    void setGra(QObject* gra);
     QObject* scena() const { return scena_; }
     /// A different bundle parses its scene and starts it from the beginning.
     void setScena(QObject* scena);
@@ -83,6 +88,7 @@ signals:
     void gotovo();
     /// Asks the game screen for the variant's start sound.
     void startZvuk();
+    void graChanged();
     void scenaChanged();
     void progravachChanged();
     void stageChanged();
@@ -98,6 +104,7 @@ private:
     void onEnd();
     bool narrationPlaying() const;
 
+    QPointer<QObject> gra_;
     QPointer<QObject> scena_;
     QPointer<QObject> progravach_;
     QPointer<QQuickItem> stage_;
