@@ -333,6 +333,11 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
                                           {keyframe(0, m, 1), QStringLiteral("50% {transform:matrix(1,0,0,1,0,0);}")});
     SampleObject badDuration = good(QStringLiteral("ch_2"));
     badDuration.duration = QStringLiteral("longs");
+    SampleObject spriteWithoutPlace = good(QStringLiteral("ch_2"));
+    spriteWithoutPlace.svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><g data-dom=\"sprite\">"
+                       "<svg x=\"0\" y=\"0\" viewBox=\"0 0 10 10\"><rect width=\"9\" height=\"9\"/></svg>"
+                       "<svg x=\"10\" viewBox=\"0 0 10 10\"><rect width=\"9\" height=\"9\"/></svg></g></svg>");
     SampleObject badInitial = good(QStringLiteral("ch_2"));
     badInitial.matrix = QStringLiteral("1,0,0");
 
@@ -379,6 +384,12 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
          {3, 3},
          {true, true},
          "starting transform"},
+        // A sprite piece without y: no piece is moved, the picture is drawn as cut.
+        {"sprite piece without a place",
+         sampleScene({good(QStringLiteral("ch_1")), spriteWithoutPlace}),
+         {3, 3},
+         {true, true},
+         "sprite piece"},
         {"object without an animation", noAnimation, {3, 0}, {true, true}, "no animation"},
         {"no objects at all", QStringLiteral("<html>nothing here</html>"), {}, {}, "no animated objects"},
         {"empty text", QString(), {}, {}, "no animated objects"},
@@ -392,6 +403,8 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
         }
         EXPECT_TRUE(s.problems.join('\n').contains(QString::fromLatin1(v.problem)))
             << v.name << ": " << s.problems.join('\n').toStdString();
+        for (const AnimatedObject& o : s.objects)
+            EXPECT_FALSE(o.markup.contains(QStringLiteral("translate("))) << v.name;
     }
 }
 

@@ -205,7 +205,8 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(state->value(), held);
 
-        state->toggleAnimacia();
+        // Play from the keyboard: Space on the template.
+        QTest::keyClick(view.get(), Qt::Key_Space);
         QCOMPARE(gra->progravach_.resumes, 1);
         QVERIFY(state->running());
         QTRY_VERIFY(state->value() > held + 0.01);
