@@ -102,7 +102,7 @@ void EkranAnimaciiState::placeObjects() {
 }
 
 void EkranAnimaciiState::removeObjects() {
-    for (ObjectAnimacii* o : objects_) delete o;
+    for (ObjectAnimacii* o : objects_) delete o; // null when already gone
     objects_.clear();
 }
 
@@ -138,7 +138,8 @@ void EkranAnimaciiState::startZvukAnimacia() {
     const int wholeSeconds = durationMs_ / 1000;
     startValue_ = !pershaScena_ ? 0.0 : wholeSeconds > 0 ? 2.0 / wholeSeconds : 1.0;
     value_ = std::min(startValue_, 1.0);
-    for (ObjectAnimacii* o : objects_) o->jumpTo(value_);
+    for (ObjectAnimacii* o : objects_)
+        if (o) o->jumpTo(value_);
     emit scenaChanged();
     emit valueChanged();
     forward(startValue_);
@@ -161,7 +162,8 @@ void EkranAnimaciiState::forward(double from) {
 
 void EkranAnimaciiState::frame(double t) {
     value_ = t;
-    for (ObjectAnimacii* o : objects_) o->showAt(t);
+    for (ObjectAnimacii* o : objects_)
+        if (o) o->showAt(t);
     emit valueChanged();
 }
 
@@ -211,13 +213,14 @@ void EkranAnimaciiState::showAt(double t) {
     controller_->stop(); // play then runs on from t
     t = std::clamp(t, 0.0, 1.0);
     value_ = t;
-    for (ObjectAnimacii* o : objects_) o->jumpTo(t);
+    for (ObjectAnimacii* o : objects_)
+        if (o) o->jumpTo(t);
     emit valueChanged();
     emit runningChanged();
 }
 
 ObjectAnimacii* EkranAnimaciiState::object(const QString& id) const {
     for (ObjectAnimacii* o : objects_)
-        if (o->id() == id) return o;
+        if (o && o->id() == id) return o;
     return nullptr;
 }

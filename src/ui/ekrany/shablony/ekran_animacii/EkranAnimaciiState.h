@@ -72,7 +72,6 @@ public:
     Q_INVOKABLE void showAt(double t);
     /// The item of the object with that id, or null.
     Q_INVOKABLE ObjectAnimacii* object(const QString& id) const;
-    const std::vector<ObjectAnimacii*>& objects() const { return objects_; }
     /// One frame of the timeline: every object shown at value t. The controller calls it on
     /// each tick; it only picks keyframes and sets transforms and opacities.
     void frame(double t);
@@ -111,7 +110,8 @@ private:
     QVariantAnimation* controller_ = nullptr;
     AnimationScene scene_;
     std::vector<std::shared_ptr<const AnimatedObject>> dani_;
-    std::vector<ObjectAnimacii*> objects_;
+    // Guarded: the stage may delete its children first when the page goes away.
+    std::vector<QPointer<ObjectAnimacii>> objects_;
     bool pershaScena_ = true;
     int durationMs_ = 50000;
     double startValue_ = 0;
