@@ -6,6 +6,7 @@
 #include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
 
 void zareiestruvatyShablony(ReyestrShabloniv& reyestr) {
+    reyestr.zareiestruvaty(QStringLiteral("Shablon_0_anim"), QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));
     reyestr.zareiestruvaty(QStringLiteral("Shablon_1_vubor_pravilnogo"),
                            QUrl(QStringLiteral("qrc:/Tovika/EkranVybirPravilno.qml")));
     reyestr.zareiestruvaty(QStringLiteral("Shablon_3_multitach"),

@@ -7,19 +7,9 @@
 
 #include "ui/ekrany/ekran_2_tem/IgryState.h" // the game screen reaches its player through it
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
 #include "zvuk/Progravach.h"
 
 Q_LOGGING_CATEGORY(lcAnimation, "tovika.animation")
-
-namespace {
-// The game screen plays the theory scenes' template name with this page.
-void registerTemplate() {
-    ReyestrShabloniv::instance().zareiestruvaty(QStringLiteral("Shablon_0_anim"),
-                                                QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));
-}
-} // namespace
-Q_CONSTRUCTOR_FUNCTION(registerTemplate)
 
 EkranAnimaciiState::EkranAnimaciiState(QObject* parent) : QObject(parent) {
     controller_ = new QVariantAnimation(this);

@@ -19,7 +19,7 @@ class QVariantAnimation;
 ///
 /// The scene bundle and the player are taken as plain objects: the bundle's "tekst" and
 /// "pershaScena" properties are read, and the player (`Progravach`) is asked "isPlaying" and
-/// told "pause" and "resume". The template registers itself for "Shablon_0_anim".
+/// told "pause" and "resume". The template is registered for "Shablon_0_anim" with the other templates.
 class EkranAnimaciiState : public QObject {
     Q_OBJECT
     QML_ELEMENT
