@@ -121,6 +121,11 @@ BooksRepository::BooksRepository(QString bazovaAdresa, QObject* parent)
     while (baza_.endsWith(QLatin1Char('/'))) baza_.chop(1);
 }
 
+void BooksRepository::setBazovaAdresa(QString adresa) {
+    baza_ = std::move(adresa);
+    while (baza_.endsWith(QLatin1Char('/'))) baza_.chop(1);
+}
+
 BooksRepository& booksRepository() {
     static BooksRepository* repo = new BooksRepository(serviceBaseUrl()); // lives to the end of the process
     return *repo;

@@ -88,6 +88,9 @@ public:
     const QString& salt() const { return salt_; }
     const QString& saltedHash() const { return saltedHash_; }
     const QString& bazovaAdresa() const { return baza_; }
+    /// Points the repository at another service before its first request: a demo service started
+    /// for a classroom or a test answers on an address known only once it runs.
+    void setBazovaAdresa(QString adresa);
     /// The reports still waiting for the service to take them.
     const QList<ZvitOcinky>& nevidpravleni() const { return nevidpravleni_.spysok(); }
 
