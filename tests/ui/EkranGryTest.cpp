@@ -126,6 +126,7 @@ private slots:
                 width: 1366; height: 768; visible: true
                 StackView { id: stack; objectName: "stack"; anchors.fill: parent }
                 function doKorenya() { while (stack.depth > 1) stack.pop(null, StackView.Immediate) }
+                function pokazaty(url, vlastyvosti) { stack.push(url, vlastyvosti) }
                 Component.onCompleted: stack.push("qrc:/Tovika/EkranTem.qml", { kodZbirnyka: 9001 })
             })");
         QVERIFY(!engine_->rootObjects().isEmpty());
@@ -362,6 +363,73 @@ private slots:
             QVERIFY(gra()->scena()->ids().contains("namystyna_r"));
         }
         variant["html"] = bulo;
+    }
+
+    void theTopicsScreenWorksByKeyboardAlone() {
+        // A topics screen over another page, as the app shows it over the catalogue.
+        QMetaObject::invokeMethod(window(), "doKorenya");
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        opcii().setInt("9001storinka", 1);
+        const QVariantMap vlastyvosti{{"kodZbirnyka", 9001}};
+        QVERIFY(QMetaObject::invokeMethod(window(), "pokazaty", Q_ARG(QVariant, "qrc:/Tovika/EkranTem.qml"),
+                                          Q_ARG(QVariant, vlastyvosti)));
+        QTRY_COMPARE(stack()->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        auto* temy = qvariant_cast<QObject*>(verkh()->property("stan"));
+        QTRY_VERIFY(temy->property("gotovo").toBool());
+        QCOMPARE(temy->property("potochnaStorinka").toInt(), 1);
+        const auto fokus = [this]() -> QString {
+            QQuickItem* f = window()->activeFocusItem();
+            QString imya = !f ? QString() : f->objectName().isEmpty() ? f->metaObject()->className() : f->objectName();
+            // Only a visibly marked item counts as the focus a pupil can follow.
+            if (f && f->metaObject()->indexOfProperty("visualFocus") >= 0 && !f->property("visualFocus").toBool())
+                imya += " (not shown)";
+            return imya;
+        };
+        const auto obkhid = [&](Qt::Key klavisha, int skilky) {
+            QStringList shlyakh;
+            for (int i = 0; i < skilky; ++i) {
+                QTest::keyClick(window(), klavisha);
+                shlyakh.append(fokus());
+            }
+            return shlyakh;
+        };
+        // The focus starts, visibly, on the picture of the page on show; Tab walks that page only:
+        // its tasks in order, then the page buttons, and round again.
+        QTRY_COMPARE(fokus(), QStringLiteral("kartynkaTemy1"));
+        const QStringList kolo{"zada4a1_0", "zada4a1_1", "zada4a1_2",    "storinka0",
+                               "storinka1", "storinka2", "kartynkaTemy1"};
+        QCOMPARE(obkhid(Qt::Key_Tab, 7), kolo);
+        QStringList nazad = QStringList{"kartynkaTemy1"} + kolo.mid(0, 6);
+        std::reverse(nazad.begin(), nazad.end());
+        QCOMPARE(obkhid(Qt::Key_Backtab, 7), nazad);
+        // A page button turns the carousel; the next round goes through the page now on show.
+        QCOMPARE(obkhid(Qt::Key_Backtab, 1), QStringList{"storinka2"});
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE(temy->property("potochnaStorinka").toInt(), 2);
+        QCOMPARE(obkhid(Qt::Key_Tab, 2), (QStringList{"kartynkaTemy2", "zada4a2_0"}));
+        // Turning the page by the arrows from a task keeps the focus on the page on show.
+        QTest::keyClick(window(), Qt::Key_Left);
+        QTRY_COMPARE(temy->property("potochnaStorinka").toInt(), 1);
+        QTRY_COMPARE(fokus(), QStringLiteral("kartynkaTemy1"));
+        // Enter and Space open the focused task; Escape comes back with the focus, shown, on that task.
+        QCOMPARE(obkhid(Qt::Key_Tab, 2), (QStringList{"zada4a1_0", "zada4a1_1"}));
+        for (const Qt::Key klavisha : {Qt::Key_Return, Qt::Key_Space}) {
+            QTest::keyClick(window(), klavisha);
+            QTRY_COMPARE(stack()->property("depth").toInt(), 3);
+            QTRY_VERIFY(gra());
+            QCOMPARE(gra()->tema(), 1);
+            QCOMPARE(gra()->indeksZada4i(), 1);
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+            QTest::keyClick(window(), Qt::Key_Escape);
+            QTRY_COMPARE(stack()->property("depth").toInt(), 2);
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+            QTRY_COMPARE(fokus(), QStringLiteral("zada4a1_1"));
+        }
+        // Escape on the topics leaves them.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+        opcii().remove("9001storinka");
     }
 
     void cleanupTestCase() { QMetaObject::invokeMethod(window(), "doKorenya"); }

@@ -27,10 +27,41 @@ Page {
             karusel.currentIndex = storinka
         }
     }
-    StackView.onActivated: { stan.onovyty(); karusel.forceActiveFocus() }
+    StackView.onActivated: {
+        stan.onovyty()
+        karusel.forceActiveFocus()
+        Qt.callLater(ekran.fokusNaStorinku)
+    }
     StackView.onDeactivating: stan.deactivate()
 
     Keys.onEscapePressed: if (ekran.StackView.view && ekran.StackView.view.depth > 1) ekran.StackView.view.pop()
+
+    // The keyboard focus starts, visibly, on the picture of the page on show. The carousel keeps
+    // its neighbours built for the slide, off the screen; a focus left on one of them after a
+    // turn would be invisible, so it moves to the picture of the page on show too.
+    function fokusNaStorinku() {
+        const f = ekran.Window.activeFocusItem
+        if (!f || !karusel.currentItem)
+            return
+        if (f === karusel) {
+            karusel.currentItem.kartynka.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        for (let p = f.parent; p; p = p.parent) {
+            if (p === karusel.currentItem) {
+                // Back from a task, the focus returns to the button that opened it: shown as such.
+                if (!f.visualFocus) {
+                    f.focus = false // a focus set again keeps its old reason, and stays unmarked
+                    f.forceActiveFocus(Qt.TabFocusReason)
+                }
+                return
+            }
+            if (p === karusel) {
+                karusel.currentItem.kartynka.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
 
     background: Rectangle { color: "#607D8B" }
 
@@ -96,7 +127,12 @@ Page {
                 startX: -1366; startY: karusel.height / 2
                 PathLine { x: 1366 * 2; y: karusel.height / 2 }
             }
-            onCurrentIndexChanged: if (stan.gotovo) stan.setStorinka(currentIndex)
+            onCurrentIndexChanged: {
+                if (stan.gotovo)
+                    stan.setStorinka(currentIndex)
+                Qt.callLater(ekran.fokusNaStorinku)
+            }
+            onCurrentItemChanged: Qt.callLater(ekran.fokusNaStorinku)
             onMovementEnded: highlightMoveDuration = 400
             Keys.onLeftPressed: decrementCurrentIndex()
             Keys.onRightPressed: incrementCurrentIndex()
@@ -105,6 +141,9 @@ Page {
                 id: storinka
                 required property var modelData
                 required property int index
+                // Only the page on show takes the keyboard focus: Tab walks what the pupil sees.
+                readonly property bool naEkrani: PathView.isCurrentItem
+                readonly property alias kartynka: kartynkaTemy
                 width: 1366
                 height: karusel.height
                 Row {
@@ -116,7 +155,7 @@ Page {
                         objectName: "kartynkaTemy" + storinka.index
                         width: 176; height: 176
                         scale: 0.82
-                        focusPolicy: Qt.StrongFocus
+                        focusPolicy: storinka.naEkrani ? Qt.StrongFocus : Qt.NoFocus
                         onClicked: stan.skazhyNazvu(storinka.index)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
@@ -164,7 +203,7 @@ Page {
                                     id: knopkaZada4i
                                     objectName: "zada4a" + storinka.index + "_" + index
                                     width: 80; height: 80 + 24
-                                    focusPolicy: Qt.StrongFocus
+                                    focusPolicy: storinka.naEkrani ? Qt.StrongFocus : Qt.NoFocus
                                     onClicked: stan.startGry(storinka.index, index)
                                     Keys.onReturnPressed: clicked()
                                     Keys.onEnterPressed: clicked()
