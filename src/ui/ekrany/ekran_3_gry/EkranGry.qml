@@ -68,30 +68,41 @@ Page {
             Rectangle { anchors.fill: parent; color: "black"; opacity: 0.45 }
             MouseArea { anchors.fill: parent } // the dimmed template takes no input
 
-            // The title lies over the scene's own caption; a light band keeps it readable.
+            // Scenes write their own caption along the top of the canvas, where the menu puts the
+            // topic's title. Dimming alone leaves the caption legible under the title, and the two
+            // texts read as one garbled line; a band in the theme's colour hides the caption while
+            // the menu shows, and the title stands on it alone.
             Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 14
-                width: Math.min(nazva.implicitWidth, parent.width - 300) + 48
-                height: nazva.implicitHeight + 12
-                radius: height / 2
-                color: "white"
-                opacity: 0.92
+                id: polosaNazvy
+                objectName: "polosaNazvy"
+                width: parent.width
+                height: 84
+                // Opaque: any see-through leaves a ghost of the caption behind the title.
+                color: Material.background
+            }
+            Rectangle {
+                anchors.top: polosaNazvy.bottom
+                width: parent.width
+                height: 3
+                color: "black"
+                opacity: 0.18
             }
             Label {
                 id: nazva
                 objectName: "nazvaTemy"
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: 20
-                width: Math.min(implicitWidth, parent.width - 300)
+                anchors.verticalCenter: polosaNazvy.verticalCenter
+                // Clear of the back button on the left, and as far from the right edge.
+                width: Math.min(implicitWidth, parent.width - 2 * 140)
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: stan.nazvaTemy
                 font.pixelSize: 34
                 font.bold: true
-                color: "#15476B"
+                readonly property bool temna: Material.theme === Material.Dark
+                color: temna ? "white" : "#15476B"
                 style: Text.Outline
-                styleColor: "white"
+                styleColor: temna ? "#15476B" : "white"
             }
             KnopkaKartynka {
                 objectName: "povtor"
