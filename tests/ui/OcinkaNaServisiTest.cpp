@@ -244,6 +244,10 @@ private slots:
 
     void cleanupTestCase() {
         zakryty();
+        // Writes the repositories left running are done before the application object goes:
+        // the secure store runs its operations in order.
+        QTest::qWait(100);
+        (void)QCoro::waitFor(secureStore().read(QStringLiteral("results")));
         if (!servis_) return;
         servis_->terminate();
         if (!servis_->waitForFinished(10000)) servis_->kill();
