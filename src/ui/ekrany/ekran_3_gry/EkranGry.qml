@@ -47,6 +47,9 @@ Page {
             anchors.fill: parent
             source: stan.shablonUrl
             enabled: !stan.menuVidkryte
+            // A keyboard-only pupil plays the template at once, without a first tap on it; keys
+            // it does not take (Escape with a stand-in, the strip's) still reach the screen.
+            focus: true
             onLoaded: item.gra = stan
         }
 
