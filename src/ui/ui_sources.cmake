@@ -1,5 +1,6 @@
 # Sources of the screens around the games, relative to src/.
 set(TOVIKA_UI_SOURCES
+  ui/ekrany/CoverImages.cpp ui/ekrany/CoverImages.h
   ui/ekrany/EkranIgorState.cpp ui/ekrany/EkranIgorState.h
   ui/ekrany/EkranOpciiState.cpp ui/ekrany/EkranOpciiState.h
   ui/ekrany/FormaAvtoryzaciiState.cpp ui/ekrany/FormaAvtoryzaciiState.h

@@ -11,11 +11,11 @@ Page {
     id: root
     objectName: "ekranIgor"
 
-    property alias state: state
+    property alias ekran: ekran
     property alias grid: grid
 
     EkranIgorState {
-        id: state
+        id: ekran
         page: root
         onOpenCollection: (kod, name, poshuk) => root.openTopics(kod, name, poshuk)
         onOpenProfile: root.StackView.view.push(Qt.resolvedUrl("SignInDemo.qml"))
@@ -28,15 +28,15 @@ Page {
 
     // Back from a collection or the profile menu: marks, houses and the account may have changed.
     StackView.onActivated: {
-        state.rebuild()
+        ekran.rebuild()
         grid.forceActiveFocus()
     }
 
     header: ToolBar {
         id: bar
         height: 64
-        Material.background: Material.primary
-        Material.foreground: "white"
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
 
         RowLayout {
             anchors.fill: parent
@@ -57,20 +57,20 @@ Page {
                     height: 56
                     width: 200
                     asset: "assets/Tovika.svg"
-                    opacity: state.poleshuku ? 0 : 1
+                    opacity: ekran.poleshuku ? 0 : 1
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 1000 } }
-                    TapHandler { onTapped: state.poleshuku = true }
+                    TapHandler { onTapped: ekran.poleshuku = true }
                 }
                 ToolButton {
                     id: logoButton
                     objectName: "searchButton"
                     anchors.fill: logo
-                    visible: !state.poleshuku
+                    visible: !ekran.poleshuku
                     activeFocusOnTab: true
-                    background: Rectangle { color: "transparent"; border.color: "white"; border.width: logoButton.visualFocus ? 2 : 0; radius: 4 }
+                    background: Rectangle { color: "transparent"; border.color: Material.accent; border.width: logoButton.visualFocus ? 2 : 0; radius: 4 }
                     onClicked: {
-                        state.poleshuku = true
+                        ekran.poleshuku = true
                         searchField.forceActiveFocus()
                     }
                 }
@@ -81,21 +81,18 @@ Page {
                     anchors.topMargin: 8
                     anchors.bottomMargin: 8
                     visible: opacity > 0
-                    opacity: state.poleshuku ? 1 : 0
+                    opacity: ekran.poleshuku ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 1000 } }
                     placeholderText: L10n.enterTitle
-                    placeholderTextColor: "#80ffffff"
-                    color: "white"
                     leftPadding: 36
                     rightPadding: 36
-                    text: state.poshuk
-                    onTextEdited: state.poshuk = text
+                    text: ekran.poshuk
+                    onTextEdited: ekran.poshuk = text
                     background: Rectangle { color: "#1f000000"; radius: 6 }
-                    Keys.onEscapePressed: state.poleshuku = false
+                    Keys.onEscapePressed: ekran.poleshuku = false
                     Keys.onReturnPressed: grid.forceActiveFocus()
                     Label {
                         text: "\u2315"
-                        color: "white"
                         font.pixelSize: 22
                         anchors.left: parent.left
                         anchors.leftMargin: 10
@@ -108,7 +105,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         height: parent.height
                         width: height
-                        onClicked: state.poleshuku = false
+                        onClicked: ekran.poleshuku = false
                     }
                 }
             }
@@ -119,7 +116,7 @@ Page {
 
             Label {
                 objectName: "loginLabel"
-                text: state.login
+                text: ekran.login
                 font.pixelSize: 16
                 elide: Text.ElideRight
                 Layout.maximumWidth: 200
@@ -131,7 +128,7 @@ Page {
                 Layout.preferredHeight: 52
                 flat: true
                 Accessible.name: L10n.profile
-                onClicked: state.openProfile()
+                onClicked: ekran.openProfile()
                 ScalableImageWidget {
                     anchors.fill: parent
                     anchors.margins: 6
@@ -148,76 +145,84 @@ Page {
         anchors.top: parent.top
         width: parent.width
         indeterminate: true
-        visible: state.loading
+        visible: ekran.loading
         z: 2
+    }
+
+    // The filters, above the cards at all times.
+    Pane {
+        id: filters
+        objectName: "filters"
+        width: parent.width
+        height: 83
+        padding: 0
+        z: 2
+        Material.elevation: grid.contentY > grid.originY ? 2 : 0
+        Row {
+            anchors.centerIn: parent
+            spacing: 16
+            Column {
+                Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.7 }
+                ComboBox {
+                    id: klasBox
+                    objectName: "klasMenu"
+                    width: 180
+                    model: ekran.klasy
+                    currentIndex: ekran.klasIndex
+                    onActivated: (i) => ekran.klasIndex = i
+                    Accessible.name: L10n.clas
+                }
+            }
+            Column {
+                Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.7 }
+                ComboBox {
+                    id: predmetBox
+                    objectName: "predmetMenu"
+                    width: 240
+                    model: ekran.predmety
+                    currentIndex: ekran.predmetIndex
+                    onActivated: (i) => ekran.predmetIndex = i
+                    Accessible.name: L10n.subject
+                }
+            }
+        }
     }
 
     GridView {
         id: grid
         objectName: "grid"
-        anchors.fill: parent
+        anchors.top: filters.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 8
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         focus: true
         activeFocusOnTab: true
         keyNavigationEnabled: true
         clip: true
-        model: state.kartky
+        model: ekran.kartky
         // As many 2-by-3 cards as fit, none wider than 220.
         readonly property int columns: Math.max(1, Math.ceil((width) / 236))
         cellWidth: Math.floor(width / columns)
         cellHeight: Math.round((cellWidth - 16) * 3 / 2) + 16
         cacheBuffer: cellHeight * 2
-        header: Item {
-            width: grid.width
-            height: 83
-            z: 2
-            // The filters, pinned over the cards.
-            Row {
-                anchors.centerIn: parent
-                spacing: 16
-                Column {
-                    Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.7 }
-                    ComboBox {
-                        id: klasBox
-                        objectName: "klasMenu"
-                        width: 180
-                        model: state.klasy
-                        currentIndex: state.klasIndex
-                        onActivated: (i) => state.klasIndex = i
-                        Accessible.name: L10n.clas
-                    }
-                }
-                Column {
-                    Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.7 }
-                    ComboBox {
-                        id: predmetBox
-                        objectName: "predmetMenu"
-                        width: 240
-                        model: state.predmety
-                        currentIndex: state.predmetIndex
-                        onActivated: (i) => state.predmetIndex = i
-                        Accessible.name: L10n.subject
-                    }
-                }
-            }
-        }
-        headerPositioning: GridView.PullBackHeader
         footer: Item { width: 1; height: 16 }
 
         delegate: Kartka {
             width: grid.cellWidth
             height: grid.cellHeight
             isCurrent: GridView.isCurrentItem && grid.activeFocus
-            onActivated: state.activate(model.kod)
-            onMenuRequested: state.offerDelete(model.kod)
-            Component.onCompleted: state.cardShown(model.kod)
+            onActivated: ekran.activate(model.kod)
+            onMenuRequested: ekran.offerDelete(model.kod)
+            Component.onCompleted: ekran.cardShown(model.kod)
         }
 
-        Keys.onReturnPressed: if (currentIndex >= 0) state.activate(state.kartky.kodAt(currentIndex))
-        Keys.onEnterPressed: if (currentIndex >= 0) state.activate(state.kartky.kodAt(currentIndex))
+        Keys.onReturnPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+        Keys.onEnterPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
         Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
-        Keys.onSpacePressed: if (currentIndex >= 0) state.activate(state.kartky.kodAt(currentIndex))
+        Keys.onSpacePressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
 
         ScrollBar.vertical: ScrollBar { }
     }

@@ -6,10 +6,12 @@
 #include "app/ResultsTable.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
+#include "ui/ekrany/CoverImages.h"
 #include "ui/ekrany/ScreenServices.h"
 #include "ui/vi4ky/Dialogs.h"
 #include "vector/load/ScalableImageSource.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -76,6 +78,9 @@ void EkranIgorState::setPage(QQuickItem* page) {
     const bool first = !page_;
     page_ = page;
     emit pageChanged();
+    if (QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+        engine && !engine->imageProvider(QStringLiteral("obkladynky")))
+        engine->addImageProvider(QStringLiteral("obkladynky"), new CoverImages);
     if (first && page) {
         rebuild();
         zapytaiZbirnyky();
@@ -235,15 +240,29 @@ QCoro::Task<void> EkranIgorState::check(int kod) {
 
 QCoro::Task<void> EkranIgorState::fetchCover(int kod, QString address) {
     QPointer<EkranIgorState> self(this);
-    // An error page must not become a cover: only SVG text counts.
-    const auto bytes = co_await Shov::dai(address, [](const QByteArray& b) { return b.contains("<svg"); });
+    // An error page must not become a cover: only a picture counts.
+    const auto bytes = co_await Shov::dai(address, [](const QByteArray& b) {
+        return b.contains("<svg") || b.startsWith("\x89PNG") || b.startsWith("\xff\xd8");
+    });
     if (!self || !bytes) co_return; // the card keeps its progress indicator
-    const QByteArray svg = *bytes;
-    // The text is read and the picture built on the picture loader's worker, not here.
-    auto source = tv::ScalableImageSource::fromSvgFile(
-        std::make_shared<const QFileInfo>(QStringLiteral("cover-%1.svg").arg(kod)),
-        [svg] { return QtConcurrent::run([svg] { return QString::fromUtf8(svg); }); });
-    kartky_.setCover(kod, tv::ScalableImageSourceValue(source));
+    const QByteArray data = *bytes;
+    if (data.contains("<svg")) {
+        // The text is read and the picture built on the picture loader's worker, not here.
+        auto source = tv::ScalableImageSource::fromSvgFile(
+            std::make_shared<const QFileInfo>(QStringLiteral("cover-%1.svg").arg(kod)),
+            [data] { return QtConcurrent::run([data] { return QString::fromUtf8(data); }); });
+        kartky_.setCover(kod, tv::ScalableImageSourceValue(source), QString());
+        co_return;
+    }
+    // Raster covers are decoded on a worker: 2,000 of them must not stall scrolling.
+    QFuture<bool> decoding = QtConcurrent::run([kod, data] {
+        const QImage image = QImage::fromData(data);
+        if (!image.isNull()) CoverImages::put(kod, image);
+        return !image.isNull();
+    });
+    const bool decoded = co_await decoding;
+    if (!self || !decoded) co_return;
+    kartky_.setCover(kod, {}, CoverImages::url(kod));
 }
 
 void EkranIgorState::activate(int kod) {
@@ -325,6 +344,7 @@ QCoro::Task<void> EkranIgorState::open(int kod) {
         QVariantMap properties;
         properties.insert(QStringLiteral("version"), QString::number(zbirnyk.version));
         properties.insert(QStringLiteral("cover"), QVariant::fromValue(kartky_.cover(kod)));
+        properties.insert(QStringLiteral("coverUrl"), kartky_.coverUrl(kod));
         const QVariant answer = co_await Dialogs::ask(page_, QStringLiteral("UpdateDialog.qml"), properties);
         if (!self) co_return;
         if (answer.toBool()) {

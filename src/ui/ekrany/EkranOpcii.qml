@@ -8,14 +8,14 @@ import Tovika
 Page {
     id: page
     objectName: "ekranOpcii"
-    property alias state: state
+    property alias ekran: ekran
 
-    EkranOpciiState { id: state }
+    EkranOpciiState { id: ekran }
 
     header: ToolBar {
         height: 64
-        Material.background: Material.primary
-        Material.foreground: "white"
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
         Material.elevation: 2
         RowLayout {
             anchors.fill: parent
@@ -51,8 +51,8 @@ Page {
                 objectName: "temaSystem"
                 ButtonGroup.group: temy
                 text: L10n.system
-                checked: state.tema === 0
-                onClicked: state.zberegtyTemu(0)
+                checked: ekran.tema === 0
+                onClicked: ekran.zberegtyTemu(0)
                 focus: true
             }
             RadioButton {
@@ -60,8 +60,8 @@ Page {
                 ButtonGroup.group: temy
                 text: "\u263e"
                 font.pixelSize: 20
-                checked: state.tema === 2
-                onClicked: state.zberegtyTemu(2)
+                checked: ekran.tema === 2
+                onClicked: ekran.zberegtyTemu(2)
                 Accessible.name: "dark"
             }
             RadioButton {
@@ -69,8 +69,8 @@ Page {
                 ButtonGroup.group: temy
                 text: "\u2600"
                 font.pixelSize: 20
-                checked: state.tema === 1
-                onClicked: state.zberegtyTemu(1)
+                checked: ekran.tema === 1
+                onClicked: ekran.zberegtyTemu(1)
                 Accessible.name: "light"
             }
 
@@ -81,27 +81,27 @@ Page {
                 objectName: "movaSystem"
                 ButtonGroup.group: movy
                 text: L10n.system
-                checked: state.mova === "system"
-                onClicked: state.vybratyMovu("system")
+                checked: ekran.mova === "system"
+                onClicked: ekran.vybratyMovu("system")
             }
             Repeater {
                 model: MovaTema.supportedLocales
                 RadioButton {
                     objectName: "mova_" + modelData.language
                     ButtonGroup.group: movy
-                    checked: state.mova === modelData.language
-                    onClicked: state.vybratyMovu(modelData.language)
-                    text: state.fullName(modelData.language)
+                    checked: ekran.mova === modelData.language
+                    onClicked: ekran.vybratyMovu(modelData.language)
+                    text: ekran.fullName(modelData.language)
                     contentItem: RowLayout {
                         spacing: 20
                         Item { Layout.preferredWidth: parent.parent.indicator.width + 8 }
                         ScalableImageWidget {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
-                            asset: state.flag(modelData.country)
+                            asset: ekran.flag(modelData.country)
                             fit: ScalableImageWidget.Cover
                         }
-                        Label { text: state.fullName(modelData.language) }
+                        Label { text: ekran.fullName(modelData.language) }
                     }
                 }
             }
@@ -118,8 +118,8 @@ Page {
                     to: 1
                     stepSize: 0.01
                     snapMode: Slider.SnapAlways
-                    value: state.volume
-                    onMoved: state.volume = value
+                    value: ekran.volume
+                    onMoved: ekran.volume = value
                     ToolTip.visible: pressed
                     ToolTip.text: Math.round(value * 100)
                 }
@@ -127,7 +127,7 @@ Page {
             }
 
             Item { Layout.preferredHeight: 20 }
-            Label { objectName: "versionText"; text: state.version; opacity: 0.7 }
+            Label { objectName: "versionText"; text: ekran.version; opacity: 0.7 }
         }
     }
 }

@@ -11,8 +11,8 @@ Page {
     property string name
     property string poshuk
     header: ToolBar {
-        Material.background: Material.primary
-        Material.foreground: "white"
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
         ToolButton {
             objectName: "backButton"
             text: "\u2190"

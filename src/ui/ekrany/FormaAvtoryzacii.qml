@@ -13,12 +13,12 @@ ColumnLayout {
     property var handler
     property string baseUrl
     property string partnerHost
-    property alias state: state
+    property alias ekran: ekran
     signal skip()
     spacing: 12
 
     FormaAvtoryzaciiState {
-        id: state
+        id: ekran
         onCompleted: (status, isPhone) => { if (form.handler) form.handler.signInResult(status, isPhone) }
     }
 
@@ -55,13 +55,13 @@ ColumnLayout {
                     placeholderText: "логін"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     focus: true
-                    onTextEdited: state.login = text
+                    onTextEdited: ekran.login = text
                     onAccepted: accountButton.submit()
                 }
                 Label {
                     objectName: "loginError"
                     Layout.alignment: Qt.AlignRight
-                    text: state.loginError
+                    text: ekran.loginError
                     visible: text !== ""
                     color: Material.color(Material.Red)
                     font.pixelSize: 12
@@ -72,8 +72,8 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignRight
                     Layout.preferredWidth: 200
                     label: "пароль"
-                    error: state.passwordError
-                    onTextChanged: state.password = text
+                    error: ekran.passwordError
+                    onTextChanged: ekran.password = text
                     onAccepted: accountButton.submit()
                 }
                 RowLayout {
@@ -84,10 +84,10 @@ ColumnLayout {
                         id: accountButton
                         objectName: "accountSignIn"
                         text: L10n.login
-                        enabled: !state.busy
+                        enabled: !ekran.busy
                         Material.background: "#1565c0"
                         Material.foreground: "white"
-                        function submit() { state.signInAccount() }
+                        function submit() { ekran.signInAccount() }
                         onClicked: submit()
                         Keys.onReturnPressed: submit()
                     }
@@ -111,7 +111,7 @@ ColumnLayout {
                     placeholderText: "тел. номер"
                     leftPadding: prefix.implicitWidth + 4
                     inputMethodHints: Qt.ImhDialableCharactersOnly
-                    onTextEdited: state.phone = text
+                    onTextEdited: ekran.phone = text
                     onAccepted: phoneButton.submit()
                     Label {
                         id: prefix
@@ -123,7 +123,7 @@ ColumnLayout {
                 }
                 Label {
                     objectName: "phoneError"
-                    text: state.phoneError
+                    text: ekran.phoneError
                     visible: text !== ""
                     color: Material.color(Material.Red)
                     font.pixelSize: 12
@@ -133,8 +133,8 @@ ColumnLayout {
                     objectName: "smsField"
                     Layout.preferredWidth: 200
                     label: "пароль із SMS"
-                    error: state.smsPasswordError
-                    onTextChanged: state.smsPassword = text
+                    error: ekran.smsPasswordError
+                    onTextChanged: ekran.smsPassword = text
                     onAccepted: phoneButton.submit()
                 }
                 RowLayout {
@@ -143,10 +143,10 @@ ColumnLayout {
                         id: phoneButton
                         objectName: "phoneSignIn"
                         text: L10n.login
-                        enabled: !state.busy
+                        enabled: !ekran.busy
                         Material.background: "#ffd600"
                         Material.foreground: "black"
-                        function submit() { state.signInPhone() }
+                        function submit() { ekran.signInPhone() }
                         onClicked: submit()
                         Keys.onReturnPressed: submit()
                     }
@@ -161,7 +161,7 @@ ColumnLayout {
         objectName: "signInProgress"
         Layout.fillWidth: true
         indeterminate: true
-        visible: state.busy
+        visible: ekran.busy
     }
 
     RowLayout {

@@ -15,52 +15,66 @@ Item {
     signal activated()
     signal menuRequested()
 
-    Pane {
+    Rectangle {
         id: pane
         anchors.fill: parent
         anchors.margins: 8
-        padding: 0
-        Material.elevation: card.isCurrent || hover.hovered ? 8 : 2
-        Material.background: "white"
+        radius: 10
+        color: Material.theme === Material.Dark ? "#37474f" : "white"
+        border.color: card.isCurrent ? Material.accent : (Material.theme === Material.Dark ? "#546e7a" : "#d6dde3")
+        border.width: card.isCurrent ? 3 : 1
         clip: true
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 0
+            anchors.margins: 6
+            spacing: 4
             // The cover at 29 by 36.
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: width * 36 / 29
-                Layout.maximumHeight: pane.height * 0.8
+                Layout.maximumHeight: pane.height * 0.72
                 ScalableImageWidget {
                     objectName: "cover"
                     anchors.fill: parent
                     source: model.cover
                     opacity: card.dimmed ? 0.5 : 1
-                    visible: !model.cover.isNull
+                    visible: model.hasCover && model.coverUrl === ""
+                }
+                Image {
+                    objectName: "coverImage"
+                    anchors.fill: parent
+                    source: model.coverUrl
+                    sourceSize.width: width
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectFit
+                    opacity: card.dimmed ? 0.5 : 1
+                    visible: model.coverUrl !== ""
                 }
                 BusyIndicator {
                     anchors.centerIn: parent
-                    running: model.cover.isNull
+                    running: !model.hasCover
                     visible: running
                 }
             }
             // Tasks done out of all.
             Item {
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.preferredHeight: 22
                 Rectangle {
                     anchors.fill: parent
-                    anchors.margins: 4
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
                     color: "white"
-                    border.color: "#2274d6ec"
-                    radius: 3
+                    border.color: "#b0bec5"
+                    radius: 11
+                    clip: true
                     Rectangle {
                         objectName: "doneBar"
                         height: parent.height
                         width: parent.width * model.done / (model.taskCount + 0.01)
                         color: "#74d6ec"
-                        radius: 3
+                        radius: 11
                     }
                     Label {
                         anchors.centerIn: parent
@@ -76,17 +90,15 @@ Item {
                 Label {
                     text: model.searchLabel
                     font.pixelSize: 11
-                    color: "#333"
                     Layout.fillWidth: true
                     Layout.leftMargin: 4
                     elide: Text.ElideRight
                 }
                 ScalableImageWidget {
                     objectName: "house"
-                    Layout.preferredWidth: parent.height
-                    Layout.fillHeight: true
-                    Layout.rightMargin: -6
-                    Layout.bottomMargin: -1
+                    Layout.preferredWidth: 36
+                    Layout.preferredHeight: 36
+                    Layout.alignment: Qt.AlignRight | Qt.AlignBottom
                     asset: model.house
                     alignment: Qt.point(1, 1)
                 }
@@ -146,25 +158,23 @@ Item {
             }
         }
 
-        // Focus ring for keyboard use.
-        Rectangle {
-            anchors.fill: parent
-            color: "transparent"
-            border.color: Material.accent
-            border.width: 3
-            visible: card.isCurrent
-        }
     }
 
-    HoverHandler { id: hover; cursorShape: model.busy ? Qt.BusyCursor : Qt.PointingHandCursor }
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onTapped: card.activated()
-        onLongPressed: card.menuRequested()
-    }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
+    // Over the whole card: a tap opens or installs, a long press or the right button offers
+    // deletion.
+    MouseArea {
+        id: hover
+        readonly property bool hovered: containsMouse
+        anchors.fill: parent
+        z: 10
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: model.busy ? Qt.BusyCursor : Qt.PointingHandCursor
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton) card.openMenu(mouse.x, mouse.y)
+            else card.activated()
+        }
+        onPressAndHold: (mouse) => { if (mouse.button === Qt.LeftButton) card.menuRequested() }
     }
 
     // The context menu: the right button or the Menu key.

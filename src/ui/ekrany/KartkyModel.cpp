@@ -22,6 +22,8 @@ QVariant KartkyModel::data(const QModelIndex& index, int role) const {
     case BusyRole: return !stany_.contains(z.id) || (s != StanKartky::Installed && s != StanKartky::NotInstalled);
     case InstalledRole: return stany_.contains(z.id) && s == StanKartky::Installed;
     case CoverRole: return QVariant::fromValue(obkladynky_.value(z.id));
+    case HasCoverRole: return obkladynky_.contains(z.id);
+    case CoverUrlRole: return coverUrls_.value(z.id);
     case ProgressRole: {
         // -1: a wait of unknown length (checking, unpacking, deleting, a size not announced).
         const auto p = progress_.value(z.id);
@@ -54,6 +56,8 @@ QHash<int, QByteArray> KartkyModel::roleNames() const {
         {BusyRole, "busy"},
         {InstalledRole, "installed"},
         {CoverRole, "cover"},
+        {HasCoverRole, "hasCover"},
+        {CoverUrlRole, "coverUrl"},
         {ProgressRole, "progress"},
         {ProgressTextRole, "progressText"},
     };
@@ -87,9 +91,10 @@ void KartkyModel::setProgress(int kod, qint64 bytes, qint64 total) {
     changed(kod, {ProgressRole, ProgressTextRole});
 }
 
-void KartkyModel::setCover(int kod, tv::ScalableImageSourceValue cover) {
+void KartkyModel::setCover(int kod, tv::ScalableImageSourceValue cover, QString url) {
     obkladynky_.insert(kod, std::move(cover));
-    changed(kod, {CoverRole});
+    coverUrls_.insert(kod, std::move(url));
+    changed(kod, {CoverRole, HasCoverRole, CoverUrlRole});
 }
 
 void KartkyModel::changed(int kod, const QList<int>& roles) {

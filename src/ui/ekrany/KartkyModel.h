@@ -30,6 +30,8 @@ public:
         BusyRole,
         InstalledRole,
         CoverRole,
+        HasCoverRole,
+        CoverUrlRole,
         ProgressRole,
         ProgressTextRole,
     };
@@ -62,8 +64,10 @@ public:
     void setProgress(int kod, qint64 bytes, qint64 total);
 
     bool hasCover(int kod) const { return obkladynky_.contains(kod); }
-    void setCover(int kod, tv::ScalableImageSourceValue cover);
+    /// A fetched cover: a vector picture, or the address of a decoded raster one.
+    void setCover(int kod, tv::ScalableImageSourceValue cover, QString url);
     tv::ScalableImageSourceValue cover(int kod) const { return obkladynky_.value(kod); }
+    QString coverUrl(int kod) const { return coverUrls_.value(kod); }
 
 signals:
     void countChanged();
@@ -77,5 +81,6 @@ private:
     QString searchLabel_;
     QHash<int, StanKartky> stany_;                        // ustanovky
     QHash<int, tv::ScalableImageSourceValue> obkladynky_; // covers fetched so far
+    QHash<int, QString> coverUrls_;
     QHash<int, QPair<qint64, qint64>> progress_;
 };

@@ -8,14 +8,14 @@ import Tovika
 Page {
     id: page
     objectName: "signInDemo"
-    property alias state: state
+    property alias ekran: ekran
 
-    SignInDemoState { id: state; page: page }
+    SignInDemoState { id: ekran; page: page }
 
     header: ToolBar {
         height: 64
-        Material.background: Material.primary
-        Material.foreground: "white"
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
         Material.elevation: 2
         RowLayout {
             anchors.fill: parent
@@ -48,26 +48,26 @@ Page {
 
             Button {
                 objectName: "signInButton"
-                visible: !state.signedIn
+                visible: !ekran.signedIn
                 Layout.fillWidth: true
                 text: "\u263a  " + L10n.login
                 highlighted: true
                 focus: visible
-                onClicked: state.showSignIn()
+                onClicked: ekran.showSignIn()
             }
             RowLayout {
-                visible: state.signedIn
+                visible: ekran.signedIn
                 Layout.fillWidth: true
-                Label { objectName: "accountLogin"; text: state.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
+                Label { objectName: "accountLogin"; text: ekran.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
                 Button {
                     objectName: "exitButton"
                     text: "\u21aa  " + L10n.exit
                     flat: true
                     focus: visible
-                    onClicked: state.showSignOut()
+                    onClicked: ekran.showSignOut()
                 }
             }
-            Rectangle { visible: state.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
+            Rectangle { visible: ekran.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
 
             Button {
                 objectName: "settingsButton"
@@ -79,13 +79,13 @@ Page {
                 objectName: "supportButton"
                 Layout.fillWidth: true
                 text: "?  " + L10n.support
-                onClicked: Qt.openUrlExternally(state.supportUrl)
+                onClicked: Qt.openUrlExternally(ekran.supportUrl)
             }
             Button {
                 objectName: "closeAppButton"
                 Layout.fillWidth: true
                 text: "\u2715  " + L10n.close
-                onClicked: state.closeApp()
+                onClicked: ekran.closeApp()
             }
             Label {
                 Layout.fillWidth: true
@@ -97,7 +97,7 @@ Page {
             Label {
                 objectName: "versionText"
                 Layout.alignment: Qt.AlignHCenter
-                text: state.version
+                text: ekran.version
                 opacity: 0.7
             }
         }

@@ -11,12 +11,16 @@ RowLayout {
         objectName: "buttonUA"
         text: "UA"
         highlighted: MovaTema.movaKod === "uk"
+        Material.background: highlighted ? "#0288d1" : "#cfd8dc"
+        Material.foreground: highlighted ? "white" : "#263238"
         onClicked: MovaTema.zminytyMovu("uk")
     }
     Button {
         objectName: "buttonEN"
         text: "EN"
         highlighted: MovaTema.movaKod === "en"
+        Material.background: highlighted ? "#0288d1" : "#cfd8dc"
+        Material.foreground: highlighted ? "white" : "#263238"
         onClicked: MovaTema.zminytyMovu("en")
     }
     Item { Layout.preferredWidth: Window.width * 0.05 }
