@@ -36,7 +36,7 @@ ColumnLayout {
             focusPolicy: Qt.NoFocus
             onClicked: field.hidden = !field.hidden
             Accessible.name: field.hidden ? "show" : "hide"
-            EyeIcon { anchors.centerIn: parent; struck: !field.hidden; color: field.Material.foreground }
+            EyeIcon { anchors.centerIn: parent; struck: !field.hidden; color: input.color }
         }
     }
     Label {
