@@ -16,7 +16,6 @@ set(TOVIKA_UI_QML_FILES
   ui/ekrany/SignInDialog.qml
   ui/ekrany/UpdateDialog.qml
   ui/ekrany/DeleteDialog.qml
-  ui/ekrany/EkranTemPlaceholder.qml
   ui/ekrany/SignInDemo.qml
   ui/ekrany/SignOutDialog.qml
   ui/ekrany/EkranOpcii.qml

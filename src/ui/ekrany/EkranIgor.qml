@@ -23,7 +23,7 @@ Page {
 
     // The one place that opens a collection's topics.
     function openTopics(kod, name, poshuk) {
-        root.StackView.view.push(Qt.resolvedUrl("EkranTemPlaceholder.qml"), { kod: kod, name: name, poshuk: poshuk })
+        root.StackView.view.push(Qt.resolvedUrl("EkranTem.qml"), { kodZbirnyka: kod, tekstPoshuku: poshuk })
     }
 
     // Back from a collection or the profile menu: marks, houses and the account may have changed.

@@ -24,12 +24,13 @@ QString baseUrl() {
 }
 
 QCoro::Task<SignInOutcome> requestCatalogue(QString login, QString password) {
-    const auto status = co_await repository().zapytaiZbirnyky(login, password);
-    co_return SignInOutcome{status};
+    const auto result = co_await repository().zapytaiZbirnyky(login, password);
+    co_return SignInOutcome{result.ok() ? std::nullopt : std::optional(result.error().text)};
 }
 
 QCoro::Task<std::optional<QString>> signOut() {
-    co_return co_await repository().vyhid();
+    const auto result = co_await repository().vyhid();
+    co_return result.ok() ? std::nullopt : std::optional(result.error());
 }
 
 QCoro::Task<bool> isInstalled(int kod) {
@@ -38,16 +39,16 @@ QCoro::Task<bool> isInstalled(int kod) {
 
 QCoro::Task<bool> install(int kod, QString path, double version) {
     const QString code = QString::number(kod);
-    const bool done = co_await rozpakovkaIgor(code, path, version);
-    // The installer's answer alone does not say whether an unusable archive left the
-    // collection out; the folder does.
-    co_return done&& co_await perevirUstanovku(code);
+    const auto result = co_await rozpakovkaIgor(code, path, version);
+    co_return result.ok() && co_await perevirUstanovku(code);
 }
 
 QCoro::Task<bool> remove(int kod) {
     const QString code = QString::number(kod);
-    (void)co_await vydalytyGru(code);
-    co_return !co_await perevirUstanovku(code);
+    // A deletion that failed partway still leaves the collection not installed; the folder
+    // says which.
+    const auto result = co_await vydalytyGru(code);
+    co_return result.ok() || !co_await perevirUstanovku(code);
 }
 
 double installedVersion(int kod) {

@@ -159,7 +159,7 @@ TEST_F(Ekrany, InstallOpenUpdateAndDeleteACollection) {
     // A tap on the installed card opens it (the versions match: no offer).
     click(card);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) != nullptr; }));
-    EXPECT_TRUE(visibleTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Кольори")));
+    EXPECT_EQ(find(QStringLiteral("ekranTem"))->property("kodZbirnyka").toInt(), 101);
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) == nullptr; }));
 
