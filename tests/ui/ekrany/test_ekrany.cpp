@@ -345,3 +345,56 @@ TEST_F(Ekrany, ScreenshotsInEnglishDark) {
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranOpcii")) != nullptr; }));
     screenshot(QStringLiteral("settings-en-dark"));
 }
+
+TEST_F(Ekrany, TheCatalogueWorksByKeyboard) {
+    signedIn(true);
+    QQuickItem* grid = find(QStringLiteral("grid"));
+    ASSERT_NE(grid, nullptr);
+
+    // Tab walks the top bar, the filters and the grid, and comes round again.
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        key(Qt::Key_Tab);
+        QQuickItem* focused = window()->activeFocusItem();
+        while (focused && focused->objectName().isEmpty()) focused = focused->parentItem();
+        // In the grid the focus is on its current card.
+        const QString name = !focused                                                     ? QString()
+                             : focused->objectName().startsWith(QStringLiteral("kartka")) ? QStringLiteral("grid")
+                                                                                          : focused->objectName();
+        if (!name.isEmpty() && !visited.contains(name)) visited.append(name);
+    }
+    for (const QString& name : {QStringLiteral("searchButton"), QStringLiteral("buttonUA"), QStringLiteral("buttonEN"),
+                                QStringLiteral("profileButton"), QStringLiteral("klasMenu"),
+                                QStringLiteral("predmetMenu"), QStringLiteral("grid")})
+        EXPECT_TRUE(visited.contains(name)) << name.toStdString() << " not in " << visited.join(u',').toStdString();
+
+    // Arrows move through the cards; Enter installs the chosen one.
+    grid->forceActiveFocus();
+    grid->setProperty("currentIndex", 0);
+    const int columns = grid->property("columns").toInt();
+    key(Qt::Key_Right);
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 1);
+    if (columns < 6) {
+        key(Qt::Key_Down);
+        EXPECT_EQ(grid->property("currentIndex").toInt(), 1 + columns);
+        key(Qt::Key_Up);
+    }
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 1);
+    QList<int> codes = gridCodes();
+    const int kod = codes.at(1);
+    QQuickItem* card = find(QStringLiteral("kartka%1").arg(kod));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("waitBand"), card) == nullptr; }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !card->property("dimmed").toBool(); }, 30000));
+    EXPECT_TRUE(QFileInfo(katalogIgor() + QStringLiteral("/%1/versia.txt").arg(kod)).exists());
+
+    // Enter again opens it; the Menu key offers deletion.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) != nullptr; }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) == nullptr && grid->hasActiveFocus(); }));
+    key(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deleteItem")) != nullptr; }));
+    key(Qt::Key_Escape);
+}
