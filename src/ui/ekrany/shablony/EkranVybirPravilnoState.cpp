@@ -27,20 +27,11 @@ void EkranVybirPravilnoState::vidkynutyNezdiisnenniKroky() {
 }
 
 void EkranVybirPravilnoState::sudyty(const QStringList& hits) {
-    QString link;
-    bool maLink = false;
-    pugi::xml_node voice, target;
-    for (const QString& id : hits) {
-        const pugi::xml_node el = element(id);
-        if (el && maye(el, "data-correctsound")) voice = el;
-        if (!el || !tak(el, "data-active")) continue;
-        const auto klas = klasZvyazku(id);
-        maLink = klas.has_value();
-        link = klas.value_or(QString());
-        target = el;
-        if (tak(el, "data-correct") && !maye(el, "data-clicked")) break;
-    }
-    if (voice) emit ozvu4ka(idOf(voice));
+    const Vluchannya v = vluchannya(
+        hits, [&](const pugi::xml_node& el) { return tak(el, "data-correct") && !maye(el, "data-clicked"); });
+    pugi::xml_node target = v.target;
+    const QString& link = v.link;
+    const bool maLink = v.maLink;
     if (!target) return;
 
     if (!(tak(target, "data-correct") && kroky_.dozvoleno(atr(target, "data-group_id")))) {

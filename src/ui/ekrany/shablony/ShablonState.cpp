@@ -147,6 +147,23 @@ SvgGroup* ShablonState::vuzol(const QString& id) {
     return static_cast<SvgGroup*>(node.get());
 }
 
+ShablonState::Vluchannya ShablonState::vluchannya(const QStringList& hits,
+                                                  const std::function<bool(const pugi::xml_node&)>& bere) {
+    Vluchannya v;
+    for (const QString& id : hits) {
+        const pugi::xml_node el = element(id);
+        if (el && maye(el, "data-correctsound")) v.voice = el;
+        if (!el || !tak(el, "data-active")) continue;
+        const auto klas = klasZvyazku(id);
+        v.maLink = klas.has_value();
+        v.link = klas.value_or(QString());
+        v.target = el;
+        if (bere(el)) break;
+    }
+    if (v.voice) emit ozvu4ka(idOf(v.voice));
+    return v;
+}
+
 std::optional<QString> ShablonState::klasZvyazku(const QString& id) {
     SvgGroup* g = vuzol(id);
     if (!g) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -120,6 +121,17 @@ protected:
     /// Ends the variant once the game screen has taken the template in: for scenes that
     /// leave the pupil nothing to do.
     void zavershytyZaraz(const QString& chomu);
+    /// What a tap met: the object it is judged on (the first active one the template takes,
+    /// else the last active one), that object's link class, and the object to voice.
+    struct Vluchannya {
+        pugi::xml_node target;
+        pugi::xml_node voice;
+        QString link;
+        bool maLink = false;
+    };
+    /// Walks the objects a tap met, in drawing order; `bere` says which active object the
+    /// template takes at once. Voices the last object with a sound of its own.
+    Vluchannya vluchannya(const QStringList& hits, const std::function<bool(const pugi::xml_node&)>& bere);
     /// The drawn group of an object (null when the id names no group).
     tv::SvgGroup* vuzol(const QString& id);
     /// The link class of an object: the class of its first child group.
