@@ -6,6 +6,8 @@
 #include "app/SecureStore.h"
 #include "app/Startup.h"
 #include "app/ThemeTransition.h"
+#include "dani/BooksRepository.h"
+#include "ui/ekrany/ScreenServices.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlApplicationEngine>
@@ -117,10 +119,16 @@ private slots:
         QQuickStyle::setStyle("Material");
         // What an earlier run left in the secure store is what this start must find.
         QVERIFY(QCoro::waitFor(secureStore().write("results", "{445tt1: 4, 445tt2: 3, 445home2: 1}")));
+        // The catalogue asks a service that is not there: it answers at once with the sign-in
+        // and error dialogs, which are closed before the window's own checks.
+        static BooksRepository nowhere(QStringLiteral("http://127.0.0.1:9"));
+        ScreenServices::setRepository(&nowhere);
         engine_ = new QQmlApplicationEngine(this);
         QCoro::waitFor(startup(*engine_, dir_.filePath("opcii.conf")));
         QVERIFY(window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_COMPARE(DialogStack::instance().count(), 2);
+        QTRY_VERIFY(!DialogStack::instance().closeTop() && DialogStack::instance().count() == 0);
         QQmlComponent navigation(engine_);
         navigation.setData(kNavigation, QUrl("qrc:/test/Navigation.qml"));
         navigation_.reset(navigation.create());
@@ -135,9 +143,12 @@ private slots:
         QCOMPARE(window()->width(), 1366);
         QCOMPARE(window()->height(), 768);
         QCOMPARE(window()->title(), QStringLiteral("Tovika"));
-        QObject* title = find("titleLabel");
-        QVERIFY(title);
-        QCOMPARE(title->property("text").toString(), QStringLiteral("Tovika"));
+        // The catalogue is the first page, under its logo.
+        QCOMPARE(find<QQuickItem>("navigator")->property("depth").toInt(), 1);
+        QVERIFY(find("ekranIgor"));
+        QObject* logo = find("logo");
+        QVERIFY(logo);
+        QCOMPARE(logo->property("asset").toString(), QStringLiteral("assets/Tovika.svg"));
     }
 
     void testLanguageAndThemeChangeKeepPagesAndDialogs() {

@@ -2,31 +2,228 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Tovika
 
-// The catalogue page ("/"): for now its top bar with the logo and the product's title.
+// The catalogue page ("/"): the top bar with the logo or the search field, the language
+// buttons, the login and the profile button; the filters; the grid of cards.
 Page {
+    id: root
     objectName: "ekranIgor"
+
+    property alias ekran: ekran
+    property alias grid: grid
+
+    EkranIgorState {
+        id: ekran
+        page: root
+        onOpenCollection: (kod, name, poshuk) => root.openTopics(kod, name, poshuk)
+        onOpenProfile: root.StackView.view.push(Qt.resolvedUrl("SignInDemo.qml"))
+    }
+
+    // The one place that opens a collection's topics.
+    function openTopics(kod, name, poshuk) {
+        root.StackView.view.push(Qt.resolvedUrl("EkranTem.qml"), { kodZbirnyka: kod, tekstPoshuku: poshuk })
+    }
+
+    // Back from a collection or the profile menu: marks, houses and the account may have changed.
+    StackView.onActivated: {
+        ekran.rebuild()
+        grid.forceActiveFocus()
+    }
+
     header: ToolBar {
+        id: bar
         height: 64
-        Material.background: Material.primary
-        ScalableImageWidget {
-            objectName: "logo"
-            anchors.left: parent.left
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
+
+        RowLayout {
+            anchors.fill: parent
             anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            height: 56
-            width: 180
-            asset: "assets/Tovika.svg"
-            alignment: Qt.point(-1, 0)
+            anchors.rightMargin: 30
+            spacing: 8
+
+            Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
+
+            // The logo, or the search field once the logo was tapped; they cross-fade.
+            Item {
+                Layout.preferredWidth: 360
+                Layout.fillHeight: true
+                ScalableImageWidget {
+                    id: logo
+                    objectName: "logo"
+                    anchors.centerIn: parent
+                    height: 56
+                    width: 200
+                    asset: "assets/Tovika.svg"
+                    opacity: ekran.poleshuku ? 0 : 1
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 1000 } }
+                    TapHandler { onTapped: ekran.poleshuku = true }
+                }
+                ToolButton {
+                    id: logoButton
+                    objectName: "searchButton"
+                    anchors.fill: logo
+                    visible: !ekran.poleshuku
+                    activeFocusOnTab: true
+                    background: Rectangle { color: "transparent"; border.color: Material.accent; border.width: logoButton.visualFocus ? 2 : 0; radius: 4 }
+                    onClicked: {
+                        ekran.poleshuku = true
+                        searchField.forceActiveFocus()
+                    }
+                }
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    anchors.fill: parent
+                    anchors.topMargin: 8
+                    anchors.bottomMargin: 8
+                    visible: opacity > 0
+                    opacity: ekran.poleshuku ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 1000 } }
+                    placeholderText: L10n.enterTitle
+                    leftPadding: 36
+                    rightPadding: 36
+                    text: ekran.poshuk
+                    onTextEdited: ekran.poshuk = text
+                    background: Rectangle { color: "#1f000000"; radius: 6 }
+                    Keys.onEscapePressed: ekran.poleshuku = false
+                    Keys.onReturnPressed: grid.forceActiveFocus()
+                    Label {
+                        text: "\u2315"
+                        font.pixelSize: 22
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    ToolButton {
+                        objectName: "clearSearch"
+                        text: "\u2715"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: parent.height
+                        width: height
+                        onClicked: ekran.poleshuku = false
+                    }
+                }
+            }
+
+            Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
+
+            MovaButtons { }
+
+            Label {
+                objectName: "loginLabel"
+                text: ekran.login
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                Layout.maximumWidth: 200
+            }
+            RoundButton {
+                id: profileButton
+                objectName: "profileButton"
+                Layout.preferredWidth: 52
+                Layout.preferredHeight: 52
+                flat: true
+                Accessible.name: L10n.profile
+                onClicked: ekran.openProfile()
+                ScalableImageWidget {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    asset: "assets/TovikaProfile.svg"
+                }
+            }
         }
-        Label {
-            objectName: "titleLabel"
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Material.dividerColor }
+    }
+
+    // While the catalogue is asked for: a thin bar under the top bar.
+    ProgressBar {
+        objectName: "catalogueProgress"
+        anchors.top: parent.top
+        width: parent.width
+        indeterminate: true
+        visible: ekran.loading
+        z: 2
+    }
+
+    // The filters, above the cards at all times.
+    Pane {
+        id: filters
+        objectName: "filters"
+        width: parent.width
+        height: 83
+        padding: 0
+        z: 2
+        Material.elevation: grid.contentY > grid.originY ? 2 : 0
+        Row {
             anchors.centerIn: parent
-            text: L10n.title
-            font.pixelSize: 28
-            font.bold: true
-            color: "white"
+            spacing: 16
+            Column {
+                Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.7 }
+                ComboBox {
+                    id: klasBox
+                    objectName: "klasMenu"
+                    width: 180
+                    model: ekran.klasy
+                    currentIndex: ekran.klasIndex
+                    onActivated: (i) => ekran.klasIndex = i
+                    Accessible.name: L10n.clas
+                }
+            }
+            Column {
+                Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.7 }
+                ComboBox {
+                    id: predmetBox
+                    objectName: "predmetMenu"
+                    width: 240
+                    model: ekran.predmety
+                    currentIndex: ekran.predmetIndex
+                    onActivated: (i) => ekran.predmetIndex = i
+                    Accessible.name: L10n.subject
+                }
+            }
         }
+    }
+
+    GridView {
+        id: grid
+        objectName: "grid"
+        anchors.top: filters.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        focus: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        clip: true
+        model: ekran.kartky
+        // As many 2-by-3 cards as fit, none wider than 220.
+        readonly property int columns: Math.max(1, Math.ceil((width) / 236))
+        cellWidth: Math.floor(width / columns)
+        cellHeight: Math.round((cellWidth - 16) * 3 / 2) + 16
+        cacheBuffer: cellHeight * 2
+        footer: Item { width: 1; height: 16 }
+
+        delegate: Kartka {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            isCurrent: GridView.isCurrentItem && grid.activeFocus
+            onActivated: ekran.activate(model.kod)
+            onMenuRequested: ekran.offerDelete(model.kod)
+            Component.onCompleted: ekran.cardShown(model.kod)
+        }
+
+        Keys.onReturnPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+        Keys.onEnterPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+        Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
+        Keys.onSpacePressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+
+        ScrollBar.vertical: ScrollBar { }
     }
 }

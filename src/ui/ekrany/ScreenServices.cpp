@@ -1,0 +1,70 @@
+#include "ui/ekrany/ScreenServices.h"
+
+#include "dani/BooksRepository.h"
+#include "ustanovka/rizne_ustanovka.h"
+
+#include <QFile>
+
+namespace {
+BooksRepository* chosen = nullptr;
+} // namespace
+
+namespace ScreenServices {
+
+BooksRepository& repository() {
+    return chosen ? *chosen : booksRepository();
+}
+
+void setRepository(BooksRepository* repository) {
+    chosen = repository;
+}
+
+QString baseUrl() {
+    return repository().bazovaAdresa();
+}
+
+QCoro::Task<SignInOutcome> requestCatalogue(QString login, QString password) {
+    const auto result = co_await repository().zapytaiZbirnyky(login, password);
+    co_return SignInOutcome{result.ok() ? std::nullopt : std::optional(result.error().text)};
+}
+
+QCoro::Task<std::optional<QString>> signOut() {
+    const auto result = co_await repository().vyhid();
+    co_return result.ok() ? std::nullopt : std::optional(result.error());
+}
+
+QCoro::Task<bool> isInstalled(int kod) {
+    co_return co_await perevirUstanovku(QString::number(kod));
+}
+
+QCoro::Task<bool> install(int kod, QString path, double version) {
+    const QString code = QString::number(kod);
+    const auto result = co_await rozpakovkaIgor(code, path, version);
+    co_return result.ok() && co_await perevirUstanovku(code);
+}
+
+QCoro::Task<bool> remove(int kod) {
+    const QString code = QString::number(kod);
+    // A deletion that failed partway still leaves the collection not installed; the folder
+    // says which.
+    const auto result = co_await vydalytyGru(code);
+    co_return result.ok() || !co_await perevirUstanovku(code);
+}
+
+double installedVersion(int kod) {
+    QFile file(katalogIgor() + QStringLiteral("/%1/versia.txt").arg(kod));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const double v = QString::fromUtf8(file.readAll()).trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString downloadFile(int kod) {
+    return katalogIgor() + QStringLiteral("/%1.zip").arg(kod);
+}
+
+QString unpackFolder(int kod) {
+    return katalogIgor() + QStringLiteral("/tmp%1").arg(kod);
+}
+
+} // namespace ScreenServices

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tovika
+
+// The profile menu: the account, settings, support, closing the application, the version.
+Page {
+    id: page
+    objectName: "signInDemo"
+    property alias ekran: ekran
+
+    SignInDemoState { id: ekran; page: page }
+
+    header: ToolBar {
+        height: 64
+        Material.background: Material.theme === Material.Dark ? "#263238" : "#e1f5fe"
+        Material.foreground: Material.theme === Material.Dark ? "white" : "#263238"
+        Material.elevation: 2
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                text: "\u2190"
+                font.pixelSize: 22
+                onClicked: page.StackView.view.pop()
+                Accessible.name: "back"
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton { text: "\u263a  " + L10n.profile; font.pixelSize: 18; focusPolicy: Qt.NoFocus }
+            Item { Layout.fillWidth: true }
+            MovaButtons { }
+        }
+    }
+
+    Keys.onEscapePressed: page.StackView.view.pop()
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 80
+        ScrollBar.vertical: ScrollBar { }
+        ColumnLayout {
+            id: column
+            width: Math.min(parent.width - 32, 480)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 80
+            spacing: 25
+
+            Button {
+                objectName: "signInButton"
+                visible: !ekran.signedIn
+                Layout.fillWidth: true
+                text: "\u263a  " + L10n.login
+                highlighted: true
+                focus: visible
+                onClicked: ekran.showSignIn()
+            }
+            RowLayout {
+                visible: ekran.signedIn
+                Layout.fillWidth: true
+                Label { objectName: "accountLogin"; text: ekran.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
+                Button {
+                    objectName: "exitButton"
+                    text: "\u21aa  " + L10n.exit
+                    flat: true
+                    focus: visible
+                    onClicked: ekran.showSignOut()
+                }
+            }
+            Rectangle { visible: ekran.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
+
+            Button {
+                objectName: "settingsButton"
+                Layout.fillWidth: true
+                text: "\u2699  " + L10n.settings
+                onClicked: page.StackView.view.push(Qt.resolvedUrl("EkranOpcii.qml"))
+            }
+            Button {
+                objectName: "supportButton"
+                Layout.fillWidth: true
+                text: "?  " + L10n.support
+                onClicked: Qt.openUrlExternally(ekran.supportUrl)
+            }
+            Button {
+                objectName: "closeAppButton"
+                Layout.fillWidth: true
+                text: "\u2715  " + L10n.close
+                onClicked: ekran.closeApp()
+            }
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                opacity: 0.7
+                text: "Для переключення повноекранного режиму натисніть F11. Для переключення монітору Windows + Стрілка "
+            }
+            Label {
+                objectName: "versionText"
+                Layout.alignment: Qt.AlignHCenter
+                text: ekran.version
+                opacity: 0.7
+            }
+        }
+    }
+}
