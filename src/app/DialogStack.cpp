@@ -1,6 +1,7 @@
 #include "app/DialogStack.h"
 
-#include <QCoro/QCoroSignal>
+#include "app/NextSignal.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -32,10 +33,9 @@ QCoro::Task<QVariant> DialogStack::exec(QObject* dialog) {
 
 QCoro::Task<QVariant> DialogStack::closed(QObject* dialog) {
     if (!dialog || !isOpen(dialog)) co_return QVariant();
-    for (;;) {
-        const auto [which, answer] = co_await qCoro(this, &DialogStack::dialogClosed);
-        if (which == dialog) co_return answer;
-    }
+    const auto closing = co_await NextSignal(this, &DialogStack::dialogClosed,
+                                             [dialog](QObject* which, const QVariant&) { return which == dialog; });
+    co_return closing ? std::get<1>(*closing) : QVariant();
 }
 
 QCoro::Task<QVariant> DialogStack::show(QQuickItem* page, QUrl dialog, QVariantMap properties) {

@@ -2,7 +2,8 @@
 
 #include "app/KeychainStore.h"
 
-#include <QCoro/QCoroSignal>
+#include "app/NextSignal.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -85,7 +86,7 @@ SecureStore::SecureStore(const QString& service, std::unique_ptr<PlatformStore> 
 SecureStore::~SecureStore() = default;
 
 QCoro::Task<void> SecureStore::waitTurn(quint64 ticket) {
-    while (serving_ != ticket) co_await qCoro(this, &SecureStore::turnFinished);
+    while (serving_ != ticket) co_await NextSignal(this, &SecureStore::turnFinished);
 }
 
 void SecureStore::endTurn() {

@@ -6,6 +6,7 @@ set(TOVIKA_SHELL_SOURCES
   app/MovaTema.cpp app/MovaTema.h
   app/MyOpcii.cpp app/MyOpcii.h
   app/Opcii.cpp app/Opcii.h
+  app/NextSignal.h
   app/Result.h
   app/ResultsTable.cpp app/ResultsTable.h
   app/SecureStore.cpp app/SecureStore.h

@@ -3,21 +3,36 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QCoro/QCoroSignal>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
+#include <utility>
 
 #include "app/MyOpcii.h"
+#include "app/NextSignal.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 // A player that never reports may not hold up whoever awaits play or stop.
 constexpr auto kMaxOchikuvannya = 2s;
+
+// Effects play on with no owner. One still playing when the application ends must be gone
+// before the application takes its audio devices down, or the backend's render thread
+// writes into a sink that no longer exists.
+QList<QPointer<Progravach>>& efekty() {
+    static QList<QPointer<Progravach>> list;
+    return list;
+}
+
+void prybratyEfekty() {
+    const auto list = std::exchange(efekty(), {});
+    for (const auto& p : list) delete p.data();
+}
 } // namespace
 
 Progravach::Progravach(QObject* parent) : QObject(parent) {
@@ -37,7 +52,9 @@ Progravach::Progravach(QObject* parent) : QObject(parent) {
     });
 }
 
-Progravach::~Progravach() = default;
+Progravach::~Progravach() {
+    if (player_) player_->stop();
+}
 
 Progravach* Progravach::zGuchnistyu(QObject* parent) {
     auto* p = new Progravach(parent);
@@ -53,6 +70,10 @@ void Progravach::efekt(const QString& shlyakh) {
         p->deleteLater();
         return;
     }
+    static const bool prybyrannya = (qAddPostRoutine(prybratyEfekty), true);
+    Q_UNUSED(prybyrannya);
+    efekty().removeAll(nullptr);
+    efekty().append(p);
     connect(p, &Progravach::zakincheno, p, &QObject::deleteLater);
     p->play(shlyakh); // not awaited: an effect plays to its end alongside everything else
 }
@@ -76,7 +97,7 @@ QCoro::Task<void> Progravach::play(QString shlyakh) {
     player_->setSource(QUrl::fromLocalFile(shlyakh));
     player_->play();
     if (player_->playbackState() != QMediaPlayer::PlayingState) {
-        co_await qCoro(player_, &QMediaPlayer::playbackStateChanged, kMaxOchikuvannya);
+        co_await NextSignal(player_, &QMediaPlayer::playbackStateChanged, {}, kMaxOchikuvannya);
     }
 }
 
@@ -92,7 +113,7 @@ QCoro::Task<void> Progravach::stop() {
     if (!player_ || player_->playbackState() == QMediaPlayer::StoppedState) co_return;
     player_->stop();
     if (player_->playbackState() != QMediaPlayer::StoppedState) {
-        co_await qCoro(player_, &QMediaPlayer::playbackStateChanged, kMaxOchikuvannya);
+        co_await NextSignal(player_, &QMediaPlayer::playbackStateChanged, {}, kMaxOchikuvannya);
     }
 }
 
