@@ -238,6 +238,7 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     // The catalogue answered (from the service or from its cached answer to these very
     // credentials), so the account is valid and is kept, even when the results check cannot
     // reach the service: otherwise the pupil would be signed out at the next start.
+    zKeshu_ = !zMerezhi;
     if (!zMerezhi) {
         qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";
     } else if (const auto perevirka = co_await check(false); !perevirka) {

@@ -84,6 +84,8 @@ public:
     const QString& imei() const { return imei_; }
     const std::optional<QList<Zbirnyk>>& books() const { return books_; }
     const QString& login() const { return login_; }
+    /// The last catalogue that answered came from the cache: the service was out of reach.
+    bool zKeshu() const { return zKeshu_; }
     const QString& password() const { return password_; }
     const QString& salt() const { return salt_; }
     const QString& saltedHash() const { return saltedHash_; }
@@ -119,6 +121,7 @@ private:
     QString saltedHash_;
     NevidpravleniOcinky nevidpravleni_;
     bool nevidpravleniZavantazheno_ = false;
+    bool zKeshu_ = false;
     // The account whose password the service refused for a report: its reports wait for the
     // pupil to sign in again instead of being sent with a password known to be wrong.
     QString parolZastariv_;

@@ -188,10 +188,40 @@ Page {
         }
     }
 
+    // The service was out of reach: the cards are the saved catalogue.
+    Pane {
+        id: offline
+        objectName: "offlineNotice"
+        anchors.top: filters.bottom
+        width: parent.width
+        visible: ekran.offlineNotice !== ""
+        height: visible ? implicitHeight : 0
+        padding: 8
+        z: 2
+        Material.background: Material.color(Material.Amber, Material.Shade100)
+        Row {
+            anchors.centerIn: parent
+            spacing: 16
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: ekran.offlineNotice
+                color: "#3E2723"
+                wrapMode: Text.WordWrap
+            }
+            Button {
+                objectName: "offlineRetry"
+                text: ekran.offlineRetry
+                flat: true
+                Material.foreground: "#3E2723"
+                onClicked: ekran.zapytaiZbirnyky()
+            }
+        }
+    }
+
     GridView {
         id: grid
         objectName: "grid"
-        anchors.top: filters.bottom
+        anchors.top: offline.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right

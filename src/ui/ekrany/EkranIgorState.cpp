@@ -70,6 +70,7 @@ EkranIgorState::EkranIgorState(QObject* parent) : QObject(parent), net_(new QNet
     mova_ = movaZNazvy(opcii().getString(QStringLiteral("mova")).value_or(QString()));
     connect(&repo, &BooksRepository::loginChanged, this, &EkranIgorState::loginChanged);
     connect(&MovaTema::instance(), &MovaTema::movaTemaChanged, this, &EkranIgorState::filtersChanged);
+    connect(&MovaTema::instance(), &MovaTema::movaTemaChanged, this, &EkranIgorState::offlineChanged);
     // The catalogue request starts once the page is set, so that its dialogs have a page.
 }
 
@@ -182,9 +183,20 @@ QCoro::Task<void> EkranIgorState::zapytZbirnykivVidpovid(std::optional<QString> 
         if (status) co_await Dialogs::pokazyPomylku(page_, *status, isPhone);
     }
     if (!self) co_return;
+    const bool offline = !status && ScreenServices::repository().zKeshu();
+    if (offline != offline_) {
+        offline_ = offline;
+        emit offlineChanged();
+    }
     restoreFilters();
     emit loginChanged();
     rebuild();
+}
+
+QString EkranIgorState::offlineNotice() const {
+    if (!offline_) return QString();
+    return Dialogs::text("Немає зв’язку з сервісом: це збережений каталог. Встановлені збірки працюють.",
+                         "No connection to the service: this is the saved catalogue. Installed collections work.");
 }
 
 void EkranIgorState::restoreFilters() {

@@ -4,6 +4,7 @@
 #include "dani/Mova.h"
 #include "dani/Predmet.h"
 #include "ui/ekrany/KartkyModel.h"
+#include "ui/vi4ky/Dialogs.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -36,6 +37,10 @@ class EkranIgorState : public QObject {
     Q_PROPERTY(QString login READ login NOTIFY loginChanged)
     /// A catalogue request is on its way.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// What the offline notice says, in the interface language: the cards come from the
+    /// catalogue saved at the last answer because the service is out of reach. Empty online.
+    Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY offlineChanged)
+    Q_PROPERTY(QString offlineRetry READ offlineRetry NOTIFY offlineChanged)
 
 public:
     explicit EkranIgorState(QObject* parent = nullptr);
@@ -55,6 +60,8 @@ public:
     void setPoleshuku(bool open);
     QString login() const;
     bool loading() const { return loading_; }
+    QString offlineNotice() const;
+    QString offlineRetry() const { return Dialogs::text("Спробувати ще", "Try again"); }
 
     /// Asks for the account's catalogue (the stored account) and handles the outcome.
     Q_INVOKABLE void zapytaiZbirnyky();
@@ -83,6 +90,7 @@ signals:
     void poleshukuChanged();
     void loginChanged();
     void loadingChanged();
+    void offlineChanged();
     /// Open the installed collection's topics (the page pushes it).
     void openCollection(int kod, const QString& name, const QString& poshuk);
     /// Open the profile menu.
@@ -107,6 +115,7 @@ private:
     QString poshuk_;
     bool poleshuku_ = false;
     bool loading_ = false;
+    bool offline_ = false;
     QSet<int> coverFetches_;
     QNetworkAccessManager* net_ = nullptr;
 };

@@ -322,6 +322,27 @@ TEST_F(Ekrany, UnreachableServiceAtFirstStart) {
         << QString(QStringLiteral("Тех. підтримка")).toStdString();
 }
 
+TEST_F(Ekrany, UnreachableServiceWithASavedCatalogue) {
+    signedIn();
+    EXPECT_EQ(find(QStringLiteral("offlineNotice")), nullptr);
+    const QString base = base_;
+    closeApp();
+    stopService();
+    // The saved catalogue, under a notice that says why, and no sign-in dialog over it.
+    openApp(base);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("offlineNotice")) != nullptr; }, 20000));
+    EXPECT_EQ(gridCodes().size(), 2);
+    EXPECT_EQ(find(QStringLiteral("signInDialog")), nullptr);
+    EXPECT_FALSE(visibleTexts().filter(QStringLiteral("Немає зв’язку з сервісом")).isEmpty());
+    // "Try again" while the service is still away keeps the notice and the cards.
+    click(find(QStringLiteral("offlineRetry")));
+    QTest::qWait(300);
+    ASSERT_TRUE(
+        waitUntil([&] { return !findObject(QStringLiteral("catalogueProgress"))->property("visible").toBool(); }));
+    EXPECT_NE(find(QStringLiteral("offlineNotice")), nullptr);
+    EXPECT_EQ(gridCodes().size(), 2);
+}
+
 // The pictures of docs/screens.md, in English and dark: only when a directory is given.
 TEST_F(Ekrany, ScreenshotsInEnglishDark) {
     if (qEnvironmentVariableIsEmpty("TOVIKA_SCREENSHOT_DIR")) GTEST_SKIP() << "no TOVIKA_SCREENSHOT_DIR";
