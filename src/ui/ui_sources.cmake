@@ -12,6 +12,7 @@ set(TOVIKA_UI_SOURCES
 set(TOVIKA_UI_QML_FILES
   ui/ekrany/EkranIgor.qml
   ui/ekrany/Kartka.qml
+  ui/ekrany/CollectionIntro.qml
   ui/ekrany/FormaAvtoryzacii.qml
   ui/ekrany/SignInDialog.qml
   ui/ekrany/UpdateDialog.qml

@@ -17,13 +17,15 @@ Page {
     EkranIgorState {
         id: ekran
         page: root
-        onOpenCollection: (kod, name, poshuk) => root.openTopics(kod, name, poshuk)
+        onOpenCollection: (kod, name, poshuk, cover, coverUrl) => root.openTopics(kod, name, poshuk, cover, coverUrl)
         onOpenProfile: root.StackView.view.push(Qt.resolvedUrl("SignInDemo.qml"))
     }
 
     // The one place that opens a collection's topics.
-    function openTopics(kod, name, poshuk) {
-        root.StackView.view.push(Qt.resolvedUrl("EkranTem.qml"), { kodZbirnyka: kod, tekstPoshuku: poshuk })
+    function openTopics(kod, name, poshuk, cover, coverUrl) {
+        root.StackView.view.push(Qt.resolvedUrl("EkranTem.qml"), {
+            kodZbirnyka: kod, tekstPoshuku: poshuk, nazvaZbirnyka: name, obkladynka: cover, obkladynkaUrl: coverUrl
+        })
     }
 
     // Back from a collection or the profile menu: marks, houses and the account may have changed.

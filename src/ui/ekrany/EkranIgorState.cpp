@@ -368,7 +368,7 @@ QCoro::Task<void> EkranIgorState::open(int kod) {
             co_return;
         }
     }
-    emit openCollection(kod, zbirnyk.name, poshuk_);
+    emit openCollection(kod, zbirnyk.name, poshuk_, QVariant::fromValue(kartky_.cover(kod)), kartky_.coverUrl(kod));
 }
 
 void EkranIgorState::offerDelete(int kod) {

@@ -92,7 +92,8 @@ signals:
     void loadingChanged();
     void offlineChanged();
     /// Open the installed collection's topics (the page pushes it).
-    void openCollection(int kod, const QString& name, const QString& poshuk);
+    void openCollection(int kod, const QString& name, const QString& poshuk, const QVariant& cover,
+                        const QString& coverUrl);
     /// Open the profile menu.
     void openProfile();
 

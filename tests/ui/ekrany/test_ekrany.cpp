@@ -160,6 +160,11 @@ TEST_F(Ekrany, InstallOpenUpdateAndDeleteACollection) {
     click(card);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) != nullptr; }));
     EXPECT_EQ(find(QStringLiteral("ekranTem"))->property("kodZbirnyka").toInt(), 101);
+    // The collection's large card first, under its name; the topics fade in over it.
+    QQuickItem* intro = find(QStringLiteral("collectionIntro"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(visibleTexts().contains(find(QStringLiteral("ekranTem"))->property("nazvaZbirnyka").toString()));
+    EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("collectionIntro")) == nullptr; }, 3000));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ekranTem")) == nullptr; }));
 

@@ -11,6 +11,48 @@ Page {
     property alias stan: stan
     property alias kodZbirnyka: stan.kodZbirnyka
     property alias tekstPoshuku: stan.tekstPoshuku
+    /// Opened from a catalogue card: the collection's name and cover for the opening card.
+    /// Without a name the topics show at once.
+    property string nazvaZbirnyka: ""
+    property var obkladynka
+    property string obkladynkaUrl: ""
+    readonly property bool zKartky: nazvaZbirnyka !== ""
+
+    // The topics load at once under the collection's large card, and fade in over it: 700 ms
+    // after the page opens, over 500 ms.
+    header: ToolBar {
+        visible: ekran.zKartky
+        height: visible ? 48 : 0
+        background: Item {}
+        Label {
+            anchors.centerIn: parent
+            text: ekran.nazvaZbirnyka
+            font.pixelSize: 22
+            font.bold: true
+            color: "white"
+            style: Text.Outline
+            styleColor: "#263238"
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, parent.width - 32)
+        }
+    }
+    CollectionIntro {
+        id: intro
+        anchors.fill: parent
+        visible: ekran.zKartky && polotno.opacity < 1
+        nazva: ekran.nazvaZbirnyka
+        kod: ekran.kodZbirnyka
+        obkladynka: ekran.obkladynka
+        obkladynkaUrl: ekran.obkladynkaUrl
+        z: -1
+    }
+    SequentialAnimation {
+        id: poyava
+        running: ekran.zKartky
+        PauseAnimation { duration: 200 }
+        PauseAnimation { duration: 500 }
+        NumberAnimation { targets: [polotno, fonTem]; property: "opacity"; to: 1; duration: 500; easing.type: Easing.InOutQuad }
+    }
 
     IgryState {
         id: stan
@@ -63,10 +105,15 @@ Page {
         }
     }
 
-    background: Rectangle { color: "#607D8B" }
+    background: Rectangle {
+        id: fonTem
+        color: "#607D8B"
+        opacity: ekran.zKartky ? 0 : 1
+    }
 
     Item {
         id: polotno
+        opacity: ekran.zKartky ? 0 : 1
         width: 1366
         height: 768
         anchors.centerIn: parent
