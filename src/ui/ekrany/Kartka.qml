@@ -191,7 +191,7 @@ Item {
             onTriggered: card.menuRequested()
         }
     }
-    ToolTip.visible: hover.hovered && !model.busy
+    ToolTip.visible: hover.hovered && !model.busy && visible
     ToolTip.delay: 600
     ToolTip.text: model.name
 }

@@ -20,21 +20,22 @@ Page {
 
     // The topics load at once under the collection's large card, and fade in over it: 700 ms
     // after the page opens, over 500 ms.
-    header: ToolBar {
+    // The title floats over the top of the page, so the topics keep the whole window.
+    Label {
+        objectName: "nazvaZbirnyka"
         visible: ekran.zKartky
-        height: visible ? 48 : 0
-        background: Item {}
-        Label {
-            anchors.centerIn: parent
-            text: ekran.nazvaZbirnyka
-            font.pixelSize: 22
-            font.bold: true
-            color: "white"
-            style: Text.Outline
-            styleColor: "#263238"
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, parent.width - 32)
-        }
+        z: 3
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12
+        width: Math.min(implicitWidth, parent.width - 160)
+        text: ekran.nazvaZbirnyka
+        font.pixelSize: 22
+        font.bold: true
+        elide: Text.ElideRight
+        readonly property bool temna: Material.theme === Material.Dark
+        color: temna ? "white" : "#15476B"
+        style: Text.Outline
+        styleColor: temna ? "#15476B" : "white"
     }
     CollectionIntro {
         id: intro
