@@ -240,6 +240,9 @@ Page {
         cellWidth: Math.floor(width / columns)
         cellHeight: Math.round((cellWidth - 16) * 3 / 2) + 16
         cacheBuffer: cellHeight * 2
+        // Cards that leave the view (by scrolling, or by a filter or search) are kept and
+        // given the next card to show: building a card costs far more than refilling one.
+        reuseItems: true
         footer: Item { width: 1; height: 16 }
 
         delegate: Kartka {
@@ -248,7 +251,10 @@ Page {
             isCurrent: GridView.isCurrentItem && grid.activeFocus
             onActivated: ekran.activate(model.kod)
             onMenuRequested: ekran.offerDelete(model.kod)
-            Component.onCompleted: ekran.cardShown(model.kod)
+            // A card kept for reuse is handed another collection: each one it shows is announced.
+            readonly property int kod: model.kod
+            onKodChanged: ekran.cardShown(kod)
+            Component.onCompleted: ekran.cardShown(kod)
         }
 
         Keys.onReturnPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))

@@ -106,14 +106,21 @@ Item {
         }
 
         // Busy: a spinner over the cover and a white band saying to wait, with the download's
-        // bytes and share while it runs.
-        Item {
+        // bytes and share while it runs. Made only for a busy card: most cards never are.
+        Loader {
             anchors.fill: parent
-            visible: model.busy
+            active: model.busy
+            sourceComponent: busyOverlay
+        }
+    }
+
+    Component {
+        id: busyOverlay
+        Item {
             BusyIndicator {
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: -band.height
-                running: parent.visible
+                running: true
             }
             Rectangle {
                 id: band
@@ -157,7 +164,6 @@ Item {
                 }
             }
         }
-
     }
 
     // Over the whole card: a tap opens or installs, a long press or the right button offers
@@ -179,16 +185,21 @@ Item {
 
     // The context menu: the right button or the Menu key.
     function openMenu(x, y) {
-        contextMenu.popup(card, x === undefined ? card.width / 2 : x, y === undefined ? card.height / 2 : y)
+        menuLoader.active = true
+        menuLoader.item.popup(card, x === undefined ? card.width / 2 : x, y === undefined ? card.height / 2 : y)
     }
-    Menu {
-        id: contextMenu
-        objectName: "cardMenu"
-        MenuItem {
-            objectName: "deleteItem"
-            text: L10n.delete_
-            enabled: model.installed
-            onTriggered: card.menuRequested()
+    // Made at the first use: a menu for each of thousands of cards would cost more than the cards.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            objectName: "cardMenu"
+            MenuItem {
+                objectName: "deleteItem"
+                text: L10n.delete_
+                enabled: model.installed
+                onTriggered: card.menuRequested()
+            }
         }
     }
     ToolTip.visible: hover.hovered && !model.busy && visible

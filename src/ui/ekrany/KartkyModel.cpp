@@ -1,6 +1,8 @@
 #include "ui/ekrany/KartkyModel.h"
 
 #include <QLocale>
+#include <QSet>
+#include <algorithm>
 
 KartkyModel::KartkyModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -65,14 +67,90 @@ QHash<int, QByteArray> KartkyModel::roleNames() const {
 
 void KartkyModel::setRows(QList<Zbirnyk> rows, QHash<int, Ocinky> ocinky, QString searchLabel) {
     const int before = count();
-    beginResetModel();
-    rows_ = std::move(rows);
     ocinky_ = std::move(ocinky);
     searchLabel_ = std::move(searchLabel);
-    rowOf_.clear();
-    for (int i = 0; i < rows_.size(); ++i) rowOf_.insert(rows_.at(i).id, i);
-    endResetModel();
+    // A filter or a search keeps the cards' order; telling the grid only which cards left and
+    // which came keeps the cards on show alive, where a reset would build them all again
+    // at every keystroke.
+    // The grid makes cards while it is told of a change, and a new card asks for its row by
+    // code at once: the index is kept right before each change is told.
+    if (!keepsOrder(rows_, rows)) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        rowOf_.clear();
+        reindexFrom(0);
+        endResetModel();
+    } else {
+        mergeRows(std::move(rows));
+    }
+    // Marks and the search label may have changed for every card.
+    if (!rows_.isEmpty()) emit dataChanged(index(0), index(int(rows_.size()) - 1));
     if (before != count()) emit countChanged();
+}
+
+bool KartkyModel::keepsOrder(const QList<Zbirnyk>& a, const QList<Zbirnyk>& b) {
+    QSet<int> inA;
+    for (const Zbirnyk& z : a) inA.insert(z.id);
+    QSet<int> inB;
+    for (const Zbirnyk& z : b)
+        if (inA.contains(z.id)) inB.insert(z.id);
+    if (inB.size() != std::count_if(b.begin(), b.end(), [&](const Zbirnyk& z) { return inA.contains(z.id); }))
+        return false; // a code twice
+    auto i = a.begin();
+    for (const Zbirnyk& z : b) {
+        if (!inB.contains(z.id)) continue;
+        while (i != a.end() && i->id != z.id) ++i;
+        if (i == a.end()) return false;
+        ++i;
+    }
+    return true;
+}
+
+void KartkyModel::reindexFrom(int row) {
+    for (int i = row; i < rows_.size(); ++i) rowOf_.insert(rows_.at(i).id, i);
+}
+
+void KartkyModel::mergeRows(QList<Zbirnyk> next) {
+    QSet<int> nextIds;
+    for (const Zbirnyk& z : next) nextIds.insert(z.id);
+    QSet<int> oldIds;
+    for (const Zbirnyk& z : rows_) oldIds.insert(z.id);
+    int row = 0;
+    int j = 0;
+    while (row < rows_.size() || j < next.size()) {
+        if (row < rows_.size() && !nextIds.contains(rows_.at(row).id)) {
+            int end = row;
+            while (end < rows_.size() && !nextIds.contains(rows_.at(end).id)) ++end;
+            beginRemoveRows({}, row, end - 1);
+            for (int k = row; k < end; ++k) rowOf_.remove(rows_.at(k).id);
+            rows_.remove(row, end - row);
+            reindexFrom(row);
+            endRemoveRows();
+            continue;
+        }
+        if (row < rows_.size() && j < next.size() && rows_.at(row).id == next.at(j).id) {
+            rows_[row] = next.at(j);
+            ++row;
+            ++j;
+            continue;
+        }
+        int end = j;
+        while (end < next.size() && !oldIds.contains(next.at(end).id)) ++end;
+        if (end == j) { // only a code given twice gets here: start afresh
+            beginResetModel();
+            rows_ = std::move(next);
+            rowOf_.clear();
+            reindexFrom(0);
+            endResetModel();
+            return;
+        }
+        beginInsertRows({}, row, row + (end - j) - 1);
+        for (int k = j; k < end; ++k) rows_.insert(row + (k - j), next.at(k));
+        reindexFrom(row);
+        endInsertRows();
+        row += end - j;
+        j = end;
+    }
 }
 
 const Zbirnyk* KartkyModel::find(int kod) const {

@@ -75,6 +75,13 @@ signals:
 private:
     void changed(int kod, const QList<int>& roles);
 
+    /// Whether the codes both lists share come in the same order (so a merge can go row by row).
+    static bool keepsOrder(const QList<Zbirnyk>& a, const QList<Zbirnyk>& b);
+    /// Turns the rows into `next` by removing and inserting runs of rows.
+    void mergeRows(QList<Zbirnyk> next);
+    /// Points the codes of the rows from `row` on at their rows.
+    void reindexFrom(int row);
+
     QList<Zbirnyk> rows_;
     QHash<int, int> rowOf_;
     QHash<int, Ocinky> ocinky_;
