@@ -15,6 +15,7 @@
 #include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
 #include "ui/ekrany/ekran_2_tem/ZmistGry.h"
 #include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+#include "ui/ekrany/ScreenServices.h"
 #include "zvuk/Progravach.h"
 
 using nlohmann::ordered_json;
@@ -44,7 +45,8 @@ EkranGryState::~EkranGryState() = default;
 
 EkranGryState::Vidpravnyk& EkranGryState::vidpravnyk() {
     static Vidpravnyk v = [](const QString& kod, const QString& id, int ocinka) {
-        booksRepository().vidpravResultat(kod, id, ocinka); // the repository queues it until confirmed
+        // The repository the screens signed in with; it queues the mark until the service takes it.
+        (void)ScreenServices::repository().vidpravResultat(kod, id, ocinka);
     };
     return v;
 }
