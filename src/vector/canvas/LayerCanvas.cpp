@@ -3,6 +3,7 @@
 #include "canvas/PixelBlend.h"
 
 #include <QPaintDevice>
+#include <cmath>
 
 namespace tv {
 
@@ -59,6 +60,15 @@ QRect LayerCanvas::deviceArea(const QPainter& p) const {
 
 QTransform LayerCanvas::globalTransform() const {
     return top_->deviceTransform() * QTransform::fromTranslate(topOrigin_.x(), topOrigin_.y());
+}
+
+std::optional<QRectF> LayerCanvas::visibleArea() {
+    QPainter& p = painter();
+    if (!p.hasClipping()) return std::nullopt;
+    const double scale = std::sqrt(std::abs(p.combinedTransform().determinant()));
+    if (!(scale > 1e-12)) return std::nullopt;
+    const double margin = 2.0 / scale;
+    return p.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
 }
 
 void LayerCanvas::save() {

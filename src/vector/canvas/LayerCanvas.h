@@ -26,6 +26,10 @@ public:
     /// The painter to draw with now (the top layer's, or the base painter).
     QPainter& painter() { return *top_; }
 
+    /// The part of the current user space that can still receive paint, a device pixel
+    /// wider on each side for antialiasing; none when the painter is not clipped.
+    std::optional<QRectF> visibleArea();
+
     void save();
     /// bounds are in the current user coordinates; none means the whole clip.
     void saveLayer(const std::optional<QRectF>& bounds, const LayerPaint& paint);

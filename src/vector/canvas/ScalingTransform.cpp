@@ -43,6 +43,12 @@ void ScalingTransform::applyToCanvas(QPainter& p) const {
     p.scale(sx_, sy_);
 }
 
+QRectF ScalingTransform::toBox(const QRectF& r) const {
+    const QRectF box((r.left() - viewport_.left()) * sx_ + tx_, (r.top() - viewport_.top()) * sy_ + ty_,
+                     r.width() * sx_, r.height() * sy_);
+    return box.normalized();
+}
+
 QPointF ScalingTransform::toSICoordinate(QPointF b) const {
     return {(b.x() - tx_) / sx_ + viewport_.left(), (b.y() - ty_) / sy_ + viewport_.top()};
 }

@@ -33,6 +33,8 @@ public:
     void applyToCanvas(QPainter& p) const;
     /// A point in the box to the picture's own coordinates.
     QPointF toSICoordinate(QPointF boxPoint) const;
+    /// A rectangle in the picture's own coordinates to the box.
+    QRectF toBox(const QRectF& siRect) const;
 
 private:
     double sx_ = 1, sy_ = 1, tx_ = 0, ty_ = 0;

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QQmlContext>
 #include <cmath>
+#include <utility>
 
 #include "parse/SvgParser.h"
+#include "render/PictureChange.h"
 
 namespace tv {
 
@@ -164,9 +166,10 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
         si->viewport();
         si->exportedIDs();
     }
+    ScalableImagePtr before;
     {
         QMutexLocker lock(&paintMutex_);
-        shown_ = si;
+        before = std::exchange(shown_, si);
     }
     syncPaintState();
     // A loaded picture is known to the lookup at once; a given one from its first paint.
@@ -177,6 +180,24 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
     }
     updateImplicitSize();
     updateOverlay();
+    repaint(before, si);
+}
+
+void ScalableImageWidget::repaint(const ScalableImagePtr& before, const ScalableImagePtr& after) {
+    // An edit of a shown picture (a dragged object, a tapped one) repaints only the area
+    // where the two pictures differ: at a high pixel density a full repaint of a large
+    // scene would cost several frames.
+    if (before && after && before != after && status_ == Status::Ready) {
+        if (const auto area = changedArea(*before, *after)) {
+            const ScalingTransform t(alignment_, size(), boxFit(), after->viewport());
+            // An unchanged picture is still painted once (a pixel's worth), so that the
+            // lookup learns it.
+            const QRect dirty =
+                area->isEmpty() ? QRect(0, 0, 1, 1) : t.toBox(*area).toAlignedRect().adjusted(-2, -2, 2, 2);
+            update(dirty);
+            return;
+        }
+    }
     update();
 }
 

@@ -100,6 +100,8 @@ private:
     void waitFor(QFuture<ScalableImagePtr> pending, SISourcePtr source);
     void dropSource();
     void updateImplicitSize();
+    /// Schedules the repaint of what changed between two pictures shown one after the other.
+    void repaint(const ScalableImagePtr& before, const ScalableImagePtr& after);
     void updateOverlay();
     void followParent();
     BoxFit boxFit() const;

@@ -37,7 +37,15 @@ void SIGroup::paint(LayerCanvas& canvas, quint32) const {
     else
         canvas.save();
     if (transform_) canvas.painter().setTransform(transform_->toQTransform(), true);
-    for (const auto& c : children_) c->paint(canvas, 0xff000000);
+    // A repaint of a small area (a dragged object, a tapped one) skips what lies outside it.
+    const std::optional<QRectF> visible = canvas.visibleArea();
+    for (const auto& c : children_) {
+        if (visible) {
+            const auto b = c->paintBounds();
+            if (!b || !b->intersects(*visible)) continue;
+        }
+        c->paint(canvas, 0xff000000);
+    }
     canvas.restore();
     if (blendLayer) canvas.restore();
 }

@@ -24,7 +24,14 @@ void ScalableImage::paint(QPainter& painter) const {
         painter.setClipRect(vp, Qt::IntersectClip);
         // The canvas unwinds its own layers, even when painting throws.
         LayerCanvas canvas(painter);
-        for (const auto& n : renderables_) n->paint(canvas, currentColor());
+        const std::optional<QRectF> visible = canvas.visibleArea();
+        for (const auto& n : renderables_) {
+            if (visible) {
+                const auto b = n->paintBounds();
+                if (!b || !b->intersects(*visible)) continue;
+            }
+            n->paint(canvas, currentColor());
+        }
     } catch (...) {
         painter.restore();
         throw;
