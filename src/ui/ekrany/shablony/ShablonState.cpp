@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include "canvas/ScalingTransform.h"
 #include "document/SvgGraph.h"
 
 Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
@@ -122,8 +123,16 @@ void ShablonState::pykaNaSpokii() {
     setPyka(kPykaSpokiiX, kPykaSpokiiY, 0, kPykaMala);
 }
 
+void ShablonState::setBezVikna(bool bezVikna) {
+    bezVikna_ = bezVikna;
+    if (bezVikna_ && !si_.isNull())
+        lookup_->lookup()->painted(
+            si_.get(), tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si_.get()->viewport()));
+}
+
 void ShablonState::perebuduvaty() {
     si_ = dani_->svg->build();
+    if (bezVikna_) setBezVikna(true);
     emit siChanged();
     onovytyFokus();
 }
@@ -211,6 +220,18 @@ QRectF ShablonState::doVidu(QRectF bounds) const {
     return {(bounds.left() - v.left()) * t->scaleX() + t->translateX(),
             (bounds.top() - v.top()) * t->scaleY() + t->translateY(), bounds.width() * t->scaleX(),
             bounds.height() * t->scaleY()};
+}
+
+QPointF ShablonState::doSceny(QPointF vidstan) const {
+    const auto t = lookup_->lookup()->transform();
+    if (!t || t->scaleX() == 0 || t->scaleY() == 0) return vidstan;
+    return {vidstan.x() / t->scaleX(), vidstan.y() / t->scaleY()};
+}
+
+QRectF ShablonState::mezhiVVydi(const QString& id) const {
+    for (const tv::ExportedID& e : lookup_->lookup()->exportedIDs())
+        if (e.id == id) return doVidu(e.bounds);
+    return {};
 }
 
 std::vector<ShablonState::Tsil> ShablonState::tsili() const {

@@ -82,7 +82,12 @@ public:
     Q_INVOKABLE void fokusDali();
     Q_INVOKABLE void fokusNazad();
     /// Keyboard: a tap at the centre of the focused object, judged like any other tap.
-    Q_INVOKABLE void tapFokus();
+    Q_INVOKABLE virtual void tapFokus();
+
+    /// Without a window (a content checker, a test): after every new picture the lookup is
+    /// told that the picture was painted on the 1366 by 768 stage, so hit tests answer as
+    /// in the scene view.
+    void setBezVikna(bool bezVikna);
     /// Keyboard: the pupil asks for the game screen's menu.
     Q_INVOKABLE void prosytyMenyu() { emit menyu(); }
 
@@ -154,6 +159,22 @@ protected:
     }
     static QString idOf(pugi::xml_node el) { return atr(el, "id"); }
 
+    /// One place the keyboard's focus ring can stand on: an object, or what a template adds.
+    struct Tsil {
+        QString id;
+        QRectF bounds; // in the view
+    };
+    /// Where the focus ring can go, in the order Tab walks: by default the objects that react
+    /// to the pupil, in reading order.
+    virtual std::vector<Tsil> tsili() const;
+    /// A drawn object's bounds in the view (empty when it is not drawn).
+    QRectF mezhiVVydi(const QString& id) const;
+    /// Scene bounds to the view, and a distance in the view back to scene units.
+    QRectF doVidu(QRectF bounds) const;
+    QPointF doSceny(QPointF vidstan) const;
+    /// The focus ring on the index-th place of the list (none for -1).
+    void fokusNa(const std::vector<Tsil>& tsili, int index);
+
     /// A fresh picture of the edited document, shown at once.
     void perebuduvaty();
     /// The hand at rest: (1307, 626), hidden, small.
@@ -164,13 +185,6 @@ protected:
 
 private:
     static QString neHrupa(const tv::SvgNode& n);
-    struct Tsil {
-        QString id;
-        QRectF bounds; // in the view
-    };
-    std::vector<Tsil> tsili() const;
-    QRectF doVidu(QRectF bounds) const;
-    void fokusNa(const std::vector<Tsil>& tsili, int index);
     void onovytyFokus();
 
     QPointer<Scena> scena_;
@@ -181,4 +195,5 @@ private:
     QString fokusId_;
     QRectF fokusRect_;
     QSet<QString> poperedzheno_;
+    bool bezVikna_ = false;
 };
