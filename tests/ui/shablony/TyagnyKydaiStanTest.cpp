@@ -297,3 +297,29 @@ TEST(TyagnyKydaiStan, KeyboardWithoutAWindow) {
 }
 
 } // namespace
+
+// The game screen may hand over the scene before the template name: an arranging scene read
+// first as sorting (where its check would be an end object no drop reveals, and the variant
+// would end at once) is read again as arranging once the name comes.
+TEST(TyagnyKydaiStan, TheNameMayComeAfterTheScene) {
+    Poperedzhennya log;
+    auto scena = refScena("z702_1", QString("move"));
+    EkranTyagnyKydaiState stan;
+    Zvity zvity(&stan);
+    stan.setBezVikna(true);
+    stan.setScena(scena.get());
+    stan.setShablon(kRozst);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(zvity.vsi.isEmpty());
+    for (auto [z, na] : {std::pair{QPointF(683, 560), QPointF(433, 290)},
+                         {QPointF(933, 560), QPointF(683, 290)},
+                         {QPointF(433, 560), QPointF(933, 290)},
+                         {QPointF(1150, 290), QPointF(1150, 290)}}) {
+        stan.natysnuty(z);
+        stan.pereity(na);
+        stan.vidpustyty(na);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zvity.vsi.last(), "gotovo");
+    EXPECT_EQ(zvity.vsi.count("gotovo"), 1);
+}

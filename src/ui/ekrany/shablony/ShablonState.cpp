@@ -22,6 +22,7 @@ void ShablonState::setScena(Scena* scena) {
     scena_ = scena;
     poperedzheno_.clear();
     dani_.reset();
+    ++chytannya_;
     if (scena_ && scena_->dani() && scena_->dani()->svg && scena_->dani()->dokument) {
         dani_ = scena_->dani();
         kroky_ = Kroky(dani_->kroky);
@@ -62,9 +63,17 @@ int ShablonState::pereviryty(const char* diia) {
 void ShablonState::zavershytyZaraz(const QString& chomu) {
     poperedyty(chomu + QStringLiteral("; the variant ends at once"));
     QPointer<Scena> s = scena_;
-    QTimer::singleShot(0, this, [this, s] {
-        if (s && s == scena_) emit gotovo();
+    const int chytannya = chytannya_;
+    QTimer::singleShot(0, this, [this, s, chytannya] {
+        if (s && s == scena_ && chytannya == chytannya_) emit gotovo();
     });
+}
+
+void ShablonState::perechytaty() {
+    if (!dani_) return;
+    ++chytannya_;
+    kroky_ = Kroky(dani_->kroky);
+    z4ytaty();
 }
 
 void ShablonState::tap(QPointF position) {

@@ -126,6 +126,10 @@ protected:
     /// Ends the variant once the game screen has taken the template in: for scenes that
     /// leave the pupil nothing to do.
     void zavershytyZaraz(const QString& chomu);
+    /// Reads the current scene again from its document as it stands (for a template whose
+    /// reading depends on an input that came after the scene); an end at once that the
+    /// earlier reading asked for is dropped.
+    void perechytaty();
     /// What a tap met: the object it is judged on (the first active one the template takes,
     /// else the last active one), that object's link class, and the object to voice.
     struct Vluchannya {
@@ -196,4 +200,5 @@ private:
     QRectF fokusRect_;
     QSet<QString> poperedzheno_;
     bool bezVikna_ = false;
+    int chytannya_ = 0; // counts the readings, so that a stale "end at once" is dropped
 };

@@ -36,7 +36,11 @@ QPointF EkranTyagnyKydaiState::pidiom() const {
 
 void EkranTyagnyKydaiState::setShablon(const QString& shablon) {
     if (shablon == shablon_) return;
+    const bool bulaRozstanovka = rozstanovka();
     shablon_ = shablon;
+    // The page's two inputs may arrive in either order; a scene read as the other kind is
+    // read again (nothing has been played yet when the name comes).
+    if (bulaRozstanovka != rozstanovka()) perechytaty();
     emit shablonChanged();
 }
 
