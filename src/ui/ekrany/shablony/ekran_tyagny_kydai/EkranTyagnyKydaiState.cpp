@@ -1,38 +1,22 @@
-// EkranTyagnyKydaiState: "drag-and-throw screen", reading a scene, the pointer and the keyboard
-// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiSud.cpp.
+// EkranTyagnyKydaiState: "drag-and-throw screen", reading a scene, the pointer and the hint
+// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiSud.cpp, the keyboard in
+// EkranTyagnyKydaiKlaviatura.cpp.
 #include "EkranTyagnyKydaiState.h"
 
 #include <QTransform>
 #include <algorithm>
 
 #include "document/SvgGraph.h"
-#include "parse/GenericParser.h"
 
 using tv::SvgGroup;
 
 const QString EkranTyagnyKydaiState::kPidsvitka = QStringLiteral("підсвітка_поля");
-const QString EkranTyagnyKydaiState::kPoruch = QStringLiteral("\u2192beside");
 
 namespace {
-// How far up the keyboard lifts a picked-up object, in scene units: enough to read as lifted.
-constexpr double kPidiom = 14;
-
 bool typ(pugi::xml_node el, const char* t) {
     return std::string_view(el.attribute("data-obj_type").value()) == t;
 }
 } // namespace
-
-EkranTyagnyKydaiState::EkranTyagnyKydaiState(QObject* parent) : ShablonState(parent) {
-    // While the keyboard holds an object, it hangs over the place the ring stands on, so the
-    // pupil sees where Enter will put it (and the field's highlight).
-    connect(this, &ShablonState::fokusChanged, this, [this] {
-        if (pidnyato_ && !fokusId().isEmpty()) pereity(fokusRect().center() - pidiom());
-    });
-}
-
-QPointF EkranTyagnyKydaiState::pidiom() const {
-    return {0, kPidiom * doVidu(QRectF(0, 0, 1, 1)).height()};
-}
 
 void EkranTyagnyKydaiState::setShablon(const QString& shablon) {
     if (shablon == shablon_) return;
@@ -169,9 +153,9 @@ void EkranTyagnyKydaiState::zbudovanyiKinets() {
         poperedyty(QStringLiteral("steps %1 name no group left to sort; they are skipped").arg(dropped.join(',')));
 }
 
-bool EkranTyagnyKydaiState::shcheVidkryvaietsia(pugi::xml_node kinets) const {
+bool EkranTyagnyKydaiState::shcheVidkryvaietsia(pugi::xml_node kinets) {
     if (nedosyazhni_.contains(idOf(kinets))) return false;
-    const auto node = const_cast<EkranTyagnyKydaiState*>(this)->dom().ensureIdLookup().value(idOf(kinets));
+    const auto node = dom().ensureIdLookup().value(idOf(kinets));
     const auto* a = node ? tv::asAttributesNode(node.get()) : nullptr;
     return a && !a->display;
 }
@@ -212,8 +196,9 @@ void EkranTyagnyKydaiState::natysnuty(QPointF p) {
         if (el && !typ(el, "field") && maye(el, "data-active")) id = h;
     }
     if (id.isEmpty()) return;
+    const auto stsena = dani();
     emit ozvu4ka(id);
-    if (!dani()) return; // the game screen may have moved on
+    if (dani() != stsena) return; // the game screen has moved on to another scene
     const SharyObjekta s = shary(id);
     if (!s.grupa) return;
     // On top of everything while it is dragged.
@@ -224,6 +209,7 @@ void EkranTyagnyKydaiState::natysnuty(QPointF p) {
     doTyagnennya_ = s.tyagnennya->transform;
     ostannia_ = pochatok_ = p;
     mezhiPidnyatogo_ = mezhiVVydi(id);
+    poruch_ = rozstanovka() ? mistsePoruch(id) : QRectF();
     perebuduvaty();
     emit dragChanged();
 }
@@ -275,91 +261,6 @@ void EkranTyagnyKydaiState::vidpustyty(QPointF p) {
     if (!dani()) return;
     if (pidnyato_) return; // the keyboard holds this object; Enter or Escape ends it
     vidpustytyTut(p, false);
-}
-
-// The keyboard ----------------------------------------------------------------------------
-
-std::vector<ShablonState::Tsil> EkranTyagnyKydaiState::tsili() const {
-    if (!pidnyato_) {
-        std::vector<Tsil> out = ShablonState::tsili();
-        // Only what can be picked up: voice-only objects do nothing under a drag.
-        out.erase(std::remove_if(out.begin(), out.end(),
-                                 [this](const Tsil& t) {
-                                     const pugi::xml_node el = element(t.id);
-                                     return !el || typ(el, "field") || !maye(el, "data-active");
-                                 }),
-                  out.end());
-        return out;
-    }
-    std::vector<Tsil> out;
-    for (const Pole& p : polya_) {
-        const QRectF r = mezhiVVydi(p.id());
-        if (!r.isEmpty()) out.push_back({p.id(), r});
-    }
-    if (rozstanovka() && !mezhiPidnyatogo_.isEmpty()) {
-        // Beside the fields: where the object was picked up, or, for one taken from a field,
-        // its start place in the palette.
-        QRectF r = mezhiPidnyatogo_;
-        const pugi::xml_node el = element(dragId());
-        auto* self = const_cast<EkranTyagnyKydaiState*>(this);
-        if (maye(el, "data-tpl5fld")) {
-            const auto start = self->startove(el);
-            const SharyObjekta s = self->shary(dragId());
-            const QRectF m = doVidu(QRectF(0, 0, 1, 1));
-            if (start && s.rozmishchennya && s.rozmishchennya->transform)
-                r.translate((start->get(0, 2) - s.rozmishchennya->transform->get(0, 2)) * m.width(),
-                            (start->get(1, 2) - s.rozmishchennya->transform->get(1, 2)) * m.height());
-        }
-        out.push_back({kPoruch, r});
-    }
-    return out;
-}
-
-void EkranTyagnyKydaiState::tapFokus() {
-    if (!dani()) return;
-    if (!pidnyato_) {
-        if (fokusId().isEmpty()) return fokusDali();
-        const QPointF c = fokusRect().center();
-        const pugi::xml_node el = element(fokusId());
-        if (el && typ(el, "end")) {
-            // The check is pressed and released where it stands, as a click does.
-            natysnuty(c);
-            vidpustytyTut(c, false);
-            return;
-        }
-        natysnuty(c);
-        if (!dragId_) return;
-        pidnyato_ = true;
-        pereity(c - pidiom());
-        emit dragChanged();
-        // The ring goes to the first field, and the object with it (see the constructor).
-        const auto spots = tsili();
-        fokusNa(spots, spots.empty() ? -1 : 0);
-        return;
-    }
-    const QString id = dragId();
-    const bool poruch = fokusId() == kPoruch;
-    const QPointF c = fokusRect().center();
-    pereity(c);
-    pidnyato_ = false;
-    vidpustytyTut(c, poruch);
-    const auto t = tsili();
-    int i = 0;
-    for (std::size_t k = 0; k < t.size(); ++k)
-        if (t[k].id == id) i = int(k);
-    fokusNa(t, t.empty() ? -1 : i);
-}
-
-bool EkranTyagnyKydaiState::povernuty() {
-    if (!dragId_) return false;
-    const QString id = dragId();
-    skasuvaty();
-    const auto t = tsili();
-    int i = 0;
-    for (std::size_t k = 0; k < t.size(); ++k)
-        if (t[k].id == id) i = int(k);
-    fokusNa(t, t.empty() ? -1 : i);
-    return true;
 }
 
 // The hint --------------------------------------------------------------------------------

@@ -91,10 +91,11 @@ private:
     static const QString kPoruch;
 
     QPointF pidiom() const; // the keyboard's lift, in the view
+    QRectF mistsePoruch(const QString& id);
     void stvorytyPolya();
     QString scenarii() const;
     void zbudovanyiKinets();
-    bool shcheVidkryvaietsia(pugi::xml_node kinets) const;
+    bool shcheVidkryvaietsia(pugi::xml_node kinets);
     void vydalytyPidsvitku();
     void pidsvityty(QPointF p);
     void vydaly(pugi::xml_node el);
@@ -119,6 +120,7 @@ private:
     std::optional<tv::MutableAffine> doTyagnennya_; // the drag layer's transform before the drag
     bool pidnyato_ = false;                         // the drag is the keyboard's
     QRectF mezhiPidnyatogo_;                        // the dragged object's bounds when picked up (view)
+    QRectF poruch_;                                 // the keyboard's spot beside the fields (view)
     QStringList nedosyazhni_;                       // "end" objects no drop can reveal
     std::optional<QPointF> pykaPole_;
 };

@@ -114,8 +114,9 @@ void EkranTyagnyKydaiState::vidpustytyTut(QPointF p, bool bezPolya) {
                 emit gotovo();
                 return;
             }
+            const auto stsena = dani();
             emit pomylka(false);
-            if (!dani()) return;
+            if (dani() != stsena) return; // the game screen has moved on to another scene
         }
     }
     if (!dragged || !dom().ensureIdLookup().contains(*dragged) || polya_.empty() || !el) {

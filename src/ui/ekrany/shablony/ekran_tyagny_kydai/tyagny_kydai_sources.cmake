@@ -6,6 +6,7 @@ list(APPEND TOVIKA_SHABLONY_SOURCES
   ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.cpp
   ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h
   ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiSud.cpp
+  ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiKlaviatura.cpp
 )
 list(APPEND TOVIKA_SHABLONY_QML ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydai.qml)
 # The QML type registration includes the headers by their file names.
