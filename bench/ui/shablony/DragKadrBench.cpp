@@ -4,8 +4,9 @@
 // the editable document's reuse, and the scene view painting it at 1366 by 768 or at
 // 2732 by 1536 (the same stage at pixel ratio 2). On ref-1's drag scenes and on a generated
 // scene of 200 draggable objects. The benchmark's time is the median of the frames; cpu_ms
-// is the thread's own time for them (the machine may be shared). A second benchmark drags
-// for 10,000 moves and reports how much the resident memory grew after a warm-up.
+// is the thread's own time for them (the machine may be shared); edit_build_ms the part
+// before the paint. A second benchmark drags for 10,000 moves and reports how much the
+// resident memory grew after a warm-up.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -149,14 +150,16 @@ void BM_RuhDoKadru(benchmark::State& state) {
     const double dpr = double(state.range(1));
     Ekran e(v, tekst(v.scena), dpr);
     if (e.stan.dragId().isEmpty()) state.SkipWithError("nothing picked up");
-    std::vector<double> frames, cpu;
+    std::vector<double> frames, cpu, edits;
     int i = 1;
     for (auto _ : state) {
         const double c0 = threadCpuMs();
         const auto t0 = Clock::now();
         e.stan.pereity(mistse(v, i++));
+        const auto t1 = Clock::now();
         e.kadr();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        edits.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         cpu.push_back(threadCpuMs() - c0);
         state.SetIterationTime(ms / 1000.0);
         frames.push_back(ms);
@@ -164,6 +167,7 @@ void BM_RuhDoKadru(benchmark::State& state) {
     state.SetLabel(std::string(v.scena) + (dpr > 1 ? " 2732x1536" : " 1366x768"));
     state.counters["median_ms"] = median(frames);
     state.counters["cpu_ms"] = median(cpu);
+    state.counters["edit_build_ms"] = median(edits);
     state.counters["emitted"] = double(e.scena->dani()->svg->lastEmittedElements());
 }
 BENCHMARK(BM_RuhDoKadru)
