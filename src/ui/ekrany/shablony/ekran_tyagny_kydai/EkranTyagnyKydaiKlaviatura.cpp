@@ -11,9 +11,6 @@ namespace {
 // How far up the keyboard lifts a picked-up object, in scene units: enough to read as lifted.
 constexpr double kPidiom = 14;
 
-bool typ(pugi::xml_node el, const char* t) {
-    return std::string_view(el.attribute("data-obj_type").value()) == t;
-}
 } // namespace
 
 EkranTyagnyKydaiState::EkranTyagnyKydaiState(QObject* parent) : ShablonState(parent) {

@@ -12,12 +12,6 @@ using tv::SvgGroup;
 
 const QString EkranTyagnyKydaiState::kPidsvitka = QStringLiteral("підсвітка_поля");
 
-namespace {
-bool typ(pugi::xml_node el, const char* t) {
-    return std::string_view(el.attribute("data-obj_type").value()) == t;
-}
-} // namespace
-
 void EkranTyagnyKydaiState::setShablon(const QString& shablon) {
     if (shablon == shablon_) return;
     const bool bulaRozstanovka = rozstanovka();

@@ -89,6 +89,10 @@ protected:
 private:
     // The spot beside the fields that the keyboard offers in arranging.
     static const QString kPoruch;
+    /// Whether an object's "data-obj_type" is t ("start", "field", "end").
+    static bool typ(pugi::xml_node el, const char* t) {
+        return std::string_view(el.attribute("data-obj_type").value()) == t;
+    }
 
     QPointF pidiom() const; // the keyboard's lift, in the view
     QRectF mistsePoruch(const QString& id);

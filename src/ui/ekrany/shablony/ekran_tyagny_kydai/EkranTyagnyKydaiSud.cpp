@@ -11,10 +11,6 @@ using tv::SvgGroup;
 
 namespace {
 
-bool typ(pugi::xml_node el, const char* t) {
-    return std::string_view(el.attribute("data-obj_type").value()) == t;
-}
-
 void postavyty(pugi::xml_node el, const char* imya, const QString& znachennya) {
     pugi::xml_attribute a = el.attribute(imya);
     if (!a) a = el.append_attribute(imya);
