@@ -10,7 +10,6 @@ const QString EkranTyagnyKydaiState::kPoruch = QStringLiteral(" (beside the fiel
 namespace {
 // How far up the keyboard lifts a picked-up object, in scene units: enough to read as lifted.
 constexpr double kPidiom = 14;
-
 } // namespace
 
 EkranTyagnyKydaiState::EkranTyagnyKydaiState(QObject* parent) : ShablonState(parent) {
