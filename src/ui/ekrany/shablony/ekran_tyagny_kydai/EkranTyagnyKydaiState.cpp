@@ -57,7 +57,7 @@ void EkranTyagnyKydaiState::z4ytaty() {
         if (g->id && typ(element(*g->id), "end")) g->display = false;
     perebuduvaty();
     polya_.clear();
-    stvorytyPolya();
+    create_if_no_all_fields();
     pykaNaSpokii();
     if (buloTyagnennya) emit dragChanged();
 
@@ -84,7 +84,7 @@ void EkranTyagnyKydaiState::z4ytaty() {
     zbudovanyiKinets();
 }
 
-void EkranTyagnyKydaiState::stvorytyPolya() {
+void EkranTyagnyKydaiState::create_if_no_all_fields() {
     if (!polya_.empty()) return;
     for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
         if (el.type() != pugi::node_element || !typ(el, "field")) continue;
@@ -261,7 +261,7 @@ void EkranTyagnyKydaiState::vidpustyty(QPointF p) {
 
 pugi::xml_node EkranTyagnyKydaiState::tsilPidkazky() {
     pykaPole_.reset();
-    stvorytyPolya();
+    create_if_no_all_fields();
     const std::optional<QString> krok = kroky_.nastupnaGrupa();
     std::vector<pugi::xml_node> polya;
     for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling())

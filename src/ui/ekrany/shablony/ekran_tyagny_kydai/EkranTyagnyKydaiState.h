@@ -96,7 +96,7 @@ private:
 
     QPointF pidiom() const; // the keyboard's lift, in the view
     QRectF mistsePoruch(const QString& id);
-    void stvorytyPolya();
+    void create_if_no_all_fields(); // fills polya_ from the scene when it is empty
     QString scenarii() const;
     void zbudovanyiKinets();
     bool shcheVidkryvaietsia(pugi::xml_node kinets);
