@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include "canvas/ScalingTransform.h"
 #include "document/SvgGraph.h"
 
 Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
@@ -21,6 +22,7 @@ void ShablonState::setScena(Scena* scena) {
     scena_ = scena;
     poperedzheno_.clear();
     dani_.reset();
+    ++chytannya_;
     if (scena_ && scena_->dani() && scena_->dani()->svg && scena_->dani()->dokument) {
         dani_ = scena_->dani();
         kroky_ = Kroky(dani_->kroky);
@@ -61,9 +63,17 @@ int ShablonState::pereviryty(const char* diia) {
 void ShablonState::zavershytyZaraz(const QString& chomu) {
     poperedyty(chomu + QStringLiteral("; the variant ends at once"));
     QPointer<Scena> s = scena_;
-    QTimer::singleShot(0, this, [this, s] {
-        if (s && s == scena_) emit gotovo();
+    const int chytannya = chytannya_;
+    QTimer::singleShot(0, this, [this, s, chytannya] {
+        if (s && s == scena_ && chytannya == chytannya_) emit gotovo();
     });
+}
+
+void ShablonState::perechytaty() {
+    if (!dani_) return;
+    ++chytannya_;
+    kroky_ = Kroky(dani_->kroky);
+    z4ytaty();
 }
 
 void ShablonState::tap(QPointF position) {
@@ -122,8 +132,16 @@ void ShablonState::pykaNaSpokii() {
     setPyka(kPykaSpokiiX, kPykaSpokiiY, 0, kPykaMala);
 }
 
+void ShablonState::setBezVikna(bool bezVikna) {
+    bezVikna_ = bezVikna;
+    if (bezVikna_ && !si_.isNull())
+        lookup_->lookup()->painted(
+            si_.get(), tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si_.get()->viewport()));
+}
+
 void ShablonState::perebuduvaty() {
     si_ = dani_->svg->build();
+    if (bezVikna_) setBezVikna(true);
     emit siChanged();
     onovytyFokus();
 }
@@ -211,6 +229,18 @@ QRectF ShablonState::doVidu(QRectF bounds) const {
     return {(bounds.left() - v.left()) * t->scaleX() + t->translateX(),
             (bounds.top() - v.top()) * t->scaleY() + t->translateY(), bounds.width() * t->scaleX(),
             bounds.height() * t->scaleY()};
+}
+
+QPointF ShablonState::doSceny(QPointF vidstan) const {
+    const auto t = lookup_->lookup()->transform();
+    if (!t || t->scaleX() == 0 || t->scaleY() == 0) return vidstan;
+    return {vidstan.x() / t->scaleX(), vidstan.y() / t->scaleY()};
+}
+
+QRectF ShablonState::mezhiVVydi(const QString& id) const {
+    for (const tv::ExportedID& e : lookup_->lookup()->exportedIDs())
+        if (e.id == id) return doVidu(e.bounds);
+    return {};
 }
 
 std::vector<ShablonState::Tsil> ShablonState::tsili() const {

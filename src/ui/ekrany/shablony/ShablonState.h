@@ -82,7 +82,12 @@ public:
     Q_INVOKABLE void fokusDali();
     Q_INVOKABLE void fokusNazad();
     /// Keyboard: a tap at the centre of the focused object, judged like any other tap.
-    Q_INVOKABLE void tapFokus();
+    Q_INVOKABLE virtual void tapFokus();
+
+    /// Without a window (a content checker, a test): after every new picture the lookup is
+    /// told that the picture was painted on the 1366 by 768 stage, so hit tests answer as
+    /// in the scene view.
+    void setBezVikna(bool bezVikna);
     /// Keyboard: the pupil asks for the game screen's menu.
     Q_INVOKABLE void prosytyMenyu() { emit menyu(); }
 
@@ -121,6 +126,10 @@ protected:
     /// Ends the variant once the game screen has taken the template in: for scenes that
     /// leave the pupil nothing to do.
     void zavershytyZaraz(const QString& chomu);
+    /// Reads the current scene again from its document as it stands (for a template whose
+    /// reading depends on an input that came after the scene); an end at once that the
+    /// earlier reading asked for is dropped.
+    void perechytaty();
     /// What a tap met: the object it is judged on (the first active one the template takes,
     /// else the last active one), that object's link class, and the object to voice.
     struct Vluchannya {
@@ -154,6 +163,22 @@ protected:
     }
     static QString idOf(pugi::xml_node el) { return atr(el, "id"); }
 
+    /// One place the keyboard's focus ring can stand on: an object, or what a template adds.
+    struct Tsil {
+        QString id;
+        QRectF bounds; // in the view
+    };
+    /// Where the focus ring can go, in the order Tab walks: by default the objects that react
+    /// to the pupil, in reading order.
+    virtual std::vector<Tsil> tsili() const;
+    /// A drawn object's bounds in the view (empty when it is not drawn).
+    QRectF mezhiVVydi(const QString& id) const;
+    /// Scene bounds to the view, and a distance in the view back to scene units.
+    QRectF doVidu(QRectF bounds) const;
+    QPointF doSceny(QPointF vidstan) const;
+    /// The focus ring on the index-th place of the list (none for -1).
+    void fokusNa(const std::vector<Tsil>& tsili, int index);
+
     /// A fresh picture of the edited document, shown at once.
     void perebuduvaty();
     /// The hand at rest: (1307, 626), hidden, small.
@@ -164,13 +189,6 @@ protected:
 
 private:
     static QString neHrupa(const tv::SvgNode& n);
-    struct Tsil {
-        QString id;
-        QRectF bounds; // in the view
-    };
-    std::vector<Tsil> tsili() const;
-    QRectF doVidu(QRectF bounds) const;
-    void fokusNa(const std::vector<Tsil>& tsili, int index);
     void onovytyFokus();
 
     QPointer<Scena> scena_;
@@ -181,4 +199,6 @@ private:
     QString fokusId_;
     QRectF fokusRect_;
     QSet<QString> poperedzheno_;
+    bool bezVikna_ = false;
+    int chytannya_ = 0; // counts the readings, so that a stale "end at once" is dropped
 };

@@ -14,3 +14,5 @@ set(TOVIKA_SHABLONY_QML
 )
 # The QML type registration includes these headers by their file names.
 target_include_directories(tovika_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/ekrany/shablony)
+# The drag-and-drop template adds its own files.
+include(${CMAKE_CURRENT_SOURCE_DIR}/ui/ekrany/shablony/ekran_tyagny_kydai/tyagny_kydai_sources.cmake)

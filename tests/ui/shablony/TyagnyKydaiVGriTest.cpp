@@ -1,0 +1,98 @@
+// TyagnyKydaiVGriTest: "drag and drop in the game" (docs/glossary.md).
+// The drag-and-drop template inside the game screen on the reference collection: the game
+// screen loads it for task 702 under its arranging name, the page takes the scene and the name
+// from the game screen in whatever order they come, and an arrangement judged wrong once and
+// then right ends the task with the mark for one error.
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include "app/Opcii.h"
+#include "app/ResultsTable.h"
+#include "app/Startup.h"
+#include "ui/ekrany/ekran_2_tem/IgryState.h"
+#include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
+#include "ui/ekrany/ekran_3_gry/EkranGryState.h"
+#include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
+
+Q_IMPORT_QML_PLUGIN(TovikaPlugin)
+
+class TyagnyKydaiVGriTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QQmlApplicationEngine* engine_ = nullptr;
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(engine_->rootObjects().first()); }
+    QQuickItem* stack() const { return window()->findChild<QQuickItem*>("stack"); }
+    IgryState* igry() const { return window()->findChild<IgryState*>(); }
+    QQuickItem* top() const { return qvariant_cast<QQuickItem*>(stack()->property("currentItem")); }
+    EkranGryState* gra() const { return top() ? top()->findChild<EkranGryState*>() : nullptr; }
+    EkranTyagnyKydaiState* stan() const { return top() ? top()->findChild<EkranTyagnyKydaiState*>() : nullptr; }
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle("Material");
+        QVERIFY(dir_.isValid());
+        openOpcii(dir_.filePath("opcii.conf"));
+        const QString igryDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/igry";
+        QVERIFY(QDir().mkpath(igryDir));
+        QFile::remove(igryDir + "/9001");
+        QVERIFY(QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"), igryDir + "/9001"));
+        EkranGryState::vidpravnyk() = [](const QString&, const QString&, int) {};
+        engine_ = new QQmlApplicationEngine(this);
+        engine_->loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            ApplicationWindow {
+                width: 1366; height: 768; visible: true
+                StackView { id: stack; objectName: "stack"; anchors.fill: parent }
+                Component.onCompleted: stack.push("qrc:/Tovika/EkranTem.qml", { kodZbirnyka: 9001 })
+            })");
+        QVERIFY(!engine_->rootObjects().isEmpty());
+        QTRY_VERIFY(igry() && igry()->gotovo());
+        QTRY_VERIFY_WITH_TIMEOUT(spilniKartynky().fonNazad && !spilniKartynky().ikonPraktika.empty(), 10000);
+    }
+
+    void arrangingByMovingEarnsThreeWithOneError() {
+        for (const QString& k : store().keys())
+            if (k.startsWith("9001")) store().remove(k);
+        igry()->startGry(2, 1); // task 702, numbers in order
+        QTRY_VERIFY(gra());
+        QTRY_VERIFY_WITH_TIMEOUT(stan() && !stan()->si().isNull(), 5000);
+        EkranTyagnyKydaiState* s = stan();
+        QCOMPARE(gra()->shablon(), QStringLiteral("Shablon_5_drag_and_drop"));
+        QCOMPARE(s->shablon(), gra()->shablon());
+        QCOMPARE(s->polyaIds(), (QStringList{"pole_a", "pole_b", "pole_c"}));
+        // The scene view has painted the scene, so its lookup answers.
+        QTRY_VERIFY(s->lookup()->lookup()->si() == s->si().get());
+        auto tyag = [&](QPointF z, QPointF na) {
+            s->natysnuty(z);
+            s->pereity(na);
+            QTest::qWait(20);
+            s->vidpustyty(na);
+            QTRY_VERIFY(s->lookup()->lookup()->si() == s->si().get());
+        };
+        tyag({683, 560}, {433, 290});   // 1 → a
+        tyag({433, 560}, {683, 290});   // 3 → b
+        tyag({933, 560}, {933, 290});   // 2 → c
+        tyag({1150, 290}, {1150, 290}); // the check: 1 3 2 is wrong
+        QCOMPARE(gra()->pomylky(), 1);
+        QVERIFY(!gra()->menuVidkryte());
+        tyag({683, 290}, {933, 290}); // 3 and 2 change places
+        tyag({1150, 290}, {1150, 290});
+        QTRY_VERIFY_WITH_TIMEOUT(gra()->menuVidkryte(), 3000);
+        QCOMPARE(gra()->ocinka(), 3);
+        QCOMPARE(opcii_getInt(klyu4("9001", "702")).value_or(1), 3);
+    }
+};
+
+QTEST_MAIN(TyagnyKydaiVGriTest)
+#include "TyagnyKydaiVGriTest.moc"
