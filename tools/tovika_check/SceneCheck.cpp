@@ -392,11 +392,15 @@ std::optional<QString> readScene(const QString& materials, const Step& step, Rep
 
 bool checkScene(const QString& materials, const Step& step, const QString& text, bool fromArchive, Report& report) {
     const QString file = step.scene.mid(1);
-    if (!fromArchive && step.scene.contains(QLatin1String("html_file")) && !text.startsWith(QLatin1String("<svg")))
+    // Checked on its own: what the rest would find in such a file says nothing the author can use.
+    if (!fromArchive && step.scene.contains(QLatin1String("html_file")) && !text.startsWith(QLatin1String("<svg"))) {
         report.error(file, step.where,
                      QStringLiteral("the scene lies under html_file but does not begin with \"<svg\": the installer's "
                                     "rewrite of such entries damages it"),
-                     QStringLiteral("remove what comes before <svg (an XML declaration, a comment, a BOM)"));
+                     QStringLiteral("remove what comes before <svg (an XML declaration, a comment, a BOM); a folder "
+                                    "unpacked from an archive holds its scenes still wrapped: check the archive"));
+        return false;
+    }
     if (step.animation) return checkAnimation(materials, step, text, report);
 
     auto prepared = pidgotuiScenu(text, ZapytSceny{false, step.scenario, step.firstScene});
