@@ -2,6 +2,9 @@
 #include "StepPlayer.h"
 
 #include "TapPlayer.h"
+#ifdef TOVIKA_CHECK_DRAG
+#include "DragPlayer.h"
+#endif
 
 namespace tovika::check {
 
@@ -10,6 +13,9 @@ const std::vector<std::unique_ptr<StepPlayer>>& stepPlayers() {
         std::vector<std::unique_ptr<StepPlayer>> v;
         v.push_back(std::make_unique<TapPlayer>());
         v.push_back(std::make_unique<AnimationPlayer>());
+#ifdef TOVIKA_CHECK_DRAG
+        v.push_back(std::make_unique<DragPlayer>());
+#endif
         return v;
     }();
     return players;
