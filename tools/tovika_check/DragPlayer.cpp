@@ -104,15 +104,18 @@ void sort(Drags& d, const std::optional<QStringList>& steps, bool wrongFirst, St
         // A wrong object on a field, else a right one on a field that does not take it.
         QString id;
         QPointF to;
-        for (pugi::xml_node el = d.root().first_child(); el && id.isEmpty(); el = el.next_sibling()) {
-            if (!el.attribute("data-active") || attr(el, "data-obj_type") == QLatin1String("field") ||
-                attr(el, "data-obj_type") == QLatin1String("end") || !d.drawn(attr(el, "id")))
-                continue;
-            for (pugi::xml_node f : fields) {
-                if (!isTrue(el, "data-correct") || !groupsOf(f).contains(attr(el, "data-group_id"))) {
-                    id = attr(el, "id");
-                    to = d.bounds(attr(f, "id")).center();
-                    break;
+        for (const bool wrongObject : {true, false}) {
+            for (pugi::xml_node el = d.root().first_child(); el && id.isEmpty(); el = el.next_sibling()) {
+                if (!el.attribute("data-active") || attr(el, "data-obj_type") == QLatin1String("field") ||
+                    attr(el, "data-obj_type") == QLatin1String("end") || !d.drawn(attr(el, "id")) ||
+                    isTrue(el, "data-correct") == wrongObject)
+                    continue;
+                for (pugi::xml_node f : fields) {
+                    if (wrongObject || !groupsOf(f).contains(attr(el, "data-group_id"))) {
+                        id = attr(el, "id");
+                        to = d.bounds(attr(f, "id")).center();
+                        break;
+                    }
                 }
             }
         }
