@@ -208,6 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                    p.replace("anim/a.html", R"(<div class="object" id="ch_2_b")", R"(<div class="objekt" id="ch_2_b")");
                },
                "anim/a.html", "task 1 › variant 1", "ids != objs"},
+        Broken{"animation keyframe list that does not close",
+               [](TinyPackage& p) { p.replace("anim/a.html", "opacity:1;}\n}\n#ch_2_b", "opacity:1;}\n#ch_2_b"); },
+               "anim/a.html", "task 1 › variant 1", "keyframe"},
         Broken{"two steps of a group with one number",
                [](TinyPackage& p) {
                    p.replace(kJson,
