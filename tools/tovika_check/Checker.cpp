@@ -2,6 +2,8 @@
 #include "Checker.h"
 
 #include <QHash>
+#include <QtGlobal>
+#include <algorithm>
 
 #include "ContentCheck.h"
 #include "Package.h"
@@ -14,6 +16,34 @@ namespace tovika::check {
 
 namespace {
 
+// What the templates themselves say while they play: each logs the markup it cannot follow
+// once per scene. Taken in while a step plays, so the author reads it in the report.
+class TemplateLog {
+public:
+    TemplateLog() {
+        lines().clear();
+        previous() = qInstallMessageHandler(&TemplateLog::take);
+    }
+    ~TemplateLog() { qInstallMessageHandler(previous()); }
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (context.category && QLatin1String(context.category) == QLatin1String("tovika.shablony")) {
+            if (type == QtWarningMsg) lines() << message;
+            return;
+        }
+        if (previous()) previous()(type, context, message);
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler p = nullptr;
+        return p;
+    }
+};
+
 QString templatesOf(const Unit& unit) {
     QStringList names;
     for (const Step& s : unit.steps) names << templateTitle(s.kind);
@@ -22,7 +52,7 @@ QString templatesOf(const Unit& unit) {
 }
 
 // Plays a unit as the game screen does: its steps in order, errors summed, one mark at the end.
-Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrongFirst) {
+Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrongFirst, Report& report) {
     Play play{unit.where, templatesOf(unit),
               wrongFirst ? QStringLiteral("one wrong move first") : QStringLiteral("right moves")};
     play.expected = wrongFirst ? 3 : 4;
@@ -41,7 +71,21 @@ Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrong
     for (const Step& step : unit.steps) {
         StepPlayer* player = playerFor(step.kind);
         const bool wrongHere = !wrongDone && player->canErr();
-        const StepOutcome o = player->play(step, texts.value(step.scene), wrongHere);
+        StepOutcome o;
+        {
+            const TemplateLog log;
+            o = player->play(step, texts.value(step.scene), wrongHere);
+            for (QString line : TemplateLog::lines()) {
+                line.remove(QStringLiteral("scene breaks the template's markup: "));
+                const bool known = std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
+                    return f.file == step.scene.mid(1) && f.what.endsWith(line);
+                });
+                if (!known)
+                    report.warning(step.scene.mid(1), step.where,
+                                   QStringLiteral("while it played, the template met: ") + line,
+                                   QStringLiteral("follow the template's markup rules"));
+            }
+        }
         if (wrongHere) {
             wrongDone = true;
             notes << QStringLiteral("%1: %2").arg(step.label, o.wrongMove);
@@ -108,9 +152,9 @@ Report checkPackage(const QString& path) {
                                  QStringLiteral("its scene breaks the rules above")});
             continue;
         }
-        report.plays.append(playUnit(unit, texts, false));
+        report.plays.append(playUnit(unit, texts, false, report));
         // A unit that could not be played says why once.
-        if (report.plays.back().played && canErr(unit)) report.plays.append(playUnit(unit, texts, true));
+        if (report.plays.back().played && canErr(unit)) report.plays.append(playUnit(unit, texts, true, report));
     }
     return report;
 }

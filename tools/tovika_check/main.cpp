@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
     // The templates are Qt objects and their pictures lay out text: a GUI application, but
     // never a window, so it runs where no display is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The templates log every markup problem they meet; the report says it better.
-    qputenv("QT_LOGGING_RULES", "tovika.shablony.warning=false\ntovika.animation.*=false");
+    // The animation template logs every piece of markup it skips; the report says what
+    // matters. The other templates' warnings are taken into the report as they play.
+    qputenv("QT_LOGGING_RULES", "tovika.animation.*=false");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     QStringList paths;
