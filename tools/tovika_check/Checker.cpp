@@ -75,15 +75,20 @@ Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrong
         {
             const TemplateLog log;
             o = player->play(step, texts.value(step.scene), wrongHere);
-            for (QString line : TemplateLog::lines()) {
-                line.remove(QStringLiteral("scene breaks the template's markup: "));
-                const bool known = std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
-                    return f.file == step.scene.mid(1) && f.what.endsWith(line);
-                });
-                if (!known)
-                    report.warning(step.scene.mid(1), step.where,
-                                   QStringLiteral("while it played, the template met: ") + line,
-                                   QStringLiteral("follow the template's markup rules"));
+            // Only the right run speaks for the scene as drawn: the extra moves of the other
+            // run make the templates note how they handle them (a copy's id taken, and so on).
+            if (!wrongFirst) {
+                for (QString line : TemplateLog::lines()) {
+                    line.remove(QStringLiteral("scene breaks the template's markup: "));
+                    const bool known =
+                        std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
+                            return f.file == step.scene.mid(1) && f.what.endsWith(line);
+                        });
+                    if (!known)
+                        report.warning(step.scene.mid(1), step.where,
+                                       QStringLiteral("while it played, the template met: ") + line,
+                                       QStringLiteral("follow the template's markup rules"));
+                }
             }
         }
         if (wrongHere) {
