@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tovika"));
     QGuiApplication::setApplicationName(QStringLiteral("Tovika"));
+    // Ties the window to the installed desktop entry (tovika.desktop), and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovika"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -53,6 +54,17 @@ std::map<std::string, std::string> unpack(const std::string& archive) {
     return entries;
 }
 
+// The names of a collection's spoken sounds (content/<code>/sounds.tsv): the build makes
+// them into storage/audio/<name>_ukr.mp3, so they have no source file of their own.
+std::set<std::string> spokenSounds(const fs::path& list) {
+    std::set<std::string> names;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            names.insert("materials/storage/audio/" + line.substr(0, line.find('\t')) + "_ukr.mp3");
+    return names;
+}
+
 int taskCount(const std::string& content) {
     int count = 0;
     const auto doc = nlohmann::json::parse(content);
@@ -69,6 +81,8 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
     ASSERT_TRUE(catalogue.is_object());
     const std::map<std::string, fs::path> sources = {
         {"101", fs::path(TOVIKA_SOURCE_DIR) / "content/101/materials"},
+        {"201", fs::path(TOVIKA_SOURCE_DIR) / "content/201/materials"},
+        {"202", fs::path(TOVIKA_SOURCE_DIR) / "content/202/materials"},
         {"9001", fs::path(TOVIKA_SOURCE_DIR) / "../shared/packages/ref-1/materials"},
     };
     int checked = 0;
@@ -86,12 +100,21 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
         EXPECT_EQ(res->body, readFile(contentDir() / (code + ".zip")));
 
         const auto entries = unpack(res->body);
+        const auto spoken = spokenSounds(materials.parent_path() / "sounds.tsv");
         std::size_t files = 0;
         for (const auto& [name, data] : entries) {
             SCOPED_TRACE(name);
             ASSERT_EQ(name.rfind("materials/", 0), 0u) << "every entry lies under materials/";
             if (name.back() == '/') {
+                // The folder of the spoken sounds is made with them.
+                if (name == "materials/storage/audio/" && !spoken.empty()) continue;
                 EXPECT_TRUE(fs::is_directory(materials / name.substr(10)));
+                continue;
+            }
+            if (spoken.count(name)) {
+                // Spoken at build time: an MP3 stream (frames begin with 0xFF, or an ID3 tag).
+                EXPECT_TRUE(data.rfind("ID3", 0) == 0 ||
+                            (!data.empty() && static_cast<unsigned char>(data[0]) == 0xff));
                 continue;
             }
             ++files;
@@ -109,7 +132,7 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
         EXPECT_EQ(std::to_string(taskCount(entries.at("materials/tutorialu.json"))),
                   catalogue.at(code).at("TASK_COUNT"));
     }
-    EXPECT_EQ(checked, referenceBuilt() ? 2 : 1);
+    EXPECT_EQ(checked, referenceBuilt() ? 4 : 3);
 }
 
 TEST_F(Archives, ServesCoversPagesAndNothingOutsideItsContent) {

@@ -1,6 +1,7 @@
 // Sign-in and the catalogue answer of books.php, over HTTP.
 #include "DemoServiceFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 using nlohmann::ordered_json;
@@ -37,8 +38,13 @@ class SignIn : public DemoServiceFixture {};
 
 TEST_F(SignIn, AnswersEachCredentialWithItsCatalogueOrTheWrongPasswordCode) {
     const SignInCase cases[] = {
-        {"demo pupil", "pupil", "tovika", true, {"101"}, true},
-        {"second account: free collections only", "olena@example.com", "sonechko", true, {"101"}, false},
+        {"demo pupil", "pupil", "tovika", true, {"101", "201", "202"}, true},
+        {"second account: the free collection and the two demo ones",
+         "olena@example.com",
+         "sonechko",
+         true,
+         {"101", "201", "202"},
+         false},
         {"empty credentials: the free catalogue", "", "", true, {"101"}, false},
         {"wrong password", "pupil", "sonechko", false, {}, false},
         {"password differs in case", "pupil", "Tovika", false, {}, false},
@@ -60,7 +66,10 @@ TEST_F(SignIn, AnswersEachCredentialWithItsCatalogueOrTheWrongPasswordCode) {
         EXPECT_FALSE(answer.contains("PRIZNAK"));
         auto expected = c.collections;
         if (c.ownsReference && referenceBuilt()) expected.push_back("9001");
-        EXPECT_EQ(collectionKeys(answer), expected);
+        auto keys = collectionKeys(answer);
+        std::sort(keys.begin(), keys.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected);
         EXPECT_EQ(answer.at("SALT"), c.login.empty() ? std::string() : accountSalt(c.login));
         EXPECT_EQ(answer.at("PATH"), baseUrl() + "/packages/");
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -94,6 +95,14 @@ std::vector<Account> AccountStore::readAccountsFile(const std::filesystem::path&
         account.password.iterations = item.at("iterations").get<int>();
         account.password.hash = item.at("hash").get<std::string>();
         account.collections = item.value("collections", std::vector<int>{});
+        // Homework is written as the task's mark key, as the homework command takes it.
+        static const std::regex key("([0-9]+)tt([0-9]+)");
+        for (const auto& task : item.value("homework", std::vector<std::string>{})) {
+            std::smatch match;
+            if (!std::regex_match(task, match, key))
+                throw std::runtime_error("bad homework " + task + " in " + file.string());
+            account.homework.emplace_back(std::stoi(match[1].str()), match[2].str());
+        }
         accounts.push_back(std::move(account));
     }
     return accounts;
@@ -102,6 +111,17 @@ std::vector<Account> AccountStore::readAccountsFile(const std::filesystem::path&
 void AccountStore::seed(const std::vector<Account>& accounts) {
     std::lock_guard lock(mutex_);
     for (const auto& account : accounts) {
+        auto known = db_.prepare("SELECT 1 FROM accounts WHERE login = ?");
+        known.bind(1, account.login);
+        if (known.step()) continue;
+        for (const auto& [book, task] : account.homework) {
+            db_.prepare("INSERT INTO tasks(login, book, task, home) VALUES(?, ?, ?, 1)"
+                        " ON CONFLICT(login, book, task) DO UPDATE SET home = excluded.home")
+                .bind(1, account.login)
+                .bind(2, std::int64_t{book})
+                .bind(3, task)
+                .run();
+        }
         auto st = db_.prepare("INSERT OR IGNORE INTO accounts VALUES(?, ?, ?, ?, ?)");
         st.bind(1, account.login)
             .bind(2, account.password.salt)

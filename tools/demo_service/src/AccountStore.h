@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovika::demo {
@@ -18,6 +19,8 @@ struct Account {
     std::string login;
     PasswordRecord password;
     std::vector<int> collections;
+    /// Tasks set as homework when the account is first brought in, as (collection, task id).
+    std::vector<std::pair<int, std::string>> homework;
 };
 
 /// What the service knows of one task of one account.
@@ -57,7 +60,8 @@ public:
     /// end the password early in other software, so "tovika\0\0" must not count as "tovika").
     static bool isValidPassword(std::string_view password);
 
-    /// Adds the accounts that the database does not hold yet; known logins keep their data.
+    /// Adds the accounts that the database does not hold yet, with their homework; known
+    /// logins keep their data (homework a teacher took away stays away).
     void seed(const std::vector<Account>& accounts);
     /// Adds the account or replaces the one with the same login.
     void put(const Account& account);

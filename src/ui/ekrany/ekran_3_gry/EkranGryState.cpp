@@ -249,7 +249,7 @@ void EkranGryState::perevirka_gotovo() {
         pokazaty();
         return;
     }
-    const int nova = pomylky_ > 1 ? 2 : pomylky_ == 1 ? 3 : 4;
+    const int nova = ocinkaZaPomylky(pomylky_);
     const int zberezhena = zberezhenaOcinka(indeksZada4i_);
     if (nova > zberezhena) {
         const QString id = QString::number(zada4a()["id"].get<long long>());

@@ -118,6 +118,9 @@ public:
     /// The screen leaves the display: the shared player stops.
     Q_INVOKABLE void deactivate();
 
+    /// The mark a task earns with this many errors (hints included): none 4, one 3, more 2.
+    static int ocinkaZaPomylky(int pomylky) { return pomylky > 1 ? 2 : pomylky == 1 ? 3 : 4; }
+
     /// The template name for the variant on show.
     QString daiShablon() const;
     /// The shared player (the topics screen's).
