@@ -45,7 +45,7 @@ struct Stsena {
     }
     bool namalovano() const { return stan->lookup()->lookup()->si() == stan->si().get(); }
     void kadr() {
-        QTest::qWaitFor([&] { return namalovano(); }, 2000);
+        (void)QTest::qWaitFor([&] { return namalovano(); }, 2000);
     }
     void vesty(QPointF z, QPointF na) {
         for (int i = 1; i <= 8; ++i) {
