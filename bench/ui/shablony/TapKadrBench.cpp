@@ -86,11 +86,17 @@ struct Ekran {
         }
     }
     // What the scene view does for a new picture: take it and paint it.
+    // As the scene graph paints the control: only the area the new picture asked for is
+    // cleared and painted again, into the image kept from the frame before.
     void kadr() {
         vid.setPicture(stan->si());
-        image.fill(Qt::white);
         QPainter p(&image);
         p.scale(dpr, dpr);
+        const QRectF area = vid.lastRepaintArea().isEmpty() ? QRectF(0, 0, 1366, 768) : vid.lastRepaintArea();
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(area, Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         vid.paint(&p);
     }
 };

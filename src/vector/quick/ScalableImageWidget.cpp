@@ -194,10 +194,12 @@ void ScalableImageWidget::repaint(const ScalableImagePtr& before, const Scalable
             // lookup learns it.
             const QRect dirty =
                 area->isEmpty() ? QRect(0, 0, 1, 1) : t.toBox(*area).toAlignedRect().adjusted(-2, -2, 2, 2);
+            lastRepaintArea_ = QRectF(dirty);
             update(dirty);
             return;
         }
     }
+    lastRepaintArea_ = boundingRect();
     update();
 }
 

@@ -76,6 +76,9 @@ public:
     bool imagesPending() const { return imagesPending_; }
     /// The picture on show: the given one, the loaded one, the blank error picture, or null.
     ScalableImagePtr shownPicture() const;
+    /// The area, in the control's coordinates, that the last change of picture asked to be
+    /// painted again (the whole control when it could not be narrowed).
+    QRectF lastRepaintArea() const { return lastRepaintArea_; }
 
     void paint(QPainter* painter) override;
 
@@ -99,6 +102,7 @@ private:
     void show(ScalableImagePtr si, Status status);
     void waitFor(QFuture<ScalableImagePtr> pending, SISourcePtr source);
     void dropSource();
+    QRectF lastRepaintArea_;
     void updateImplicitSize();
     /// Schedules the repaint of what changed between two pictures shown one after the other.
     void repaint(const ScalableImagePtr& before, const ScalableImagePtr& after);

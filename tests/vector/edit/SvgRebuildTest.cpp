@@ -14,6 +14,7 @@
 #include "emit/SvgDomBuild.h"
 #include "emit/SvgPathKeys.h"
 #include "parse/SvgParser.h"
+#include "render/PictureChange.h"
 #include "render/SIExportedID.h"
 
 using namespace tv;
@@ -228,6 +229,21 @@ const std::vector<std::pair<const char*, Edit>>& edits() {
     return all;
 }
 
+// The display control's partial repaint: the frame before, with only the area where the
+// pictures differ cleared and painted again, must equal the new picture painted whole.
+void expectPartialRepaintIsWhole(QImage& frame, const ScalableImagePtr& before, const ScalableImagePtr& after) {
+    const std::optional<QRectF> area = changedArea(*before, *after);
+    QPainter p(&frame);
+    const QRect dirty = area ? area->toAlignedRect().adjusted(-2, -2, 2, 2) : frame.rect();
+    p.setClipRect(dirty);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(dirty, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    after->paint(p);
+    p.end();
+    EXPECT_TRUE(frame == painted(after)) << "a partial repaint differs from a whole one";
+}
+
 TEST(SvgRebuild, RandomEditsDrawAsAFullBuildAfterEveryRebuild) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         std::mt19937 rng(seed);
@@ -235,14 +251,19 @@ TEST(SvgRebuild, RandomEditsDrawAsAFullBuildAfterEveryRebuild) {
         const QString text = sceneText(rng, 5 + int(rng() % 4), ids);
         auto m = SvgDOMManager::fromString(text, ids);
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        expectSameAsFullBuild(m.build(), m.dom());
+        ScalableImagePtr shown = m.build();
+        expectSameAsFullBuild(shown, m.dom());
+        QImage frame = painted(shown);
         QStringList applied;
         for (int step = 0; step < 14; ++step) {
             const auto& [name, edit] = edits()[rng() % edits().size()];
             edit(m.dom(), rng, ids);
             applied << name;
             SCOPED_TRACE(applied.join(", ").toStdString());
-            expectSameAsFullBuild(m.build(), m.dom());
+            const ScalableImagePtr built = m.build();
+            expectSameAsFullBuild(built, m.dom());
+            expectPartialRepaintIsWhole(frame, shown, built);
+            shown = built;
             if (::testing::Test::HasFailure()) return; // the first divergence says it all
         }
     }
