@@ -376,10 +376,11 @@ def collection_201():
         tap_object("kvadrat", 983, 380, square(130, SKY), sound="o_kvadrat"),
     ])
     # task 1203: sorting circles and squares into boxes; the triangle fits neither.
-    groups = [end_object(f"kinets_kolo_{i + 1}", 270 + 90 * i, 560, circle(30, CORAL), "1") for i in range(2)]
+    # The boxes first: an end object drawn under its box would be hidden by the box's fill.
+    groups = [field("korobka_kola", 315, 540, 360, 200, "1", "круги"),
+              field("korobka_kvadraty", 941, 540, 360, 200, "2", "квадрати")]
+    groups += [end_object(f"kinets_kolo_{i + 1}", 270 + 90 * i, 560, circle(30, CORAL), "1") for i in range(2)]
     groups += [end_object(f"kinets_kvadrat_{i + 1}", 896 + 90 * i, 560, square(56, SKY), "2") for i in range(2)]
-    groups += [field("korobka_kola", 315, 540, 360, 200, "1", "круги"),
-               field("korobka_kvadraty", 941, 540, 360, 200, "2", "квадрати")]
     for i, (oid, x, body, g, ok, snd) in enumerate([
             ("f_kolo_1", 283, circle(50, CORAL), "1", True, "o_kolo"),
             ("f_kvadrat_1", 483, square(96, SKY), "2", True, "o_kvadrat"),
@@ -488,12 +489,13 @@ def collection_202():
     sc["html_file/z2201_1.svg"] = touches("Торкнись усіх складів МА, потім усіх ЛА",
                                           "Touch every MA, then every LA", items, ends)
     # task 2202: sorting vowels and consonants; the digit is neither.
-    groups = [end_object(f"kinets_golosna_{i + 1}", 255 + 120 * i, 560, text(s, 60, 22, CORAL), "1")
-              for i, s in enumerate(("А", "О"))]
+    # The baskets first, so that the letters dropped in them are drawn over their fill.
+    groups = [field("koshyk_golosni", 315, 540, 360, 200, "1", "голосні", BELLY),
+              field("koshyk_pryholosni", 941, 540, 360, 200, "2", "приголосні", SKY_LIGHT)]
+    groups += [end_object(f"kinets_golosna_{i + 1}", 255 + 120 * i, 560, text(s, 60, 22, CORAL), "1")
+               for i, s in enumerate(("А", "О"))]
     groups += [end_object(f"kinets_pryholosna_{i + 1}", 881 + 120 * i, 560, text(s, 60, 22, SKY_DARK), "2")
                for i, s in enumerate(("М", "Л"))]
-    groups += [field("koshyk_golosni", 315, 540, 360, 200, "1", "голосні", BELLY),
-               field("koshyk_pryholosni", 941, 540, 360, 200, "2", "приголосні", SKY_LIGHT)]
     for oid, x, s, g, ok, snd in (("l_a", 283, "А", "1", True, "o_a"), ("l_m", 483, "М", "2", True, "o_m"),
                                   ("l_5", 683, "5", "3", False, "o_p_iat"), ("l_o", 883, "О", "1", True, "o_o"),
                                   ("l_l", 1083, "Л", "2", True, "o_l")):
