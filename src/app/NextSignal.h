@@ -65,7 +65,8 @@ protected:
         }
     }
 
-    // Not a unique_ptr: the context is most often released from inside its own posted call.
+    // Deleted later, not at once: the context is most often released from inside its own
+    // posted call.
     struct Later {
         void operator()(QObject* o) const { o->deleteLater(); }
     };
