@@ -39,10 +39,17 @@ protected:
             return d && d->property("opened").toBool();
         }));
         QQuickItem* dialog = find(QStringLiteral("signInDialog"));
-        click(find(QStringLiteral("loginInput"), dialog));
+        QQuickItem* login = find(QStringLiteral("loginInput"), dialog);
+        QQuickItem* password = find(QStringLiteral("passwordInput"), find(QStringLiteral("passwordField"), dialog));
+        click(login);
+        ASSERT_TRUE(waitUntil([&] { return login->hasActiveFocus(); }));
         typeKeys(kLogin);
-        click(find(QStringLiteral("passwordInput"), find(QStringLiteral("passwordField"), dialog)));
+        click(password);
+        ASSERT_TRUE(waitUntil([&] { return password->hasActiveFocus(); }));
         typeKeys(kParol);
+        ASSERT_TRUE(waitUntil([&] {
+            return login->property("text").toString() == kLogin && password->property("text").toString() == kParol;
+        }));
         key(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] {
             return repository_->login() == kLogin && find(QStringLiteral("signInDialog")) == nullptr &&
@@ -126,7 +133,11 @@ TEST_F(Journey, FromSignInToAMarkThatComesBackOnANewDevice) {
     click(task);
     ASSERT_TRUE(waitUntil([&] { return window()->findChild<EkranGryState*>() != nullptr; }));
     auto* gra = window()->findChild<EkranGryState*>();
-    ASSERT_TRUE(waitUntil([&] { return gra->scena() && !gra->zavantazhennya(); }));
+    ASSERT_TRUE(waitUntil([&] { return gra->scena() && !gra->zavantazhennya(); }))
+        << "task " << gra->indeksZada4i() << " of topic " << gra->tema() << ", scene " << (gra->scena() != nullptr)
+        << ", loading " << gra->zavantazhennya() << ", template " << gra->shablon().toStdString() << ", games open "
+        << window()->findChildren<EkranGryState*>().size() << ", title " << gra->nazvaTemy().toStdString()
+        << ", has topics " << (gra->igry() && gra->igry()->gra());
 
     // One wrong move, then the two right ones: the prize shows mark 3.
     tapObject(QStringLiteral("kolo"));
@@ -151,12 +162,19 @@ TEST_F(Journey, FromSignInToAMarkThatComesBackOnANewDevice) {
     click(find(QStringLiteral("profileButton")));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("signInDemo")) != nullptr; }));
     click(find(QStringLiteral("exitButton")));
-    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("signOutDialog")) != nullptr; }));
-    click(find(QStringLiteral("passwordInput"), find(QStringLiteral("signOutDialog"))));
+    // Typed only once the dialog has finished opening, and sent once the field holds it all.
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* d = window()->findChild<QObject*>(QStringLiteral("signOutDialog"));
+        return d && d->property("opened").toBool();
+    }));
+    QQuickItem* password = find(QStringLiteral("passwordInput"), find(QStringLiteral("signOutDialog")));
+    click(password);
+    ASSERT_TRUE(waitUntil([&] { return password->hasActiveFocus(); }));
     typeKeys(kParol);
+    ASSERT_TRUE(waitUntil([&] { return password->property("text").toString() == kParol; }));
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("showMessage")) != nullptr; }));
-    EXPECT_EQ(repository_->login(), QString());
+    EXPECT_TRUE(waitUntil([&] { return repository_->login().isEmpty(); }));
     click(find(QStringLiteral("okButton")));
 
     // A new device: the mark comes back from the service at sign-in.

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -51,7 +52,9 @@ int runService(const QString& dataDir, QStringList args, const QByteArray& input
 
 void EkranyFixture::SetUp() {
     QCoreApplication::setOrganizationName(QStringLiteral("Tovika"));
-    QCoreApplication::setApplicationName(QStringLiteral("tovika_ekrany_test"));
+    // Named after the test program: two programs on this fixture run side by side under one
+    // test world, and the name keeps their secure stores and caches apart.
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     openOpcii(data_.filePath(QStringLiteral("opcii.ini")));
     // A device on first start: nothing stored, cached or installed.
     QCoro::waitFor(secureStore().eraseAll());
