@@ -27,13 +27,6 @@ esac
 all_targets=(fuzz_svg_parser:svg fuzz_path_data:path fuzz_value_readers:values fuzz_entity_expansion:entities
              fuzz_embedded_image:images)
 wanted=("$@")
-# The short run leaves out the embedded-image target until its open finding is mended: a circle
-# whose dashed stroke is a million units wide on an unreadable viewBox strokes for over ten
-# seconds under the sanitizers (tests/vector/fuzz/README.md). `tools/fuzz.sh fuzz_embedded_image`
-# runs it.
-if [ "$short" = 1 ] && [ ${#wanted[@]} -eq 0 ]; then
-  wanted=(fuzz_svg_parser fuzz_path_data fuzz_value_readers fuzz_entity_expansion)
-fi
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ not found, fuzzing skipped" >&2

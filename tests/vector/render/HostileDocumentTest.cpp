@@ -151,6 +151,24 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "stroke-width=\"1e6\" stroke-dasharray=\"1\"/>");
          },
          0, ""},
+        // The fuzz finding: the viewBox does not read, so the picture is the circle's
+        // million-unit bounds and its 628 dashes, each far under a pixel, span the canvas.
+        {"fuzz find: dashed circle 1e6 wide, as image",
+         [] {
+             const QByteArray inner = "<svg xmlns=\"http://www.w3./gor2000/svg\" viewBox=\" width=4 0 2 2\">"
+                                      "<circle cx=\"1\" cy=\"~\" r=\"1\" stroke-width=\"1e6\" stroke=\"bl=e\" "
+                                      "stroke-dasharray=\"0.01\"/></svg>";
+             return svg("<image width=\"4096\" height=\"4096\" href=\"data:image/svg+xml;base64," + inner.toBase64() +
+                            "\"/>",
+                        "width=\"4096\" height=\"4096\"");
+         },
+         0, "Unrecognized color"},
+        {"dashed circle 1e6 wide on a 4096 canvas",
+         [] {
+             return svg("<circle cx=\"1\" r=\"1\" stroke-width=\"1e6\" stroke=\"black\" stroke-dasharray=\"0.01\"/>",
+                        "width=\"4096\" height=\"4096\" viewBox=\"-499999 -500001 1000002 1000002\"");
+         },
+         0, ""},
         {"text stroked a million wide",
          [] {
              return svg("<text x=\"10\" y=\"100\" font-size=\"40\" stroke=\"black\" stroke-width=\"1e6\">WWW</text>");

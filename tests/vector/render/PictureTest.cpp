@@ -128,6 +128,33 @@ TEST(Picture, DashesFollowTheOffsetAcrossTheLine) {
     for (double u : {1.0, 2.5, 14.0, 17.0, 29.0, 32.0}) EXPECT_FALSE(inked(u)) << "unit " << u;
 }
 
+// Dashes are drawn solid where they cannot be seen or would cost the filler far more
+// than the pixels they cover: a pattern that repeats within a device pixel, or pieces
+// whose summed on-screen width passes the bound.
+TEST(Picture, DashesTooFineOrTooCostlyAreDrawnSolid) {
+    struct Case {
+        const char* name;
+        const char* shape; // %1 stands for the dash attribute
+        double scale;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"a visible pattern is dashed", R"~(<path d="M0 100 H200" stroke="#000" stroke-width="20" %1/>)~", 1, false},
+        {"the same pattern under a pixel at a small scale",
+         R"~(<path d="M0 100 H200" stroke="#000" stroke-width="20" %1/>)~", 0.2, true},
+        {"a wide dashed circle within the bound",
+         R"~(<circle cx="100" cy="100" r="100" fill="none" stroke="#000" stroke-width="100" %1/>)~", 1, false},
+        {"a dashed circle wider than the canvas past the bound",
+         R"~(<circle cx="100" cy="100" r="100" fill="none" stroke="#000" stroke-width="2000" %1/>)~", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shape = QString::fromUtf8(c.shape);
+        const QImage dashed = paint(*picture(shape.arg(QStringLiteral(R"~(stroke-dasharray="2 2")~"))).si, c.scale);
+        const QImage solid = paint(*picture(shape.arg(QString())).si, c.scale);
+        EXPECT_EQ(dashed == solid, c.solid);
+    }
+}
 TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
     struct Case {
         const char* anchor;
