@@ -107,6 +107,56 @@ void Style::apply(SvgInheritableAttributes& node, const WarnF& warn) const {
     if (!node.groupAlpha) node.groupAlpha = groupAlpha;
 }
 
+void Style::overrideText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const {
+    // The rule's values with the node's filling the rest: merging the node into a copy of
+    // the rule gives exactly that.
+    if (const SvgPaint* p = paintOrNull()) {
+        SvgPaint merged = *p;
+        if (const SvgPaint* own = attrs.paintOrNull()) {
+            merged.takeFrom(*own, warn);
+            merged.userSpace = own->userSpace;
+        }
+        attrs.setPaint(std::move(merged));
+    }
+    if (const SvgTextStyle* t = textStyleOrNull()) {
+        SvgTextStyle merged = *t;
+        if (const SvgTextStyle* own = attrs.textStyleOrNull()) merged.takeFrom(*own);
+        attrs.setTextStyle(std::move(merged));
+    }
+}
+
+namespace {
+
+// The important rules of a match merged into one, the first winning; null when none.
+std::unique_ptr<Style> importantOf(const std::vector<const Style*>& rules, const WarnF& warn) {
+    std::unique_ptr<Style> merged;
+    for (const Style* s : rules) {
+        if (!s->important) continue;
+        if (!merged) merged = std::make_unique<Style>();
+        s->apply(*merged, warn);
+    }
+    return merged;
+}
+
+} // namespace
+
+void Style::applyAll(const std::vector<const Style*>& rules, SvgInheritableAttributes& node, const WarnF& warn) {
+    for (const Style* s : rules)
+        if (!s->important) s->apply(node, warn);
+    const std::unique_ptr<Style> important = importantOf(rules, warn);
+    if (!important) return;
+    important->overrideText(node, warn);
+    if (important->blendMode) node.blendMode = important->blendMode;
+    if (important->groupAlpha) node.groupAlpha = important->groupAlpha;
+}
+
+void Style::applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,
+                         const WarnF& warn) {
+    for (const Style* s : rules)
+        if (!s->important) s->applyText(attrs, warn);
+    if (const std::unique_ptr<Style> important = importantOf(rules, warn)) important->overrideText(attrs, warn);
+}
+
 SvgStyleIndex::SvgStyleIndex(const SvgStylesheet& sheet) : sheet_(sheet) {
     for (auto it = sheet_.constBegin(); it != sheet_.constEnd(); ++it) {
         auto& byClass = positions_[it.key()];
@@ -174,7 +224,7 @@ void SvgInheritableAttributesNode::applyStyles(const SvgStyleIndex& index, const
     if (index.isEmpty()) return;
     std::vector<const Style*> rules;
     index.matching(tagName(), classes(), id, rules);
-    for (const Style* s : rules) s->apply(*this, warn);
+    Style::applyAll(rules, *this, warn);
 }
 
 bool SvgInheritableAttributesNode::isInvisible(const SvgPaint& p) const {
@@ -292,7 +342,7 @@ void SvgTextSpan::applyStyles(const SvgStyleIndex& index, const WarnF& warn) {
     if (index.isEmpty()) return;
     std::vector<const Style*> rules;
     index.matching(tagName(), classes(), std::nullopt, rules);
-    for (const Style* s : rules) s->applyText(*this, warn);
+    Style::applyAllText(rules, *this, warn);
     applyStylesToParts(index, warn);
 }
 

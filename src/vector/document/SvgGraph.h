@@ -97,9 +97,23 @@ public:
 // One style-sheet rule. styleClass() is the class the rule requires ("" for none).
 class Style : public SvgInheritableAttributes {
 public:
+    /// The properties of a rule marked "!important": they replace a node's own values
+    /// instead of filling the unset ones, and are merged after every plain rule.
+    bool important = false;
+
     // Merge into a node, or into text attributes (spans).
     void apply(SvgInheritableAttributes& node, const WarnF& warn) const;
     void applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
+
+    /// Merges matching rules into a node in their order: the plain ones fill what is unset,
+    /// then the important ones (the first of them winning among themselves) replace.
+    static void applyAll(const std::vector<const Style*>& rules, SvgInheritableAttributes& node, const WarnF& warn);
+    static void applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,
+                             const WarnF& warn);
+
+private:
+    // This rule's set values replace those of the node.
+    void overrideText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
 };
 
 /// The rules of a style sheet indexed by their list (element name, "" or "#" + id) and

@@ -89,7 +89,9 @@ private:
 
     // Attributes
     void toMap(const XmlTokenizer& tokenizer);
-    void parseStyle(std::string_view text, SvgAttributeMap& into);
+    // Properties of a style text into a map. Those marked "!important" go to important
+    // when given (style-sheet rules); in a style attribute they replace what into holds.
+    void parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttributeMap* important = nullptr);
     void warnUnusedAttributes();
     std::optional<QString> getHref();
     std::optional<double> length(std::string_view key, const PercentF& percent);
