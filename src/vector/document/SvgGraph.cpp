@@ -287,6 +287,14 @@ SvgNodePtr SvgSymbol::clone() const {
 
 SvgMask::SvgMask() : SvgGroup(Kind::Mask) {}
 
+std::optional<MutableAffine> SvgMask::contentTransform(const std::optional<QRectF>& b) const {
+    if (!contentInBoundingBox) return MutableAffine::identity();
+    if (!b || !(b->width() > 0) || !(b->height() > 0)) return std::nullopt;
+    MutableAffine t = MutableAffine::translation(b->x(), b->y());
+    t.multiplyBy(MutableAffine::scale(b->width(), b->height()));
+    return t;
+}
+
 SvgNodePtr SvgMask::clone() const {
     auto c = std::make_shared<SvgMask>(*this);
     c->cloneChildrenFrom(*this);

@@ -250,7 +250,15 @@ class SvgMask : public SvgGroup {
 public:
     SvgMask();
     std::optional<QRectF> maskBounds; // user space
+    /// The content is drawn in the masked node's bounding box taken as the unit square
+    /// (clipPathUnits or maskContentUnits of objectBoundingBox).
+    bool contentInBoundingBox = false;
     SvgNodePtr clone() const override;
+
+    /// What maps the content into user space over a node's bounding box: the identity for
+    /// user-space content; none when the content is in bounding-box units and the box
+    /// has no width or height (such content covers nothing).
+    std::optional<MutableAffine> contentTransform(const std::optional<QRectF>& nodeBounds) const;
 };
 
 class SvgUse : public SvgInheritableAttributesNode {
