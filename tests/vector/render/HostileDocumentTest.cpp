@@ -153,7 +153,7 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
          0, ""},
         // The fuzz finding: the viewBox does not read, so the picture is the circle's
         // million-unit bounds and its 628 dashes, each far under a pixel, span the canvas.
-        {"fuzz find: dashed circle 1e6 wide, as image",
+        {"fuzz find: dashed circle 1e6 wide, image",
          [] {
              const QByteArray inner = "<svg xmlns=\"http://www.w3./gor2000/svg\" viewBox=\" width=4 0 2 2\">"
                                       "<circle cx=\"1\" cy=\"~\" r=\"1\" stroke-width=\"1e6\" stroke=\"bl=e\" "
@@ -209,13 +209,15 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "</text>";
              }));
          },
-         0, "", "laying out each run's glyphs through the text engine takes 0.2 ms"},
+         0, ""},
         {"100,000 nested spans",
          [] {
              return svg("<text y=\"50\">" + repeated(100000, [](int) { return QByteArray("<tspan>a"); }) +
                         repeated(100000, [](int) { return QByteArray("</tspan>"); }) + "</text>");
          },
-         0, "Ignoring elements nested more than", "about 4 KB are held per span nested past the depth limit"},
+         0, "Ignoring elements nested more than"},
+        {"100,000 letters in one word", [] { return svg("<text y=\"50\">" + QByteArray(100000, 'a') + "</text>"); }, 0,
+         ""},
         {"a million characters of text",
          [] {
              return svg("<text y=\"50\">" + repeated(100000, [](int) { return QByteArray("abcdefghi "); }) + "</text>");

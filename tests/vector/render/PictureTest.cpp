@@ -242,6 +242,41 @@ TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
     }
 }
 
+// A long run is outlined piece by piece, only where it reaches the canvas; what shows must
+// not change. The end of each long run is compared with a short run of the same end
+// anchored at the same point.
+TEST(Picture, LongRunsDrawTheirVisibleEndAsShortRunsDo) {
+    struct Case {
+        const char* name;
+        QString longText;
+    };
+    const QString tail = QStringLiteral(" qux XYZ");
+    const Case cases[] = {
+        {"one word of a thousand letters", QString(1000, u'a') + tail},
+        {"words: cut at spaces", QStringLiteral(" abc").repeated(300) + tail},
+        {"letters outside the basic plane", QString::fromUtf16(u"\U0001D400").repeated(700) + tail},
+    };
+    auto draw = [](const QString& text) {
+        return paint(
+            *picture(QStringLiteral(R"~(<text x="195" y="30" font-size="16" text-anchor="end">%1</text>)~").arg(text),
+                     QStringLiteral(R"~(width="200" height="40")~"))
+                 .si);
+    };
+    const QImage expected = draw(QStringLiteral("aaaa") + tail);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage got = draw(c.longText);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 140; x < 200; ++x) {
+                worst = std::max(worst, std::abs(qAlpha(got.pixel(x, y)) - qAlpha(expected.pixel(x, y))));
+                if (qAlpha(got.pixel(x, y)) > 128) ++inked;
+            }
+        EXPECT_GT(inked, 50);
+        EXPECT_LE(worst, 24);
+    }
+}
+
 TEST(Picture, SizesViewportAndExportedIds) {
     { // No size: width and height stay unset, the viewport is what is drawn.
         const Picture p = picture(QStringLiteral(R"~(<rect x="10" y="20" width="30" height="40"/>)~"), QString());
