@@ -12,13 +12,15 @@ namespace tv {
 
 SvgInheritableTextAttributes::SvgInheritableTextAttributes(const SvgInheritableTextAttributes& o)
     : paint_(o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr),
-      textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_) {}
+      textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_),
+      ownImportant_(o.ownImportant_) {}
 
 SvgInheritableTextAttributes& SvgInheritableTextAttributes::operator=(const SvgInheritableTextAttributes& o) {
     if (this != &o) {
         paint_ = o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr;
         textStyle_ = o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr;
         styleClass_ = o.styleClass_;
+        ownImportant_ = o.ownImportant_;
     }
     return *this;
 }
@@ -61,6 +63,14 @@ const QString& SvgInheritableTextAttributes::styleClass() const {
 
 void SvgInheritableTextAttributes::setStyleClass(const QString& c) {
     attributeHolder().styleClass_ = c;
+}
+
+const std::shared_ptr<const Style>& SvgInheritableTextAttributes::ownImportant() const {
+    return holder().ownImportant_;
+}
+
+void SvgInheritableTextAttributes::setOwnImportant(std::shared_ptr<const Style> s) {
+    attributeHolder().ownImportant_ = std::move(s);
 }
 
 void SvgInheritableTextAttributes::takeFrom(const Style& rule, const WarnF& warn) {
@@ -148,13 +158,18 @@ void Style::applyAll(const std::vector<const Style*>& rules, SvgInheritableAttri
     important->overrideText(node, warn);
     if (important->blendMode) node.blendMode = important->blendMode;
     if (important->groupAlpha) node.groupAlpha = important->groupAlpha;
+    // The element's own important properties come before any rule's.
+    if (const auto& own = node.ownImportant()) own->overrideText(node, warn);
 }
 
 void Style::applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,
                          const WarnF& warn) {
     for (const Style* s : rules)
         if (!s->important) s->applyText(attrs, warn);
-    if (const std::unique_ptr<Style> important = importantOf(rules, warn)) important->overrideText(attrs, warn);
+    const std::unique_ptr<Style> important = importantOf(rules, warn);
+    if (!important) return;
+    important->overrideText(attrs, warn);
+    if (const auto& own = attrs.ownImportant()) own->overrideText(attrs, warn);
 }
 
 SvgStyleIndex::SvgStyleIndex(const SvgStylesheet& sheet) : sheet_(sheet) {

@@ -63,6 +63,11 @@ public:
     const QString& styleClass() const;
     void setStyleClass(const QString& c);
 
+    /// The properties the node's own style attribute marked "!important" (paint and text
+    /// style), or null: they already hold, and win again over important style-sheet rules.
+    const std::shared_ptr<const Style>& ownImportant() const;
+    void setOwnImportant(std::shared_ptr<const Style> s);
+
     // Merges a rule's paint and text style into these attributes (never replacing a set value).
     void takeFrom(const Style& rule, const WarnF& warn);
 
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<SvgPaint> paint_;
     std::unique_ptr<SvgTextStyle> textStyle_;
     QString styleClass_;
+    std::shared_ptr<const Style> ownImportant_;
 };
 
 class SvgInheritableAttributes : public SvgInheritableTextAttributes {

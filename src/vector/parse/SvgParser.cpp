@@ -195,8 +195,9 @@ void SvgParser::dispatch(std::string_view name) {
 
 void SvgParser::toMap(const XmlTokenizer& tokenizer) {
     attrs_.clear();
+    ownImportant_.clear();
     for (const XmlAttribute& a : tokenizer.attributes()) attrs_.addAttribute(a.name, a.value);
-    if (const auto style = attrs_.take("style")) parseStyle(*style, attrs_);
+    if (const auto style = attrs_.take("style")) parseStyle(*style, attrs_, nullptr, &ownImportant_);
 }
 
 namespace {
@@ -217,7 +218,8 @@ bool takeImportant(std::string_view& value) {
 
 } // namespace
 
-void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttributeMap* important) {
+void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttributeMap* important,
+                           SvgAttributeMap* ownImportant) {
     // Properties marked important in a style attribute replace the element's attribute of
     // the same name (design tools mark them so to win over presentation attributes).
     std::vector<std::string_view> replaced;
@@ -241,6 +243,7 @@ void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttr
             added = important->setIfAbsent(name, value);
         } else if (isImportant && std::find(replaced.begin(), replaced.end(), name) == replaced.end()) {
             into.set(name, value);
+            if (ownImportant) ownImportant->set(name, value);
             replaced.push_back(name);
             added = true;
         } else {
