@@ -1,4 +1,4 @@
-// The render tool against documents made to exhaust it: each must end within 3 seconds
+// The render tool against documents made to exhaust it: each must end within 3 seconds of CPU
 // and 300 MB, exit as expected and say what it cut short. The documents are generated
 // here, not stored. The tool runs as its own process, so a crash, an abort or a runaway
 // allocation is seen as such.
@@ -77,7 +77,9 @@ struct ToolRun {
     bool finished = false;
     int exitCode = -1;
     int signal = 0;
-    double seconds = 0;
+    double seconds = 0;    // wall
+    double cpuSeconds = 0; // user and system: what the bound is checked on, so that a
+                           // machine busy with other work does not fail the test
     long peakKiB = 0;
     QByteArray output;
 };
@@ -113,6 +115,8 @@ ToolRun runTool(const QString& input, const QString& output, const QString& log)
     r.exitCode = r.finished ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.peakKiB = usage.ru_maxrss;
+    r.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) r.output = f.readAll();
     return r;
@@ -234,13 +238,14 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
         f.write(c.make());
         f.close();
         const ToolRun r = runTool(in, dir.filePath(QStringLiteral("out.png")), dir.filePath(QStringLiteral("log.txt")));
-        std::printf("  %-42s %5.2f s %6ld MiB exit %d\n", c.name, r.seconds, r.peakKiB / 1024, r.exitCode);
+        std::printf("  %-42s %5.2f s CPU %5.2f s wall %6ld MiB exit %d\n", c.name, r.cpuSeconds, r.seconds,
+                    r.peakKiB / 1024, r.exitCode);
         ASSERT_TRUE(r.finished) << "ended by signal " << r.signal << " after " << r.seconds << " s";
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
         if (c.knownGap) {
-            if (r.seconds >= 3.0 || r.peakKiB >= 300 * 1024) std::printf("    known gap: %s\n", c.knownGap);
+            if (r.cpuSeconds >= 3.0 || r.peakKiB >= 300 * 1024) std::printf("    known gap: %s\n", c.knownGap);
         } else {
-            EXPECT_LT(r.seconds, 3.0);
+            EXPECT_LT(r.cpuSeconds, 3.0);
             EXPECT_LT(r.peakKiB, 300 * 1024);
         }
         if (*c.message) EXPECT_TRUE(r.output.contains(c.message)) << r.output.left(2000).toStdString();
