@@ -53,27 +53,31 @@ quint32 HslColor::toArgb(double hue, double saturation, double lightness, double
 std::optional<quint32> HslColor::fromArguments(QStringView args) {
     // Either every separator is a comma, or the arguments stand apart by spaces and a
     // "/" comes before the alpha; the two forms are not mixed.
-    const bool commas = args.contains(u',');
-    if (commas && args.contains(u'/')) return std::nullopt;
     QList<QStringView> parts;
     qsizetype slashAt = -1;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= args.size(); ++i) {
-        const bool end = i == args.size();
-        const QChar c = end ? QChar(u' ') : args[i];
-        const bool separator = c == u',' || c == u'/' || BnfLexer::isSpace(c);
-        if (!separator) {
-            if (start < 0) start = i;
-            continue;
+    if (args.contains(u',')) {
+        if (args.contains(u'/')) return std::nullopt;
+        for (QStringView piece : args.split(u',')) {
+            piece = piece.trimmed();
+            if (piece.isEmpty()) return std::nullopt;
+            for (const QChar c : piece)
+                if (BnfLexer::isSpace(c)) return std::nullopt;
+            parts.append(piece);
         }
-        if (start >= 0)
-            parts.append(args.sliced(start, i - start));
-        else if (commas && c == u',')
-            return std::nullopt; // an empty argument
-        start = -1;
-        if (c == u'/') {
-            if (slashAt >= 0) return std::nullopt;
-            slashAt = parts.size();
+    } else {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= args.size(); ++i) {
+            const QChar c = i == args.size() ? QChar(u' ') : args[i];
+            if (c != u'/' && !BnfLexer::isSpace(c)) {
+                if (start < 0) start = i;
+                continue;
+            }
+            if (start >= 0) parts.append(args.sliced(start, i - start));
+            start = -1;
+            if (c == u'/') {
+                if (slashAt >= 0) return std::nullopt;
+                slashAt = parts.size();
+            }
         }
     }
     if (parts.size() != 3 && parts.size() != 4) return std::nullopt;

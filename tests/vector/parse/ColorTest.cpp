@@ -57,7 +57,8 @@ TEST(Colors, ValuesAndWarnings) {
         {"url(#g) currentColor", SvgColor::reference(QStringLiteral("g"), SvgColor::current()), {}},
         {"url(#g) rgb(0,0,255)", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF0000FF)), {}},
         {"url(#g) hsl(120,100%,50%)", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF00FF00)), {}},
-        {"url(#g) bluish", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF000000)),
+        {"url(#g) bluish",
+         SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF000000)),
          {"Unrecognized color \"bluish\""}},
         {"url(#g)", SvgColor::reference(QStringLiteral("g")), {}},
     };
@@ -76,28 +77,21 @@ TEST(Colors, HueSaturationLightness) {
         const char* text; // lower-cased, as getColor takes it
         std::optional<quint32> argb;
     } cases[] = {
-        {"hsl(0,100%,50%)", 0xFFFF0000},
-        {"hsl(120, 100%, 50%)", 0xFF00FF00},
-        {"hsl(240deg 100% 50%)", 0xFF0000FF},
-        {"hsl(-120,100%,50%)", 0xFF0000FF}, // hues wrap around
-        {"hsl(480,100%,50%)", 0xFF00FF00},
-        {"hsl(0,0%,50%)", 0xFF808080},
-        {"hsl(30,100%,25%)", 0xFF804000},
-        {"hsl(200,60%,75%)", 0xFF99CCE6},
-        {"hsl(0,150%,-10%)", 0xFF000000}, // out-of-range percentages are clamped
+        {"hsl(0,100%,50%)", 0xFFFF0000},         {"hsl(120, 100%, 50%)", 0xFF00FF00},
+        {"hsl(240deg 100% 50%)", 0xFF0000FF},    {"hsl(-120,100%,50%)", 0xFF0000FF}, // hues wrap around
+        {"hsl(480,100%,50%)", 0xFF00FF00},       {"hsl(0,0%,50%)", 0xFF808080},
+        {"hsl(30,100%,25%)", 0xFF804000},        {"hsl(200,60%,75%)", 0xFF99CCE6},
+        {"hsl(0,150%,-10%)", 0xFF000000},     // out-of-range percentages are clamped
         {"hsla(0,100%,50%,0.5)", 0x7FFF0000}, // alpha truncated as in rgba()
-        {"hsla(0,100%,50%,50%)", 0x7FFF0000},
-        {"hsl(0 100% 50% / 0.25)", 0x3FFF0000},
+        {"hsla(0,100%,50%,50%)", 0x7FFF0000},    {"hsl(0 100% 50% / 0.25)", 0x3FFF0000},
         {"hsla(0,100%,50%)", 0xFFFF0000}, // both names take three or four arguments
-        {"hsla(0,100%,50%,7)", 0xFFFF0000},
-        {"hsl(0,100,50)", std::nullopt}, // saturation and lightness need "%"
-        {"hsl(0rad,100%,50%)", std::nullopt},
-        {"hsl(0,100%)", std::nullopt},
-        {"hsl(0,100%,50%,1,1)", std::nullopt},
-        {"hsl(0,,100%,50%)", std::nullopt},
+        {"hsla(0,100%,50%,7)", 0xFFFF0000},      {"hsl(0,100,50)", std::nullopt}, // saturation and lightness need "%"
+        {"hsl(0rad,100%,50%)", std::nullopt},    {"hsl(0,100%)", std::nullopt},
+        {"hsl(0,100%,50%,1,1)", std::nullopt},   {"hsl(0,,100%,50%)", std::nullopt},
+        {"hsl( 0 , 100% ,50% )", 0xFFFF0000}, // spaces around commas
+        {"hsl(0 100%, 50%)", std::nullopt},      {"hsl(0 100% 50% /)", std::nullopt},
         {"hsl(0, 100%, 50% / 1)", std::nullopt}, // commas and "/" are not mixed
-        {"hsl(0 100% / 50% 1)", std::nullopt},
-        {"hsl()", std::nullopt},
+        {"hsl(0 100% / 50% 1)", std::nullopt},   {"hsl()", std::nullopt},
         {"hsl(x,100%,50%)", std::nullopt},
     };
     for (const auto& c : cases) {
