@@ -12,9 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=20
-short=0
 case "${1:-}" in
-  --short) short=1; shift ;;
+  --short) shift ;;
   --minutes)
     # libFuzzer reads a total time of 0 as "forever", so at least one minute.
     [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: --minutes needs a whole number of at least 1" >&2; exit 2; }

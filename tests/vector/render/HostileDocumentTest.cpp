@@ -140,6 +140,15 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "\"/>");
          },
          0, "Invalid data: URI in image"},
+        // A fuzz finding: the inner picture's size went to an int unbounded.
+        {"an SVG image 1e65 wide",
+         [] {
+             const QByteArray inner =
+                 svg("<rect width=\"4\" height=\"4\" fill=\"red\"/>", "width=\"10e64\" height=\"5\"");
+             return svg("<image width=\"100\" height=\"100\" href=\"data:image/svg+xml;base64," + inner.toBase64() +
+                        "\"/>");
+         },
+         0, ""},
         {"billion laughs", laughs, 3, "entities expand to more than"},
         {"quadratic entity blow-up", quadratic, 3, "entities expand to more than"},
         {"fine dashes over 10,000 sub-paths",
