@@ -41,6 +41,8 @@ if ! { CC=clang CXX=clang++ cmake -S tests/vector/fuzz -B build-fuzz -G Ninja -D
 fi
 
 mkdir -p build-fuzz/artifacts
+# Leaks of system libraries the targets reach (fontconfig's caches) are not findings.
+export LSAN_OPTIONS="suppressions=$PWD/tests/vector/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 for pair in "${all_targets[@]}"; do
   target=${pair%%:*}
