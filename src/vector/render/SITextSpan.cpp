@@ -97,9 +97,13 @@ QPainterPath glyphOutline(const QFont& font, const QString& text, double ascent)
     QPainterPath out;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        // A run without a usable font has nothing to draw. The stand-in engine Qt uses for
+        // characters no font has (control characters) has no font tables and no family,
+        // and asking its family name crashes.
+        if (glyphs.isEmpty() || !raw.isValid() || raw.fontTable("head").isEmpty()) continue;
         // Named once per run: building the name per glyph cost more than the lookup.
         const QString id = fontId(raw);
-        const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             QPainterPath g = glyphPath(raw, id, glyphs[i]);
