@@ -12,9 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=20
-short=0
 case "${1:-}" in
-  --short) short=1; shift ;;
+  --short) shift ;;
   --minutes)
     # libFuzzer reads a total time of 0 as "forever", so at least one minute.
     [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: --minutes needs a whole number of at least 1" >&2; exit 2; }
@@ -27,13 +26,6 @@ esac
 all_targets=(fuzz_svg_parser:svg fuzz_path_data:path fuzz_value_readers:values fuzz_entity_expansion:entities
              fuzz_embedded_image:images)
 wanted=("$@")
-# The short run leaves out the embedded-image target until its open finding is mended: a circle
-# whose dashed stroke is a million units wide on an unreadable viewBox strokes for over ten
-# seconds under the sanitizers (tests/vector/fuzz/README.md). `tools/fuzz.sh fuzz_embedded_image`
-# runs it.
-if [ "$short" = 1 ] && [ ${#wanted[@]} -eq 0 ]; then
-  wanted=(fuzz_svg_parser fuzz_path_data fuzz_value_readers fuzz_entity_expansion)
-fi
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ not found, fuzzing skipped" >&2
@@ -49,6 +41,8 @@ if ! { CC=clang CXX=clang++ cmake -S tests/vector/fuzz -B build-fuzz -G Ninja -D
 fi
 
 mkdir -p build-fuzz/artifacts
+# Leaks of system libraries the targets reach (fontconfig's caches) are not findings.
+export LSAN_OPTIONS="suppressions=$PWD/tests/vector/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 for pair in "${all_targets[@]}"; do
   target=${pair%%:*}

@@ -10,9 +10,10 @@ SvgColor SvgColor::value(quint32 argb) {
     return c;
 }
 
-SvgColor SvgColor::reference(const QString& id) {
+SvgColor SvgColor::reference(const QString& id, const std::optional<SvgColor>& fallback) {
     SvgColor c(Kind::Reference);
     c.ref_ = id;
+    if (fallback) c.fallback_ = std::make_shared<const SvgColor>(*fallback);
     return c;
 }
 
@@ -30,8 +31,14 @@ SvgColor SvgColor::orInherit(const SvgColor& parent, const SvgIdLookup* idLookup
         const auto it = idLookup->constFind(ref_);
         if (it != idLookup->constEnd() && it.value() && it.value()->kind() == SvgNode::Kind::GradientNode) {
             const auto& g = static_cast<const SvgGradientNode&>(*it.value()).gradient;
-            if (g) return SvgColor::gradient(g);
+            if (g) {
+                SvgColor c = SvgColor::gradient(g);
+                c.fallback_ = fallback_;
+                return c;
+            }
         }
+        // A fallback is what the author asked for when the gradient is not there.
+        if (fallback_) return *fallback_;
         if (warn) warn(QStringLiteral("Gradient ") + ref_ + QStringLiteral(" not found"));
         return SvgColor::value(0x00FFFFFF);
     }
@@ -56,6 +63,7 @@ QString SvgColor::toString() const {
 
 bool SvgColor::operator==(const SvgColor& o) const {
     if (kind_ != o.kind_) return false;
+    if (fallback_ != o.fallback_ && (!fallback_ || !o.fallback_ || *fallback_ != *o.fallback_)) return false;
     switch (kind_) {
     case Kind::Value: return argb_ == o.argb_;
     case Kind::Reference: return ref_ == o.ref_;

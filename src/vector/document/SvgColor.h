@@ -33,7 +33,9 @@ public:
     static SvgColor none() { return SvgColor(Kind::None); }
     static SvgColor current() { return SvgColor(Kind::Current); }
     static SvgColor value(quint32 argb);
-    static SvgColor reference(const QString& id);
+    /// A reference to a gradient node, with the colour to paint when that gradient is
+    /// missing or has no stops (a none, current or value kind), if the value gave one.
+    static SvgColor reference(const QString& id, const std::optional<SvgColor>& fallback = std::nullopt);
     static SvgColor gradient(std::shared_ptr<SvgGradientColor> g);
 
     Kind kind() const { return kind_; }
@@ -47,17 +49,20 @@ public:
     quint32 argb() const { return argb_; }                                               // value kind
     const QString& referenceId() const { return ref_; }                                  // reference kind
     const std::shared_ptr<SvgGradientColor>& gradientColor() const { return gradient_; } // gradient kind
+    /// The fallback colour of a reference, kept by the gradient it resolves to; or null.
+    const SvgColor* fallback() const { return fallback_.get(); }
 
     // Inherit -> parent. Reference: without an id map, itself; with one, the gradient of the
-    // gradient node under that id, else warns "Gradient <id> not found" and gives the value
-    // 00FFFFFF. Every other kind -> itself.
+    // gradient node under that id (keeping the fallback), else the fallback colour, or
+    // without one a warning "Gradient <id> not found" and the value 00FFFFFF. Every other
+    // kind -> itself.
     SvgColor orInherit(const SvgColor& parent, const SvgIdLookup* idLookup, const WarnF& warn) const;
 
     // Text form: "SvgValueColor(#aarrggbb)", "SvgColorReference(id)", "inherit", "none",
     // "currentColor", "SvgLinearGradientColor", "SvgRadialGradientColor".
     QString toString() const;
 
-    // Kinds equal; values, reference ids equal; gradients the same object.
+    // Kinds equal; values, reference ids equal; gradients the same object; fallbacks equal.
     bool operator==(const SvgColor& o) const;
     bool operator!=(const SvgColor& o) const { return !(*this == o); }
 
@@ -68,6 +73,7 @@ private:
     quint32 argb_ = 0;
     QString ref_;
     std::shared_ptr<SvgGradientColor> gradient_;
+    std::shared_ptr<const SvgColor> fallback_;
 };
 
 // A gradient coordinate: a number, possibly a percentage.

@@ -12,13 +12,15 @@ namespace tv {
 
 SvgInheritableTextAttributes::SvgInheritableTextAttributes(const SvgInheritableTextAttributes& o)
     : paint_(o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr),
-      textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_) {}
+      textStyle_(o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr), styleClass_(o.styleClass_),
+      ownImportant_(o.ownImportant_) {}
 
 SvgInheritableTextAttributes& SvgInheritableTextAttributes::operator=(const SvgInheritableTextAttributes& o) {
     if (this != &o) {
         paint_ = o.paint_ ? std::make_unique<SvgPaint>(*o.paint_) : nullptr;
         textStyle_ = o.textStyle_ ? std::make_unique<SvgTextStyle>(*o.textStyle_) : nullptr;
         styleClass_ = o.styleClass_;
+        ownImportant_ = o.ownImportant_;
     }
     return *this;
 }
@@ -63,6 +65,14 @@ void SvgInheritableTextAttributes::setStyleClass(const QString& c) {
     attributeHolder().styleClass_ = c;
 }
 
+const std::shared_ptr<const Style>& SvgInheritableTextAttributes::ownImportant() const {
+    return holder().ownImportant_;
+}
+
+void SvgInheritableTextAttributes::setOwnImportant(std::shared_ptr<const Style> s) {
+    attributeHolder().ownImportant_ = std::move(s);
+}
+
 void SvgInheritableTextAttributes::takeFrom(const Style& rule, const WarnF& warn) {
     rule.applyText(*this, warn);
 }
@@ -105,6 +115,61 @@ void Style::apply(SvgInheritableAttributes& node, const WarnF& warn) const {
     }
     if (!node.blendMode) node.blendMode = blendMode;
     if (!node.groupAlpha) node.groupAlpha = groupAlpha;
+}
+
+void Style::overrideText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const {
+    // The rule's values with the node's filling the rest: merging the node into a copy of
+    // the rule gives exactly that.
+    if (const SvgPaint* p = paintOrNull()) {
+        SvgPaint merged = *p;
+        if (const SvgPaint* own = attrs.paintOrNull()) {
+            merged.takeFrom(*own, warn);
+            merged.userSpace = own->userSpace;
+        }
+        attrs.setPaint(std::move(merged));
+    }
+    if (const SvgTextStyle* t = textStyleOrNull()) {
+        SvgTextStyle merged = *t;
+        if (const SvgTextStyle* own = attrs.textStyleOrNull()) merged.takeFrom(*own);
+        attrs.setTextStyle(std::move(merged));
+    }
+}
+
+namespace {
+
+// The important rules of a match merged into one, the first winning; null when none.
+std::unique_ptr<Style> importantOf(const std::vector<const Style*>& rules, const WarnF& warn) {
+    std::unique_ptr<Style> merged;
+    for (const Style* s : rules) {
+        if (!s->important) continue;
+        if (!merged) merged = std::make_unique<Style>();
+        s->apply(*merged, warn);
+    }
+    return merged;
+}
+
+} // namespace
+
+void Style::applyAll(const std::vector<const Style*>& rules, SvgInheritableAttributes& node, const WarnF& warn) {
+    for (const Style* s : rules)
+        if (!s->important) s->apply(node, warn);
+    const std::unique_ptr<Style> important = importantOf(rules, warn);
+    if (!important) return;
+    important->overrideText(node, warn);
+    if (important->blendMode) node.blendMode = important->blendMode;
+    if (important->groupAlpha) node.groupAlpha = important->groupAlpha;
+    // The element's own important properties come before any rule's.
+    if (const auto& own = node.ownImportant()) own->overrideText(node, warn);
+}
+
+void Style::applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,
+                         const WarnF& warn) {
+    for (const Style* s : rules)
+        if (!s->important) s->applyText(attrs, warn);
+    const std::unique_ptr<Style> important = importantOf(rules, warn);
+    if (!important) return;
+    important->overrideText(attrs, warn);
+    if (const auto& own = attrs.ownImportant()) own->overrideText(attrs, warn);
 }
 
 SvgStyleIndex::SvgStyleIndex(const SvgStylesheet& sheet) : sheet_(sheet) {
@@ -174,7 +239,7 @@ void SvgInheritableAttributesNode::applyStyles(const SvgStyleIndex& index, const
     if (index.isEmpty()) return;
     std::vector<const Style*> rules;
     index.matching(tagName(), classes(), id, rules);
-    for (const Style* s : rules) s->apply(*this, warn);
+    Style::applyAll(rules, *this, warn);
 }
 
 bool SvgInheritableAttributesNode::isInvisible(const SvgPaint& p) const {
@@ -237,6 +302,14 @@ SvgNodePtr SvgSymbol::clone() const {
 
 SvgMask::SvgMask() : SvgGroup(Kind::Mask) {}
 
+std::optional<MutableAffine> SvgMask::contentTransform(const std::optional<QRectF>& b) const {
+    if (!contentInBoundingBox) return MutableAffine::identity();
+    if (!b || !(b->width() > 0) || !(b->height() > 0)) return std::nullopt;
+    MutableAffine t = MutableAffine::translation(b->x(), b->y());
+    t.multiplyBy(MutableAffine::scale(b->width(), b->height()));
+    return t;
+}
+
 SvgNodePtr SvgMask::clone() const {
     auto c = std::make_shared<SvgMask>(*this);
     c->cloneChildrenFrom(*this);
@@ -292,7 +365,7 @@ void SvgTextSpan::applyStyles(const SvgStyleIndex& index, const WarnF& warn) {
     if (index.isEmpty()) return;
     std::vector<const Style*> rules;
     index.matching(tagName(), classes(), std::nullopt, rules);
-    for (const Style* s : rules) s->applyText(*this, warn);
+    Style::applyAllText(rules, *this, warn);
     applyStylesToParts(index, warn);
 }
 

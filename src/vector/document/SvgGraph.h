@@ -63,6 +63,11 @@ public:
     const QString& styleClass() const;
     void setStyleClass(const QString& c);
 
+    /// The properties the node's own style attribute marked "!important" (paint and text
+    /// style), or null: they already hold, and win again over important style-sheet rules.
+    const std::shared_ptr<const Style>& ownImportant() const;
+    void setOwnImportant(std::shared_ptr<const Style> s);
+
     // Merges a rule's paint and text style into these attributes (never replacing a set value).
     void takeFrom(const Style& rule, const WarnF& warn);
 
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<SvgPaint> paint_;
     std::unique_ptr<SvgTextStyle> textStyle_;
     QString styleClass_;
+    std::shared_ptr<const Style> ownImportant_;
 };
 
 class SvgInheritableAttributes : public SvgInheritableTextAttributes {
@@ -97,9 +103,23 @@ public:
 // One style-sheet rule. styleClass() is the class the rule requires ("" for none).
 class Style : public SvgInheritableAttributes {
 public:
+    /// The properties of a rule marked "!important": they replace a node's own values
+    /// instead of filling the unset ones, and are merged after every plain rule.
+    bool important = false;
+
     // Merge into a node, or into text attributes (spans).
     void apply(SvgInheritableAttributes& node, const WarnF& warn) const;
     void applyText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
+
+    /// Merges matching rules into a node in their order: the plain ones fill what is unset,
+    /// then the important ones (the first of them winning among themselves) replace.
+    static void applyAll(const std::vector<const Style*>& rules, SvgInheritableAttributes& node, const WarnF& warn);
+    static void applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,
+                             const WarnF& warn);
+
+private:
+    // This rule's set values replace those of the node.
+    void overrideText(SvgInheritableTextAttributes& attrs, const WarnF& warn) const;
 };
 
 /// The rules of a style sheet indexed by their list (element name, "" or "#" + id) and
@@ -236,7 +256,15 @@ class SvgMask : public SvgGroup {
 public:
     SvgMask();
     std::optional<QRectF> maskBounds; // user space
+    /// The content is drawn in the masked node's bounding box taken as the unit square
+    /// (clipPathUnits or maskContentUnits of objectBoundingBox).
+    bool contentInBoundingBox = false;
     SvgNodePtr clone() const override;
+
+    /// What maps the content into user space over a node's bounding box: the identity for
+    /// user-space content; none when the content is in bounding-box units and the box
+    /// has no width or height (such content covers nothing).
+    std::optional<MutableAffine> contentTransform(const std::optional<QRectF>& nodeBounds) const;
 };
 
 class SvgUse : public SvgInheritableAttributesNode {

@@ -1,6 +1,7 @@
 #include "emit/SvgDagEmitter.h"
 
 #include "emit/SvgPaintConverter.h"
+#include "resolve/SvgBounds.h"
 #include "resolve/SvgResolver.h"
 #include "render/UIPathBuilder.h"
 
@@ -194,7 +195,20 @@ bool SvgDagEmitter::emitMasked(const SvgMasked& m, const SvgPaint& paint, const 
     {
         const SvgPaint mp = m.mask->paintOrNull() ? m.mask->paintOrNull()->cascade(paint, &ids_, b_.warn()) : paint;
         const SvgTextStyle ms = m.mask->textStyleOrNull() ? m.mask->textStyleOrNull()->cascade(style) : style;
-        emitGroup(*m.mask, mp, ms, SIBlendMode::normal, true);
+        // Content in bounding-box units is drawn over the child's bounds; over a box without
+        // area it covers nothing, so the child is cut away entirely.
+        const std::optional<MutableAffine> content =
+            m.mask->contentInBoundingBox ? m.mask->contentTransform(SvgBounds::untransformed(*m.child, style))
+                                         : std::nullopt;
+        const bool mapped = m.mask->contentInBoundingBox;
+        if (mapped) b_.group(affineOf(content), std::nullopt, SIBlendMode::normal);
+        if (!mapped || content) {
+            emitGroup(*m.mask, mp, ms, SIBlendMode::normal, true);
+        } else {
+            b_.group(std::nullopt, std::nullopt, SIBlendMode::normal);
+            b_.endGroup();
+        }
+        if (mapped) b_.endGroup();
     }
     b_.maskedChild();
     if (!emitNode(*m.child, paint, style, true)) {

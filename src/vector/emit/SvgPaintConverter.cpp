@@ -77,7 +77,12 @@ SIColor SvgPaintConverter::toSIColor(const SvgColor& c, int alpha, const SvgPain
             return gradientColor(*p.currentColor.gradientColor(), p);
         return SIColor::value(withAlpha(0, alpha));
     case SvgColor::Kind::Reference: throw std::logic_error("Internal error: color inheritance");
-    case SvgColor::Kind::Gradient: return c.gradientColor() ? gradientColor(*c.gradientColor(), p) : SIColor::none();
+    case SvgColor::Kind::Gradient:
+        if (!c.gradientColor()) return SIColor::none();
+        // A gradient without stops paints nothing; a fallback colour given with the
+        // reference paints instead.
+        if (c.fallback() && c.gradientColor()->effectiveStops().isEmpty()) return toSIColor(*c.fallback(), alpha, p);
+        return gradientColor(*c.gradientColor(), p);
     }
     return SIColor::none();
 }

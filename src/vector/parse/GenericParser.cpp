@@ -5,6 +5,8 @@
 #include <iterator>
 #include <numbers>
 
+#include "parse/HslColor.h"
+
 namespace tv {
 
 namespace {
@@ -264,10 +266,21 @@ SvgColor GenericParser::getSvgColor(const std::optional<QString>& trimmed) {
     if (lower == QLatin1String("inherit")) return SvgColor::inherit();
     if (lower == QLatin1String("none")) return SvgColor::none();
     if (lower == QLatin1String("currentcolor")) return SvgColor::current();
-    if (s.startsWith(QLatin1String("url(")) && s.endsWith(QLatin1Char(')'))) {
-        // "url(#" is skipped as five characters.
-        const qsizetype from = 5, to = s.size() - 1;
-        return SvgColor::reference(to > from ? s.mid(from, to - from).trimmed() : QString());
+    if (s.startsWith(QLatin1String("url("))) {
+        // "url(#" is skipped as five characters. A colour after the closing parenthesis is
+        // the fallback, painted when the gradient is missing or has no stops.
+        const qsizetype close = s.indexOf(QLatin1Char(')'));
+        const QString after = close < 0 ? QString() : s.mid(close + 1).trimmed();
+        if (close >= 0 && !after.isEmpty() && !after.startsWith(QLatin1String("url("))) {
+            const qsizetype from = 5;
+            const SvgColor fallback = getSvgColor(after);
+            const QString id = close > from ? s.mid(from, close - from).trimmed() : QString();
+            return fallback.isInherit() ? SvgColor::reference(id) : SvgColor::reference(id, fallback);
+        }
+        if (s.endsWith(QLatin1Char(')'))) {
+            const qsizetype from = 5, to = s.size() - 1;
+            return SvgColor::reference(to > from ? s.mid(from, to - from).trimmed() : QString());
+        }
     }
     const std::optional<quint32> c = getColor(lower);
     return c ? SvgColor::value(*c) : SvgColor::none();
@@ -336,6 +349,14 @@ std::optional<quint32> GenericParser::getColor(const QString& s) {
         }
         return 0xFF000000U | colorComponent(items[0]) << 16 | colorComponent(items[1]) << 8 | colorComponent(items[2]);
     }
+    for (const QLatin1String name : {QLatin1String("hsla("), QLatin1String("hsl(")}) {
+        if (!s.startsWith(name) || !s.endsWith(QLatin1Char(')'))) continue;
+        const std::optional<quint32> c = HslColor::fromArguments(QStringView(s).sliced(name.size()).chopped(1));
+        if (!c) warn(QStringLiteral("Invalid hsl() syntax: ") + s);
+        return c;
+    }
+    // Design tools write "transparent" for a paint that shows nothing.
+    if (s == QLatin1String("transparent")) return 0x00000000U;
     if (s == QLatin1String("currentcolor")) return 0xFF000000U;
     if (const std::optional<quint32> c = namedColor(s)) return c;
     warn(QStringLiteral("Unrecognized color \"") + s + QLatin1Char('"'));

@@ -51,12 +51,14 @@ public:
     static QStringList getStringList(const QString& text);
 
     // A colour from the trimmed value: absent or "inherit" the inherit kind, "none",
-    // "currentColor", url(#id) a reference, else getColor (none when that gives none).
+    // "currentColor", url(#id) a reference (url(#id) followed by a colour: one with that
+    // fallback), else getColor (none when that gives none).
     SvgColor getSvgColor(const std::optional<QString>& trimmed);
 
-    // ARGB from a lower-cased colour text: #rgb, #rrggbb, #aarrggbb, rgb(), rgba(), a colour
-    // keyword. Warns and gives none (or black for an unknown name) on bad syntax; throws
-    // NumberFormatError for a bad hex digit or a component that is not an integer.
+    // ARGB from a lower-cased colour text: #rgb, #rrggbb, #aarrggbb, rgb(), rgba(), hsl(),
+    // hsla(), a colour keyword or "transparent". Warns and gives none (or black for an
+    // unknown name) on bad syntax; throws NumberFormatError for a bad hex digit or a
+    // component that is not an integer.
     std::optional<quint32> getColor(const QString& lowerCased);
 
     // The transform list applied after the existing transform; absent text gives the existing

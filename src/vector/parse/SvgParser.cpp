@@ -5,6 +5,7 @@
 #include "syntax/ParseError.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace tv {
 
@@ -194,11 +195,34 @@ void SvgParser::dispatch(std::string_view name) {
 
 void SvgParser::toMap(const XmlTokenizer& tokenizer) {
     attrs_.clear();
+    ownImportant_.clear();
     for (const XmlAttribute& a : tokenizer.attributes()) attrs_.addAttribute(a.name, a.value);
-    if (const auto style = attrs_.take("style")) parseStyle(*style, attrs_);
+    if (const auto style = attrs_.take("style")) parseStyle(*style, attrs_, nullptr, &ownImportant_);
 }
 
-void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into) {
+namespace {
+
+// A value ending in "!important" (spaces allowed after the "!") loses that mark; true
+// when it had it.
+bool takeImportant(std::string_view& value) {
+    constexpr std::string_view mark = "important";
+    if (value.size() < mark.size() + 1) return false;
+    std::string_view tail = value.substr(value.size() - mark.size());
+    for (std::size_t i = 0; i < mark.size(); ++i)
+        if ((tail[i] | 0x20) != mark[i]) return false;
+    std::string_view rest = trimAscii(value.substr(0, value.size() - mark.size()));
+    if (rest.empty() || rest.back() != '!') return false;
+    value = trimAscii(rest.substr(0, rest.size() - 1));
+    return true;
+}
+
+} // namespace
+
+void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttributeMap* important,
+                           SvgAttributeMap* ownImportant) {
+    // Properties marked important in a style attribute replace the element's attribute of
+    // the same name (design tools mark them so to win over presentation attributes).
+    std::vector<std::string_view> replaced;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(';', start);
@@ -212,9 +236,20 @@ void SvgParser::parseStyle(std::string_view text, SvgAttributeMap& into) {
             continue;
         }
         const std::string_view name = trimAscii(piece.substr(0, colon));
-        const std::string_view value = trimAscii(piece.substr(colon + 1));
-        if (!into.setIfAbsent(name, value))
-            warn(QStringLiteral("    Ignoring duplicate style attribute ") + toQString(name));
+        std::string_view value = trimAscii(piece.substr(colon + 1));
+        const bool isImportant = takeImportant(value);
+        bool added = false;
+        if (isImportant && important) {
+            added = important->setIfAbsent(name, value);
+        } else if (isImportant && std::find(replaced.begin(), replaced.end(), name) == replaced.end()) {
+            into.set(name, value);
+            if (ownImportant) ownImportant->set(name, value);
+            replaced.push_back(name);
+            added = true;
+        } else {
+            added = into.setIfAbsent(name, value);
+        }
+        if (!added) warn(QStringLiteral("    Ignoring duplicate style attribute ") + toQString(name));
     }
 }
 

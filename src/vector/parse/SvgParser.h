@@ -89,7 +89,11 @@ private:
 
     // Attributes
     void toMap(const XmlTokenizer& tokenizer);
-    void parseStyle(std::string_view text, SvgAttributeMap& into);
+    // Properties of a style text into a map. Those marked "!important" go to important
+    // when given (style-sheet rules); in a style attribute they replace what into holds,
+    // and are copied to ownImportant when given.
+    void parseStyle(std::string_view text, SvgAttributeMap& into, SvgAttributeMap* important = nullptr,
+                    SvgAttributeMap* ownImportant = nullptr);
     void warnUnusedAttributes();
     std::optional<QString> getHref();
     std::optional<double> length(std::string_view key, const PercentF& percent);
@@ -142,6 +146,8 @@ private:
     bool nestingWarned_ = false;
     std::shared_ptr<SvgStylesheet> stylesheet_;
     SvgAttributeMap attrs_;
+    // The properties of the current element's style attribute marked "!important".
+    SvgAttributeMap ownImportant_;
     bool selfClosing_ = false;
 
     PercentF widthPercent_;

@@ -114,6 +114,10 @@ void SvgParser::processMask(bool clipPath) {
                 warn(QStringLiteral("    objectBoundingBox maskUnits unsupported in ") + currentTag());
         }
     }
+    // Content in the masked element's bounding box; any other value is user space, as
+    // when the attribute is absent.
+    const auto contentUnits = attrs_.take(clipPath ? "clippathunits" : "maskcontentunits");
+    mask->contentInBoundingBox = contentUnits && *contentUnits == "objectBoundingBox";
     processGroup(mask);
     if (clipPath) mask->paint().inClipPath = true;
 }

@@ -218,6 +218,23 @@ void SvgParser::processInheritableText(SvgInheritableTextAttributes& node, SvgAt
         else if (*v != "inherit")
             warn(quoted(QStringLiteral("    Ignoring invalid textDecoration "), *v));
     }
+    // The element's own important properties are kept apart as well, to win over important
+    // style-sheet rules. Their values were read and reported just above; not again.
+    if (&attrs == &attrs_ && !ownImportant_.entries().empty()) {
+        // Swapped out, not copied: the keys are views into the map's own storage.
+        SvgAttributeMap important;
+        std::swap(important, ownImportant_);
+        auto own = std::make_shared<Style>();
+        const WarnF reporting = std::exchange(warnF, WarnF());
+        try {
+            processInheritableText(*own, important);
+        } catch (...) {
+            warnF = reporting;
+            throw;
+        }
+        warnF = reporting;
+        node.setOwnImportant(std::move(own));
+    }
 }
 
 } // namespace tv

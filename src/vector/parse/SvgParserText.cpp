@@ -88,20 +88,25 @@ void SvgParser::processStyleSheet(const std::string& raw) {
             const qsizetype dot = piece.indexOf(QLatin1Char('.'));
             const QString key = dot < 0 ? piece : piece.left(dot);
             const QString cls = dot < 0 ? QString() : piece.mid(dot + 1);
-            auto rule = std::make_shared<Style>();
-            (*stylesheet_)[key].append(rule);
-            SvgAttributeMap properties;
-            parseStyle(body, properties);
-            // One bad rule must not cost the rest of the sheet (or the whole picture): its
-            // error is reported like an element's and the next rule is read.
-            try {
-                processInheritable(*rule, properties);
-            } catch (const ParseError& e) {
-                warn(e.toString());
-            } catch (const NumberFormatError& e) {
-                warn(e.toString());
+            SvgAttributeMap properties, important;
+            parseStyle(body, properties, &important);
+            // Properties marked important make a rule of their own after the plain one.
+            for (SvgAttributeMap* part : {&properties, &important}) {
+                if (part == &important && important.entries().empty()) break;
+                auto rule = std::make_shared<Style>();
+                rule->important = part == &important;
+                (*stylesheet_)[key].append(rule);
+                // One bad rule must not cost the rest of the sheet (or the whole picture):
+                // its error is reported like an element's and the next rule is read.
+                try {
+                    processInheritable(*rule, *part);
+                } catch (const ParseError& e) {
+                    warn(e.toString());
+                } catch (const NumberFormatError& e) {
+                    warn(e.toString());
+                }
+                rule->setStyleClass(cls);
             }
-            rule->setStyleClass(cls);
         }
     }
 }

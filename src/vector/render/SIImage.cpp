@@ -1,6 +1,7 @@
 #include "render/SIImage.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QPainter>
 #include <cmath>
 
@@ -17,6 +18,17 @@ std::size_t SIImageData::hash() const {
     return h;
 }
 
+namespace {
+
+// A side in whole pixels, bounded before it becomes an int: a document may give sizes no
+// int holds (a width of 1e65), and a raster is never larger than the bound anyway.
+int pixelSide(double v) {
+    if (!(v > 0)) return 0;
+    return int(std::ceil(std::min(v, double(EmbeddedImage::kMaxRasterSide))));
+}
+
+} // namespace
+
 SIImage::SIImage(SIImageData data, const WarnF& warn)
     : SIRenderable(Kind::image, data.hash()), data_(std::move(data)), loader_(SIImageLoader::forBytes(data_.encoded)) {
     if (EmbeddedImage::sniff(data_.encoded) == EmbeddedImageFormat::svg) svg_ = EmbeddedImage::svg(data_.encoded, warn);
@@ -26,7 +38,7 @@ const QImage& SIImage::decoded() const {
     if (!decoded_) {
         if (svg_) {
             const QRectF vp = svg_->picture()->viewport();
-            decoded_ = svg_->raster(QSize(int(std::ceil(vp.width())), int(std::ceil(vp.height()))));
+            decoded_ = svg_->raster(QSize(pixelSide(vp.width()), pixelSide(vp.height())));
         } else {
             decoded_ = EmbeddedImage::decodeRaster(data_.encoded);
         }
@@ -42,7 +54,7 @@ void SIImage::paint(LayerCanvas& canvas, quint32) const {
         const QRectF device = p.worldTransform().mapRect(rect());
         const QRectF visible = device.intersected(QRectF(p.viewport()));
         if (visible.isEmpty()) return;
-        const QSize size(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
+        const QSize size(pixelSide(device.width() - 1e-6), pixelSide(device.height() - 1e-6));
         p.drawImage(rect(), svg_->raster(size));
         return;
     }

@@ -81,10 +81,11 @@ void SIPath::draw(QPainter& p) const {
         // The SVG miter join of Qt takes the limit as SVG defines it: the miter's
         // length over the stroke width, beyond which the join is bevelled.
         pen.setMiterLimit(sp.strokeMiterLimit);
-        if (WideStroke::draw(p, dashedPath(), pen)) return;
+        const QPainterPath& along = strokeFollows(p);
+        if (WideStroke::draw(p, along, pen)) return;
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawPath(dashedPath());
+        p.drawPath(along);
     }
 }
 
@@ -114,6 +115,9 @@ QPainterPath SIPath::strokedOutline(std::size_t* budget, bool* cut) const {
     // Round and square caps are drawn on pieces without length too (a dotted line is
     // made of them); butt caps of such pieces draw nothing anyway.
     if (sp.strokeCap != SIStrokeCap::butt) out = Dasher::withZeroLengthCaps(out);
+    pieces_ = 0;
+    for (int i = 0; i < out.elementCount(); ++i)
+        if (out.elementAt(i).isMoveTo()) ++pieces_;
     return out;
 }
 
@@ -122,6 +126,24 @@ const QPainterPath& SIPath::dashedPath() const {
     if (!hasDashes(sp) && sp.strokeCap == SIStrokeCap::butt) return *path_;
     std::call_once(dashOnce_, [&] { dashed_ = strokedOutline(nullptr, nullptr); });
     return dashed_;
+}
+
+const QPainterPath& SIPath::strokeFollows(const QPainter& p) const {
+    const QPainterPath& dashed = dashedPath();
+    if (&dashed == path_.get() || !hasDashes(*paint_)) return dashed;
+    const double scale = std::sqrt(std::abs(p.worldTransform().determinant()));
+    double period = 0;
+    for (double d : *paint_->strokeDashArray) period += d;
+    const double work = double(pieces_) * paint_->strokeWidth * scale;
+    // A pattern that repeats within a pixel cannot be seen, yet each of its pieces costs
+    // the filler as much as a visible one; outlines of sub-pixel pieces of a curve far
+    // from its centre are the worst (a dashed circle a million units wide took minutes).
+    if (!(work > kMaxDashedStrokeWork) && period * scale >= 1) return dashed;
+    // The solid stroke keeps the caps of zero-length pieces.
+    std::call_once(solidOnce_, [&] {
+        solid_ = paint_->strokeCap == SIStrokeCap::butt ? *path_ : Dasher::withZeroLengthCaps(*path_);
+    });
+    return solid_;
 }
 
 std::optional<PruningBoundary> SIPath::getBoundary(std::vector<ExportedIDBoundary>*,

@@ -34,10 +34,20 @@ public:
     /// budget ran out on this path. Does nothing when the dashes are already cut.
     bool prepareDashes(std::size_t* budget) const;
 
+    /// Device pixels of stroke width, summed over the dash pieces, above which a dashed
+    /// stroke is drawn solid. Each piece costs the filler about its width in pixels of
+    /// edge, however short it is: a thousand sub-pixel dashes across a canvas-wide stroke
+    /// take the filler seconds and show nothing a solid stroke does not.
+    static constexpr double kMaxDashedStrokeWork = 200'000;
+
 private:
     QRectF strokedBounds() const;
     // The path the stroke follows: dashed, and with zero-length pieces made drawable.
     const QPainterPath& dashedPath() const;
+    // What the stroke is drawn along at the painter's scale: the dashed path, or the
+    // whole path when its pattern repeats within a device pixel or its dashes would cost
+    // more than kMaxDashedStrokeWork.
+    const QPainterPath& strokeFollows(const QPainter& p) const;
     QPainterPath strokedOutline(std::size_t* budget, bool* cut) const;
     void draw(QPainter& p) const;
     SharedPath path_;
@@ -46,6 +56,10 @@ private:
     // the path again on every frame costs more than drawing it.
     mutable std::once_flag dashOnce_;
     mutable QPainterPath dashed_;
+    // Sub-paths of dashed_: the pieces the stroker outlines one by one.
+    mutable std::size_t pieces_ = 0;
+    mutable std::once_flag solidOnce_;
+    mutable QPainterPath solid_;
     mutable PaintTile tile_;
 };
 

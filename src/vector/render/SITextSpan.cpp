@@ -19,8 +19,6 @@ namespace {
 // Glyphs are laid out once at this pixel size and scaled to the run's size, so
 // fractional sizes are exact and metrics do not depend on the device.
 constexpr int kReferencePixels = 256;
-// Runs up to this length are set from cached glyph outlines.
-constexpr qsizetype kGlyphCacheRun = 256;
 
 QFont referenceFont(const SITextAttributes& a, SITextDecoration decoration) {
     QFont f;
@@ -74,10 +72,13 @@ struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const { return hashMix(qHash(k.font), k.glyph); }
 };
 
-QPainterPath glyphPath(const QRawFont& font, quint32 glyph) {
+QString fontId(const QRawFont& font) {
+    return font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') + QString::number(font.weight()) +
+           QLatin1Char('/') + QString::number(font.pixelSize());
+}
+
+QPainterPath glyphPath(const QRawFont& font, const QString& id, quint32 glyph) {
     static RecentValueCache<GlyphKey, QPainterPath, GlyphKeyHash> cache(4096);
-    const QString id = font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
-                       QString::number(font.weight()) + QLatin1Char('/') + QString::number(font.pixelSize());
     return *cache.get({id, glyph}, [&] { return std::make_shared<const QPainterPath>(font.pathForGlyph(glyph)); });
 }
 
@@ -97,9 +98,15 @@ QPainterPath glyphOutline(const QFont& font, const QString& text, double ascent)
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
+        // A run without a usable font has nothing to draw. The stand-in engine Qt uses for
+        // characters no font has (control characters) has no font tables and no family,
+        // and asking its family name crashes.
+        if (glyphs.isEmpty() || !raw.isValid() || raw.fontTable("head").isEmpty()) continue;
+        // Named once per run: building the name per glyph cost more than the lookup.
+        const QString id = fontId(raw);
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            QPainterPath g = glyphPath(raw, glyphs[i]);
+            QPainterPath g = glyphPath(raw, id, glyphs[i]);
             g.translate(positions[i].x(), positions[i].y() - line.ascent() + ascent);
             out.addPath(g);
         }
@@ -112,6 +119,20 @@ QPainterPath glyphOutline(const QFont& font, const QString& text, double ascent)
 SITextSpan::SITextSpan(double x, double y, QString text, SITextAttributes attributes, SIPaint paint)
     : x_(x), y_(y), text_(std::move(text)), attributes_(std::move(attributes)), paint_(std::move(paint)) {}
 
+namespace {
+
+// Where a long run is cut: after the last space of the window when there is one in its
+// last quarter, never between the halves of a surrogate pair.
+qsizetype pieceEnd(const QString& text, qsizetype from) {
+    const qsizetype limit = from + SITextSpan::kPieceLength;
+    if (limit >= text.size()) return text.size();
+    for (qsizetype i = limit; i > limit - SITextSpan::kPieceLength / 4; --i)
+        if (text[i - 1] == u' ') return i;
+    return text[limit - 1].isHighSurrogate() ? limit - 1 : limit;
+}
+
+} // namespace
+
 const SITextSpan::Layout& SITextSpan::layout() const {
     if (!layout_) {
         auto made = std::make_shared<Layout>();
@@ -120,34 +141,41 @@ const SITextSpan::Layout& SITextSpan::layout() const {
         made->width = fm.horizontalAdvance(text_) * s;
         made->baseline = fm.ascent() * s;
         made->height = fm.height() * s;
+        if (text_.size() <= kPieceLength) {
+            made->pieces.push_back({0, text_.size(), 0, made->width});
+        } else {
+            double x = 0;
+            for (qsizetype from = 0; from < text_.size();) {
+                const qsizetype end = pieceEnd(text_, from);
+                const double w = fm.horizontalAdvance(text_.mid(from, end - from)) * s;
+                made->pieces.push_back({from, end - from, x, w});
+                x += w;
+                from = end;
+            }
+        }
         layout_ = std::move(made);
     }
     return *layout_;
 }
 
-std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlines() const {
-    return outlineCache().get({text_, attributes_}, [this]() {
+std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString& text,
+                                                                   const SITextAttributes& attributes) {
+    return outlineCache().get({text, attributes}, [&]() {
         auto made = std::make_shared<Outlines>();
-        const double s = attributes_.fontSize / kReferencePixels;
-        const QFont plain = referenceFont(attributes_, SITextDecoration::none);
+        const double s = attributes.fontSize / kReferencePixels;
+        const QFont plain = referenceFont(attributes, SITextDecoration::none);
         const double ascent = QFontMetricsF(plain).ascent();
         const QTransform scale = QTransform::fromScale(s, s);
-        // Long runs repeat few glyphs over many positions; they are set by the font
-        // engine in one go, which keeps the outline's building linear.
-        QPainterPath glyphs;
-        if (text_.size() <= kGlyphCacheRun)
-            glyphs = glyphOutline(plain, text_, ascent);
-        else
-            glyphs.addText(QPointF(0, ascent), plain, text_);
+        QPainterPath glyphs = glyphOutline(plain, text, ascent);
         made->glyphsOnly = scale.map(glyphs);
         made->glyphsOnly.setFillRule(Qt::WindingFill);
-        if (attributes_.textDecoration == SITextDecoration::none) {
+        if (attributes.textDecoration == SITextDecoration::none) {
             made->outline = made->glyphsOnly;
         } else {
             // Decoration lines come from the font's own metrics, as addText draws them.
             QPainterPath p;
-            const QFont decorated = referenceFont(attributes_, attributes_.textDecoration);
-            p.addText(QPointF(0, QFontMetricsF(decorated).ascent()), decorated, text_);
+            const QFont decorated = referenceFont(attributes, attributes.textDecoration);
+            p.addText(QPointF(0, QFontMetricsF(decorated).ascent()), decorated, text);
             made->outline = scale.map(p);
             made->outline.setFillRule(Qt::WindingFill);
         }
@@ -178,20 +206,35 @@ void SITextSpan::paint(LayerCanvas& canvas, const QRectF& textBounds) const {
     const double reach = attributes_.fontSize + (paint_.strokeWidth > 0 ? paint_.strokeWidth * 4 : 0.0);
     const QRectF device = p.worldTransform().mapRect(bounds().adjusted(-reach, -reach, reach, reach));
     if (!device.intersects(QRectF(p.viewport()))) return;
-    const auto held = outlines();
+    const Layout& l = layout();
+    const QRectF view(p.viewport());
+    for (const Piece& piece : l.pieces) {
+        // Pieces off the canvas are not outlined.
+        const QRectF r(origin() + QPointF(piece.x, 0), QSizeF(piece.width, l.height));
+        if (l.pieces.size() > 1 &&
+            !p.worldTransform().mapRect(r.adjusted(-reach, -reach, reach, reach)).intersects(view))
+            continue;
+        paintPiece(p, piece, textBounds);
+    }
+}
+
+void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds) const {
+    const auto held =
+        outlinesOf(piece.length == text_.size() ? text_ : text_.mid(piece.from, piece.length), attributes_);
     const Outlines& l = *held;
+    const QPointF at = origin() + QPointF(piece.x, 0);
     p.save();
-    p.translate(origin());
+    p.translate(at);
     // Glyph outlines carry the decoration, so a gradient or the current colour
     // paints the underline exactly like the letters.
-    const auto fill = SIBrush::from(paint_.fillColor, textBounds.translated(-origin()));
+    const auto fill = SIBrush::from(paint_.fillColor, textBounds.translated(-at));
     if (fill) {
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
         p.drawPath(l.outline);
     }
     if (paint_.strokeWidth > 0) {
-        if (auto stroke = SIBrush::from(paint_.strokeColor, textBounds.translated(-origin()))) {
+        if (auto stroke = SIBrush::from(paint_.strokeColor, textBounds.translated(-at))) {
             const QPen pen(*stroke, paint_.strokeWidth);
             // With a fill, the decoration is already drawn by it.
             const QPainterPath& outline = fill ? l.glyphsOnly : l.outline;

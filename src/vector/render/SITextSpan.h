@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <vector>
 
 #include "render/SIPaint.h"
 #include "render/SITextChunk.h"
@@ -22,9 +23,20 @@ public:
     /// (x + offset, y − baseline, width, line height), computed once.
     QRectF bounds() const override;
 
+    /// A stretch of the run drawn from outlines of its own: a long run is cut into
+    /// pieces (at spaces where it can be), so that only the pieces that reach the canvas
+    /// are outlined and a run of a hundred thousand letters does not hold them all.
+    struct Piece {
+        qsizetype from = 0, length = 0;
+        double x = 0, width = 0; // from the run's left edge, at the run's size
+    };
+    /// The most characters in one piece.
+    static constexpr qsizetype kPieceLength = 256;
+
     /// The run's metrics at its size, kept by the run.
     struct Layout {
         double width = 0, baseline = 0, height = 0;
+        std::vector<Piece> pieces;
     };
     /// Glyph outlines at the run's size, top-left at (0, 0); shared by every run of
     /// equal text and style through a bounded cache, never kept by the run itself, so
@@ -36,7 +48,8 @@ public:
 
 private:
     const Layout& layout() const;
-    std::shared_ptr<const Outlines> outlines() const;
+    static std::shared_ptr<const Outlines> outlinesOf(const QString& text, const SITextAttributes& attributes);
+    void paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds) const;
     QPointF origin() const;
 
     double x_, y_;

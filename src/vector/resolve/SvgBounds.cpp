@@ -63,8 +63,11 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
         const auto& m = static_cast<const SvgMasked&>(node);
         if (!m.child || !m.mask) return std::nullopt;
         const auto c = estimate(*m.child, style, depth + 1);
-        const auto k = estimate(*m.mask, style, depth + 1);
+        auto k = estimate(*m.mask, style, depth + 1);
         if (!c || !k) return std::nullopt;
+        const auto content = m.mask->contentTransform(c);
+        if (!content) return std::nullopt;
+        k = content->toQTransform().mapRect(*k);
         const QRectF i = c->intersected(*k);
         if (i.isEmpty()) return std::nullopt;
         return i;

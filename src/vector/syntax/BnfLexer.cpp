@@ -209,6 +209,8 @@ std::optional<double> BnfLexer::tryNextFloat() {
             factor = 96.0;
         else if (a == u'e' && b == u'm')
             factor = 16.0;
+        else if (a == u'e' && b == u'x')
+            factor = 8.0; // the x-height taken as half the fixed em, as design tools do
         if (factor != 0.0) {
             pos_ += 2;
             v *= factor;

@@ -34,8 +34,8 @@ public:
     std::optional<QString> tryNextMatch(const QRegularExpression& re);
 
     // Skip separators and read "[-+]?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?"; then skip separators
-    // and consume a unit "cm", "mm", "in" or "em" (any case), scaling the number by
-    // 37.79527559055118, 3.7795275590551185, 96 or 16. None when there is no number.
+    // and consume a unit "cm", "mm", "in", "em" or "ex" (any case), scaling the number by
+    // 37.79527559055118, 3.7795275590551185, 96, 16 or 8. None when there is no number.
     std::optional<double> tryNextFloat();
     // As tryNextFloat; no number raises "float expected".
     double nextFloat();

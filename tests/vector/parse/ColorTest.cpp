@@ -42,7 +42,8 @@ TEST(Colors, ValuesAndWarnings) {
         {"yellowgreen", SvgColor::value(0xFF9ACD32), {}},
         {"aliceblue", SvgColor::value(0xFFF0F8FF), {}},
         {"notacolor", SvgColor::value(0xFF000000), {"Unrecognized color \"notacolor\""}},
-        {"transparent", SvgColor::value(0xFF000000), {"Unrecognized color \"transparent\""}},
+        {"transparent", SvgColor::value(0x00000000), {}},
+        {"TRANSPARENT", SvgColor::value(0x00000000), {}},
         {"none", SvgColor::none(), {}},
         {"NONE", SvgColor::none(), {}},
         {"inherit", SvgColor::inherit(), {}},
@@ -50,6 +51,16 @@ TEST(Colors, ValuesAndWarnings) {
         {"url(#grad)", SvgColor::reference(QStringLiteral("grad")), {}},
         {"url(# grad )", SvgColor::reference(QStringLiteral("grad")), {}},
         {"url()", SvgColor::reference(QString()), {}},
+        // A colour after the reference is its fallback.
+        {"url(#g) red", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFFFF0000)), {}},
+        {"url(#g)  none", SvgColor::reference(QStringLiteral("g"), SvgColor::none()), {}},
+        {"url(#g) currentColor", SvgColor::reference(QStringLiteral("g"), SvgColor::current()), {}},
+        {"url(#g) rgb(0,0,255)", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF0000FF)), {}},
+        {"url(#g) hsl(120,100%,50%)", SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF00FF00)), {}},
+        {"url(#g) bluish",
+         SvgColor::reference(QStringLiteral("g"), SvgColor::value(0xFF000000)),
+         {"Unrecognized color \"bluish\""}},
+        {"url(#g)", SvgColor::reference(QStringLiteral("g")), {}},
     };
     for (const auto& c : cases) {
         Recorder r;
@@ -59,6 +70,37 @@ TEST(Colors, ValuesAndWarnings) {
     }
     Recorder r;
     EXPECT_EQ(r.parser.getSvgColor(std::nullopt), SvgColor::inherit());
+}
+
+TEST(Colors, HueSaturationLightness) {
+    struct Case {
+        const char* text; // lower-cased, as getColor takes it
+        std::optional<quint32> argb;
+    } cases[] = {
+        {"hsl(0,100%,50%)", 0xFFFF0000},         {"hsl(120, 100%, 50%)", 0xFF00FF00},
+        {"hsl(240deg 100% 50%)", 0xFF0000FF},    {"hsl(-120,100%,50%)", 0xFF0000FF}, // hues wrap around
+        {"hsl(480,100%,50%)", 0xFF00FF00},       {"hsl(0,0%,50%)", 0xFF808080},
+        {"hsl(30,100%,25%)", 0xFF804000},        {"hsl(200,60%,75%)", 0xFF99CCE6},
+        {"hsl(0,150%,-10%)", 0xFF000000},     // out-of-range percentages are clamped
+        {"hsla(0,100%,50%,0.5)", 0x7FFF0000}, // alpha truncated as in rgba()
+        {"hsla(0,100%,50%,50%)", 0x7FFF0000},    {"hsl(0 100% 50% / 0.25)", 0x3FFF0000},
+        {"hsla(0,100%,50%)", 0xFFFF0000}, // both names take three or four arguments
+        {"hsla(0,100%,50%,7)", 0xFFFF0000},      {"hsl(0,100,50)", std::nullopt}, // saturation and lightness need "%"
+        {"hsl(0rad,100%,50%)", std::nullopt},    {"hsl(0,100%)", std::nullopt},
+        {"hsl(0,100%,50%,1,1)", std::nullopt},   {"hsl(0,,100%,50%)", std::nullopt},
+        {"hsl( 0 , 100% ,50% )", 0xFFFF0000}, // spaces around commas
+        {"hsl(0 100%, 50%)", std::nullopt},      {"hsl(0 100% 50% /)", std::nullopt},
+        {"hsl(0, 100%, 50% / 1)", std::nullopt}, // commas and "/" are not mixed
+        {"hsl(0 100% / 50% 1)", std::nullopt},   {"hsl()", std::nullopt},
+        {"hsl(x,100%,50%)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(r.parser.getColor(text), c.argb) << c.text;
+        EXPECT_EQ(r.warnings, c.argb ? QStringList() : QStringList{QStringLiteral("Invalid hsl() syntax: ") + text})
+            << c.text;
+    }
 }
 
 TEST(Colors, NumberFormatErrors) {

@@ -31,6 +31,7 @@ TEST(ValueSyntax, Lengths) {
         {"1cm", false, 37.79527559055118, {}},
         {"10mm", false, 37.795275590551185, {}},
         {"1em", false, 16, {}},
+        {"2ex", false, 16, {}},
         {"3pt", false, 3, {"    (ignoring units \"pt\")"}},
         {"50%", true, 25, {}},
         {"50 %", true, 25, {}},

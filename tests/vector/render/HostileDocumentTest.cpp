@@ -1,4 +1,4 @@
-// The render tool against documents made to exhaust it: each must end within 3 seconds
+// The render tool against documents made to exhaust it: each must end within 3 seconds of CPU
 // and 300 MB, exit as expected and say what it cut short. The documents are generated
 // here, not stored. The tool runs as its own process, so a crash, an abort or a runaway
 // allocation is seen as such.
@@ -77,7 +77,9 @@ struct ToolRun {
     bool finished = false;
     int exitCode = -1;
     int signal = 0;
-    double seconds = 0;
+    double seconds = 0;    // wall
+    double cpuSeconds = 0; // user and system: what the bound is checked on, so that a
+                           // machine busy with other work does not fail the test
     long peakKiB = 0;
     QByteArray output;
 };
@@ -113,6 +115,8 @@ ToolRun runTool(const QString& input, const QString& output, const QString& log)
     r.exitCode = r.finished ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.peakKiB = usage.ru_maxrss;
+    r.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) r.output = f.readAll();
     return r;
@@ -136,6 +140,15 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "\"/>");
          },
          0, "Invalid data: URI in image"},
+        // A fuzz finding: the inner picture's size went to an int unbounded.
+        {"an SVG image 1e65 wide",
+         [] {
+             const QByteArray inner =
+                 svg("<rect width=\"4\" height=\"4\" fill=\"red\"/>", "width=\"10e64\" height=\"5\"");
+             return svg("<image width=\"100\" height=\"100\" href=\"data:image/svg+xml;base64," + inner.toBase64() +
+                        "\"/>");
+         },
+         0, ""},
         {"billion laughs", laughs, 3, "entities expand to more than"},
         {"quadratic entity blow-up", quadratic, 3, "entities expand to more than"},
         {"fine dashes over 10,000 sub-paths",
@@ -149,6 +162,24 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
          [] {
              return svg("<path d=\"M10 10 C 50 190 150 -90 190 190\" fill=\"none\" stroke=\"black\" "
                         "stroke-width=\"1e6\" stroke-dasharray=\"1\"/>");
+         },
+         0, ""},
+        // The fuzz finding: the viewBox does not read, so the picture is the circle's
+        // million-unit bounds and its 628 dashes, each far under a pixel, span the canvas.
+        {"fuzz find: dashed circle 1e6 wide, image",
+         [] {
+             const QByteArray inner = "<svg xmlns=\"http://www.w3./gor2000/svg\" viewBox=\" width=4 0 2 2\">"
+                                      "<circle cx=\"1\" cy=\"~\" r=\"1\" stroke-width=\"1e6\" stroke=\"bl=e\" "
+                                      "stroke-dasharray=\"0.01\"/></svg>";
+             return svg("<image width=\"4096\" height=\"4096\" href=\"data:image/svg+xml;base64," + inner.toBase64() +
+                            "\"/>",
+                        "width=\"4096\" height=\"4096\"");
+         },
+         0, "Unrecognized color"},
+        {"dashed circle 1e6 wide on a 4096 canvas",
+         [] {
+             return svg("<circle cx=\"1\" r=\"1\" stroke-width=\"1e6\" stroke=\"black\" stroke-dasharray=\"0.01\"/>",
+                        "width=\"4096\" height=\"4096\" viewBox=\"-499999 -500001 1000002 1000002\"");
          },
          0, ""},
         {"text stroked a million wide",
@@ -191,13 +222,15 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "</text>";
              }));
          },
-         0, "", "laying out each run's glyphs through the text engine takes 0.2 ms"},
+         0, ""},
         {"100,000 nested spans",
          [] {
              return svg("<text y=\"50\">" + repeated(100000, [](int) { return QByteArray("<tspan>a"); }) +
                         repeated(100000, [](int) { return QByteArray("</tspan>"); }) + "</text>");
          },
-         0, "Ignoring elements nested more than", "about 4 KB are held per span nested past the depth limit"},
+         0, "Ignoring elements nested more than"},
+        {"100,000 letters in one word", [] { return svg("<text y=\"50\">" + QByteArray(100000, 'a') + "</text>"); }, 0,
+         ""},
         {"a million characters of text",
          [] {
              return svg("<text y=\"50\">" + repeated(100000, [](int) { return QByteArray("abcdefghi "); }) + "</text>");
@@ -214,13 +247,14 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
         f.write(c.make());
         f.close();
         const ToolRun r = runTool(in, dir.filePath(QStringLiteral("out.png")), dir.filePath(QStringLiteral("log.txt")));
-        std::printf("  %-42s %5.2f s %6ld MiB exit %d\n", c.name, r.seconds, r.peakKiB / 1024, r.exitCode);
+        std::printf("  %-42s %5.2f s CPU %5.2f s wall %6ld MiB exit %d\n", c.name, r.cpuSeconds, r.seconds,
+                    r.peakKiB / 1024, r.exitCode);
         ASSERT_TRUE(r.finished) << "ended by signal " << r.signal << " after " << r.seconds << " s";
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
         if (c.knownGap) {
-            if (r.seconds >= 3.0 || r.peakKiB >= 300 * 1024) std::printf("    known gap: %s\n", c.knownGap);
+            if (r.cpuSeconds >= 3.0 || r.peakKiB >= 300 * 1024) std::printf("    known gap: %s\n", c.knownGap);
         } else {
-            EXPECT_LT(r.seconds, 3.0);
+            EXPECT_LT(r.cpuSeconds, 3.0);
             EXPECT_LT(r.peakKiB, 300 * 1024);
         }
         if (*c.message) EXPECT_TRUE(r.output.contains(c.message)) << r.output.left(2000).toStdString();

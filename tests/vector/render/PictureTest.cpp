@@ -102,6 +102,86 @@ TEST(Picture, PaintedPixels) {
         {"a grey mask halves the child",
          R"~(<mask id="m"><rect width="200" height="200" fill="#808080"/></mask><rect width="200" height="200" fill="#fff" mask="url(#m)"/>)~",
          100, 100, qRgba(0x80, 0x80, 0x80, 0x80)},
+        // Paint fallbacks: the colour after url() paints when the gradient is missing or
+        // has no stops (its own stops, or through its href chain).
+        {"a missing gradient paints the fallback", R"~(<rect width="200" height="200" fill="url(#nope) #00f"/>)~", 100,
+         100, qRgba(0, 0, 0xff, 0xff)},
+        {"a fallback of none paints nothing", R"~(<rect width="200" height="200" fill="url(#nope) none"/>)~", 100, 100,
+         qRgba(0, 0, 0, 0)},
+        {"a gradient without stops paints the fallback",
+         R"~(<linearGradient id="g"/><rect width="200" height="200" fill="url(#g) #0f0"/>)~", 100, 100,
+         qRgba(0, 0xff, 0, 0xff)},
+        {"a gradient with stops ignores the fallback",
+         R"~(<linearGradient id="g"><stop stop-color="#f00"/></linearGradient><rect width="200" height="200" fill="url(#g) #0f0"/>)~",
+         100, 100, qRgba(0xff, 0, 0, 0xff)},
+        {"stops taken through href are stops",
+         R"~(<linearGradient id="a"><stop stop-color="#f00"/></linearGradient><linearGradient id="g" href="#a"/><rect width="200" height="200" fill="url(#g) #0f0"/>)~",
+         100, 100, qRgba(0xff, 0, 0, 0xff)},
+        {"the fallback takes the fill opacity",
+         R"~(<rect width="200" height="200" fill="url(#nope) #00f" fill-opacity="0.5"/>)~", 100, 100,
+         qRgba(0, 0, 0x80, 0x80)},
+        // !important: a style attribute's replaces the presentation attribute; a rule's
+        // replaces the element's own value; among important rules the usual order holds.
+        {"an important style attribute beats the attribute",
+         R"~(<rect width="200" height="200" fill="#f00" style="fill:#00f !important"/>)~", 100, 100,
+         qRgba(0, 0, 0xff, 0xff)},
+        {"a plain style attribute still loses to the attribute",
+         R"~(<rect width="200" height="200" fill="#f00" style="fill:#00f"/>)~", 100, 100, qRgba(0xff, 0, 0, 0xff)},
+        {"an important rule beats the attribute",
+         R"~(<style>.a{fill:#00f!important;stroke:#0f0}</style><rect class="a" width="200" height="200" fill="#f00"/>)~",
+         100, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"a plain rule loses to the attribute",
+         R"~(<style>.a{fill:#00f}</style><rect class="a" width="200" height="200" fill="#f00"/>)~", 100, 100,
+         qRgba(0xff, 0, 0, 0xff)},
+        {"an important element rule beats a plain class rule",
+         R"~(<style>.a{fill:#f00} rect{fill:#0f0 ! important}</style><rect class="a" width="200" height="200"/>)~", 100,
+         100, qRgba(0, 0xff, 0, 0xff)},
+        {"the first important rule in merging order wins",
+         R"~(<style>rect{fill:#0f0 !important} .a{fill:#00f !important}</style><rect class="a" width="200" height="200"/>)~",
+         100, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"an important style attribute beats an important rule",
+         R"~(<style>rect{fill:#0f0 !important}</style><rect width="200" height="200" style="fill:#00f !important"/>)~",
+         100, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"an important rule beats a plain style attribute",
+         R"~(<style>rect{fill:#0f0 !important}</style><rect width="200" height="200" style="fill:#00f"/>)~", 100, 100,
+         qRgba(0, 0xff, 0, 0xff)},
+        {"an important style attribute on a text span",
+         R"~(<style>tspan{fill:#0f0 !important}</style><text y="150" font-size="200"><tspan style="fill:#00f !important">&#x2588;</tspan></text>)~",
+         100, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"an important opacity in a rule",
+         R"~(<style>rect{opacity:0.5 !important}</style><rect width="200" height="200" fill="#000" opacity="1"/>)~",
+         100, 100, qRgba(0, 0, 0, 0x80)},
+        // Colours design tools export.
+        {"hsl()", R"~(<rect width="200" height="200" fill="hsl(240, 100%, 50%)"/>)~", 100, 100,
+         qRgba(0, 0, 0xff, 0xff)},
+        {"transparent paints nothing", R"~(<rect width="200" height="200" fill="transparent"/>)~", 100, 100,
+         qRgba(0, 0, 0, 0)},
+        {"ex is half the em", R"~(<rect width="10ex" height="200" fill="#000"/>)~", 79, 100, qRgba(0, 0, 0, 0xff)},
+        {"ex is half the em, past it", R"~(<rect width="10ex" height="200" fill="#000"/>)~", 81, 100,
+         qRgba(0, 0, 0, 0)},
+        // Clip and mask content in bounding-box units: the unit square is the masked
+        // shape's box (here x 100..200), in the shape's own coordinates.
+        {"a bounding-box clip keeps the left half of its shape",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath><rect x="100" width="100" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+         120, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"a bounding-box clip cuts the right half",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath><rect x="100" width="100" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+         180, 100, qRgba(0, 0, 0, 0)},
+        {"the box is taken before the shape's transform",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath><rect width="50" height="100" fill="#00f" transform="translate(100 0) scale(2)" clip-path="url(#c)"/>)~",
+         180, 100, qRgba(0, 0, 0, 0)},
+        {"a user-space clip stays in user space",
+         R"~(<clipPath id="c" clipPathUnits="userSpaceOnUse"><rect width="150" height="200"/></clipPath><rect x="100" width="100" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+         120, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"a bounding-box clip on a shape without height cuts it all",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect x="-1" y="-1" width="3" height="3"/></clipPath><path d="M0 100 H200" stroke="#000" stroke-width="20" clip-path="url(#c)"/>)~",
+         100, 100, qRgba(0, 0, 0, 0)},
+        {"a bounding-box mask shows the left half",
+         R"~(<mask id="m" maskContentUnits="objectBoundingBox"><rect width="0.5" height="1" fill="#fff"/></mask><rect x="100" width="100" height="200" fill="#0f0" mask="url(#m)"/>)~",
+         120, 100, qRgba(0, 0xff, 0, 0xff)},
+        {"a bounding-box mask hides the right half",
+         R"~(<mask id="m" maskContentUnits="objectBoundingBox"><rect width="0.5" height="1" fill="#fff"/></mask><rect x="100" width="100" height="200" fill="#0f0" mask="url(#m)"/>)~",
+         180, 100, qRgba(0, 0, 0, 0)},
         {"mask bounds are a hard edge",
          R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="200"><rect width="200" height="200" fill="#fff"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#m)"/>)~",
          100, 100, qRgba(0, 0, 0, 0)},
@@ -128,6 +208,33 @@ TEST(Picture, DashesFollowTheOffsetAcrossTheLine) {
     for (double u : {1.0, 2.5, 14.0, 17.0, 29.0, 32.0}) EXPECT_FALSE(inked(u)) << "unit " << u;
 }
 
+// Dashes are drawn solid where they cannot be seen or would cost the filler far more
+// than the pixels they cover: a pattern that repeats within a device pixel, or pieces
+// whose summed on-screen width passes the bound.
+TEST(Picture, DashesTooFineOrTooCostlyAreDrawnSolid) {
+    struct Case {
+        const char* name;
+        const char* shape; // %1 stands for the dash attribute
+        double scale;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"a visible pattern is dashed", R"~(<path d="M0 100 H200" stroke="#000" stroke-width="20" %1/>)~", 1, false},
+        {"the same pattern under a pixel at a small scale",
+         R"~(<path d="M0 100 H200" stroke="#000" stroke-width="20" %1/>)~", 0.2, true},
+        {"a wide dashed circle within the bound",
+         R"~(<circle cx="100" cy="100" r="100" fill="none" stroke="#000" stroke-width="100" %1/>)~", 1, false},
+        {"a dashed circle wider than the canvas past the bound",
+         R"~(<circle cx="100" cy="100" r="100" fill="none" stroke="#000" stroke-width="2000" %1/>)~", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shape = QString::fromUtf8(c.shape);
+        const QImage dashed = paint(*picture(shape.arg(QStringLiteral(R"~(stroke-dasharray="2 2")~"))).si, c.scale);
+        const QImage solid = paint(*picture(shape.arg(QString())).si, c.scale);
+        EXPECT_EQ(dashed == solid, c.solid);
+    }
+}
 TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
     struct Case {
         const char* anchor;
@@ -141,6 +248,41 @@ TEST(Picture, TextAnchorsPlaceTheRunAroundX) {
         const QRectF b = p.si->viewport(); // no size: the bounds of what is drawn
         ASSERT_GT(b.width(), 10) << c.anchor;
         EXPECT_NEAR(b.center().x(), 50 + c.expectedCentreOffset * b.width(), 0.5) << c.anchor;
+    }
+}
+
+// A long run is outlined piece by piece, only where it reaches the canvas; what shows must
+// not change. The end of each long run is compared with a short run of the same end
+// anchored at the same point.
+TEST(Picture, LongRunsDrawTheirVisibleEndAsShortRunsDo) {
+    struct Case {
+        const char* name;
+        QString longText;
+    };
+    const QString tail = QStringLiteral(" qux XYZ");
+    const Case cases[] = {
+        {"one word of a thousand letters", QString(1000, u'a') + tail},
+        {"words: cut at spaces", QStringLiteral(" abc").repeated(300) + tail},
+        {"letters outside the basic plane", QString::fromUtf16(u"\U0001D400").repeated(700) + tail},
+    };
+    auto draw = [](const QString& text) {
+        return paint(
+            *picture(QStringLiteral(R"~(<text x="195" y="30" font-size="16" text-anchor="end">%1</text>)~").arg(text),
+                     QStringLiteral(R"~(width="200" height="40")~"))
+                 .si);
+    };
+    const QImage expected = draw(QStringLiteral("aaaa") + tail);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage got = draw(c.longText);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 140; x < 200; ++x) {
+                worst = std::max(worst, std::abs(qAlpha(got.pixel(x, y)) - qAlpha(expected.pixel(x, y))));
+                if (qAlpha(got.pixel(x, y)) > 128) ++inked;
+            }
+        EXPECT_GT(inked, 50);
+        EXPECT_LE(worst, 24);
     }
 }
 
