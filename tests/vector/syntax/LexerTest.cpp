@@ -47,7 +47,7 @@ TEST(BnfLexer, Numbers) {
         {"2in", 192, 3},
         {"1em", 16, 3},
         {"1 EM", 16, 4}, // separators are skipped before the unit
-        {"3ex", 24, 3},   // half the em
+        {"3ex", 24, 3},  // half the em
         {"1.5EX", 12, 5},
         {"2e1ex", 160, 5}, // the exponent is read before the unit
         {"1 ,cm", 37.79527559055118, 5},
