@@ -127,6 +127,7 @@ void SvgGradientColor::settle() {
         for (std::size_t i = 0; i < std::size(made->coordinates); ++i)
             if (!made->coordinates[i]) made->coordinates[i] = from->coordinates[i];
         if (!made->fy) made->fy = from->fy;
+        if (!made->fr) made->fr = from->fr;
     }
     settled_ = std::move(made);
 }
@@ -228,7 +229,7 @@ SvgRadialGradientColor::effective(std::optional<SvgCoordinate> SvgRadialGradient
             &SvgRadialGradientColor::fx};
         for (std::size_t i = 0; i < 4; ++i)
             if (fields[i] == field) return s->coordinates[i];
-        return s->fy;
+        return field == &SvgRadialGradientColor::fr ? s->fr : s->fy;
     }
     std::optional<SvgCoordinate> r;
     walkSameTypeChain([&](const SvgGradientColor& g) {
@@ -248,6 +249,7 @@ void SvgRadialGradientColor::settleCoordinates(Settled& into) const {
         &SvgRadialGradientColor::fx};
     for (std::size_t i = 0; i < 4; ++i) into.coordinates[i] = walk ? effective(fields[i]) : this->*fields[i];
     into.fy = walk ? effective(&SvgRadialGradientColor::fy) : fy;
+    into.fr = walk ? effective(&SvgRadialGradientColor::fr) : fr;
 }
 
 SvgCoordinate SvgRadialGradientColor::effectiveCx() const {
@@ -258,6 +260,9 @@ SvgCoordinate SvgRadialGradientColor::effectiveCy() const {
 }
 SvgCoordinate SvgRadialGradientColor::effectiveR() const {
     return effective(&SvgRadialGradientColor::r).value_or(SvgCoordinate{0.5, false});
+}
+SvgCoordinate SvgRadialGradientColor::effectiveFr() const {
+    return effective(&SvgRadialGradientColor::fr).value_or(SvgCoordinate{0.0, false});
 }
 std::optional<SvgCoordinate> SvgRadialGradientColor::effectiveFx() const {
     return effective(&SvgRadialGradientColor::fx);

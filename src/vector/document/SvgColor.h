@@ -144,7 +144,7 @@ protected:
 
 public:
     /// The values of settle(): the common ones, then four coordinates of the gradient's
-    /// type (x1, y1, x2, y2 or cx, cy, r and fx; fy apart).
+    /// type (x1, y1, x2, y2 or cx, cy, r and fx; fy and fr apart).
     struct Settled {
         bool objectBoundingBox = true;
         QList<SvgGradientStop> stops;
@@ -152,6 +152,7 @@ public:
         SIGradientSpreadMethod spreadMethod = SIGradientSpreadMethod::pad;
         std::optional<SvgCoordinate> coordinates[4];
         std::optional<SvgCoordinate> fy;
+        std::optional<SvgCoordinate> fr;
     };
 
 protected:
@@ -187,12 +188,14 @@ class SvgRadialGradientColor : public SvgGradientColor {
 public:
     SvgRadialGradientColor() : SvgGradientColor(Type::Radial) {}
 
-    std::optional<SvgCoordinate> cx, cy, fx, fy, r;
+    std::optional<SvgCoordinate> cx, cy, fx, fy, r, fr;
 
-    // Defaults: cx 0.5, cy 0.5, r 0.5; fx and fy have none.
+    // Defaults: cx 0.5, cy 0.5, r 0.5, fr 0; fx and fy have none.
     SvgCoordinate effectiveCx() const;
     SvgCoordinate effectiveCy() const;
     SvgCoordinate effectiveR() const;
+    /// The focal circle's radius.
+    SvgCoordinate effectiveFr() const;
     std::optional<SvgCoordinate> effectiveFx() const;
     std::optional<SvgCoordinate> effectiveFy() const;
 

@@ -51,11 +51,13 @@ SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p) {
         out.radial = true;
         out.cx = x(r.effectiveCx());
         out.cy = y(r.effectiveCy());
-        const SvgCoordinate rr = r.effectiveR();
-        if (obb || !rr.isPercent)
-            out.r = rr.isPercent ? rr.value / 100 : rr.value;
-        else
-            out.r = rr.value / 100 * std::hypot(userSpace().width(), userSpace().height());
+        // Both radii are lengths: a user-space percentage is taken of the diagonal.
+        const auto radius = [&](const SvgCoordinate& c) {
+            if (obb || !c.isPercent) return c.isPercent ? c.value / 100 : c.value;
+            return c.value / 100 * std::hypot(userSpace().width(), userSpace().height());
+        };
+        out.r = radius(r.effectiveR());
+        out.fr = radius(r.effectiveFr());
         const auto fx = r.effectiveFx(), fy = r.effectiveFy();
         out.fx = fx ? x(*fx) : out.cx;
         out.fy = fy ? y(*fy) : out.cy;

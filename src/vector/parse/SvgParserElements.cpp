@@ -270,6 +270,7 @@ void SvgParser::processGradient(bool radial) {
         r->fx = gradientCoordinate("fx");
         r->fy = gradientCoordinate("fy");
         r->r = gradientCoordinate("r");
+        r->fr = gradientCoordinate("fr");
         gradient = r;
     } else {
         auto l = std::make_shared<SvgLinearGradientColor>();

@@ -45,7 +45,7 @@ private:
         const SIGradientColor* g = c.gradientData();
         if (!g) return;
         for (double s : g->stops) data_.floatValues[s];
-        const double coords[] = {g->x1, g->y1, g->x2, g->y2, g->cx, g->cy, g->fx, g->fy, g->r};
+        const double coords[] = {g->x1, g->y1, g->x2, g->y2, g->cx, g->cy, g->fx, g->fy, g->r, g->fr};
         for (double v : coords) data_.floatValues[v];
     }
     CanonicalizedData& data_;

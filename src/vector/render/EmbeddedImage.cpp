@@ -78,6 +78,26 @@ QImage EmbeddedImage::decodeRaster(const QByteArray& bytes) {
     return reader.read();
 }
 
+bool EmbeddedImage::hasRasterReader(EmbeddedImageFormat format) {
+    const char* name = qtFormat(format);
+    if (!name) return false;
+    // The plugins present do not change while the program runs.
+    static const QList<QByteArray> supported = QImageReader::supportedImageFormats();
+    return supported.contains(QByteArray(name));
+}
+
+const char* EmbeddedImage::formatName(EmbeddedImageFormat format) {
+    switch (format) {
+    case EmbeddedImageFormat::png: return "PNG";
+    case EmbeddedImageFormat::jpeg: return "JPEG";
+    case EmbeddedImageFormat::gif: return "GIF";
+    case EmbeddedImageFormat::bmp: return "BMP";
+    case EmbeddedImageFormat::webp: return "WebP";
+    case EmbeddedImageFormat::svg: return "SVG";
+    default: return "unknown";
+    }
+}
+
 void EmbeddedImage::setSvgBuilder(SvgBuilder builder) {
     SvgRegistry& r = registry();
     QMutexLocker lock(&r.mutex);

@@ -48,6 +48,12 @@ public:
     /// formats (an SVG document included).
     static QImage decodeRaster(const QByteArray& bytes);
 
+    /// Whether Qt has a reader for this raster format here (WebP comes from an optional
+    /// plugin, so a system without it cannot draw such images).
+    static bool hasRasterReader(EmbeddedImageFormat format);
+    /// The format's name for messages.
+    static const char* formatName(EmbeddedImageFormat format);
+
     /// Builds an SVG document; set by the stage that owns the parser.
     using SvgBuilder = std::function<std::shared_ptr<const ScalableImage>(const QByteArray&, const WarnF&)>;
     static void setSvgBuilder(SvgBuilder builder);

@@ -1,5 +1,6 @@
 #include "render/SIBrush.h"
 
+#include <QLineF>
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <algorithm>
@@ -40,7 +41,24 @@ QBrush SIBrush::gradient(const SIGradientColor& g, bool radial, const QRectF& bb
 
     std::unique_ptr<QGradient> q;
     if (radial) {
-        q = std::make_unique<QRadialGradient>(QPointF(g.cx, g.cy), g.r, QPointF(g.fx, g.fy));
+        const QPointF centre(g.cx, g.cy), focal(g.fx, g.fy);
+        // A focal circle of no radius (or a negative one, which has no meaning) keeps Qt's
+        // simple gradient, which moves a focal point outside the circle onto its edge.
+        const double fr = std::isfinite(g.fr) ? std::max(g.fr, 0.0) : 0.0;
+        if (fr <= 0) {
+            q = std::make_unique<QRadialGradient>(centre, g.r, focal);
+        } else {
+            // A focal circle as large as the circle leaves no band for the stops to spread
+            // over: like a circle of no radius, the area takes the last stop's colour.
+            if (fr >= g.r) return QBrush(stops.back().second);
+            // Qt's two-circle gradient would draw a cone once the focal circle leaves the
+            // outer one, so its centre is kept inside by the same rule (a hair short of
+            // the edge, where the gradient becomes unstable).
+            const double reach = (g.r - fr) * 0.999;
+            QLineF line(centre, focal);
+            if (line.length() > reach) line.setLength(reach);
+            q = std::make_unique<QRadialGradient>(centre, g.r, line.p2(), fr);
+        }
     } else {
         q = std::make_unique<QLinearGradient>(QPointF(g.x1, g.y1), QPointF(g.x2, g.y2));
     }

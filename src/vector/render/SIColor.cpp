@@ -14,7 +14,8 @@ std::size_t hashDouble(double d) {
 bool SIGradientColor::operator==(const SIGradientColor& o) const {
     return colors == o.colors && stops == o.stops && objectBoundingBox == o.objectBoundingBox &&
            spreadMethod == o.spreadMethod && transform == o.transform && radial == o.radial && x1 == o.x1 &&
-           y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && cx == o.cx && cy == o.cy && fx == o.fx && fy == o.fy && r == o.r;
+           y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && cx == o.cx && cy == o.cy && fx == o.fx && fy == o.fy && r == o.r &&
+           fr == o.fr;
 }
 
 std::size_t SIGradientColor::hash() const {
@@ -24,7 +25,7 @@ std::size_t SIGradientColor::hash() const {
     h = hashMix(h, objectBoundingBox);
     h = hashMix(h, std::size_t(spreadMethod));
     if (transform) h = hashMix(h, transform->hash());
-    for (double v : {x1, y1, x2, y2, cx, cy, fx, fy, r}) h = hashMix(h, hashDouble(v));
+    for (double v : {x1, y1, x2, y2, cx, cy, fx, fy, r, fr}) h = hashMix(h, hashDouble(v));
     return h;
 }
 

@@ -24,6 +24,7 @@ struct SIGradientColor {
     bool radial = false;
     double x1 = 0, y1 = 0, x2 = 1, y2 = 0;                  ///< linear
     double cx = 0.5, cy = 0.5, fx = 0.5, fy = 0.5, r = 0.5; ///< radial
+    double fr = 0;                                          ///< radial: the focal circle's radius
 
     bool operator==(const SIGradientColor& o) const;
     std::size_t hash() const;

@@ -31,7 +31,14 @@ int pixelSide(double v) {
 
 SIImage::SIImage(SIImageData data, const WarnF& warn)
     : SIRenderable(Kind::image, data.hash()), data_(std::move(data)), loader_(SIImageLoader::forBytes(data_.encoded)) {
-    if (EmbeddedImage::sniff(data_.encoded) == EmbeddedImageFormat::svg) svg_ = EmbeddedImage::svg(data_.encoded, warn);
+    const EmbeddedImageFormat format = EmbeddedImage::sniff(data_.encoded);
+    if (format == EmbeddedImageFormat::svg) {
+        svg_ = EmbeddedImage::svg(data_.encoded, warn);
+    } else if (format != EmbeddedImageFormat::unknown && !EmbeddedImage::hasRasterReader(format) && warn) {
+        // Said once, when the picture is built, rather than failing quietly at every paint.
+        warn(QStringLiteral("    %1 image not drawn: no %1 reader available")
+                 .arg(QLatin1String(EmbeddedImage::formatName(format))));
+    }
 }
 
 const QImage& SIImage::decoded() const {

@@ -514,6 +514,7 @@ TEST(Model, GradientEffectiveValues) {
     EXPECT_EQ(radial->effectiveCx(), (SvgCoordinate{0.5, false}));
     EXPECT_EQ(radial->effectiveR(), (SvgCoordinate{0.5, false}));
     EXPECT_EQ(radial->effectiveFx(), std::nullopt);
+    EXPECT_EQ(radial->effectiveFr(), (SvgCoordinate{0, false}));
     EXPECT_EQ(radial->effectiveStops().size(), 2);
 
     auto lin = std::make_shared<SvgLinearGradientColor>();

@@ -3,10 +3,13 @@
 // warning, and the freeing of very deep render graphs.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
+#include "render/EmbeddedImage.h"
 #include "render/SIGroup.h"
 #include "render/SIPath.h"
 #include "render/ScalableImage.h"
@@ -193,6 +196,94 @@ TEST(Picture, PaintedPixels) {
             EXPECT_NEAR(int((got >> shift) & 0xff), int((c.expected >> shift) & 0xff), 3)
                 << c.name << ": got " << std::hex << got;
     }
+}
+
+// The focal circle (fr): inside it the first stop's colour, between it and the outer
+// circle the stops spread over the band. Red at offset 0, blue at 1, circles centred at
+// (100, 100) with r 100 (so 0.5 in bounding-box units of the 200 x 200 rect).
+TEST(Picture, RadialFocalRadius) {
+    struct Probe {
+        const char* name;
+        const char* gradient; // the gradient's own attributes
+        const char* extra;    // more definitions (an href target)
+        int x;                // probed on y = 100
+        QRgb expected;
+    };
+    const char* const none = "";
+    const Probe probes[] = {
+        {"inside the focal circle is the first stop", R"~(fr="0.25")~", none, 140, qRgba(0xff, 0, 0, 0xff)},
+        {"halfway across the band", R"~(fr="0.25")~", none, 175, qRgba(0x80, 0, 0x7f, 0xff)},
+        {"without fr the stops start at the centre", "", none, 140, qRgba(0x99, 0, 0x66, 0xff)},
+        {"a percentage of the bounding box", R"~(fr="25%")~", none, 140, qRgba(0xff, 0, 0, 0xff)},
+        {"a user-space length", R"~(gradientUnits="userSpaceOnUse" cx="100" cy="100" r="100" fr="50")~", none, 140,
+         qRgba(0xff, 0, 0, 0xff)},
+        // 25% of the diagonal of the 200 x 200 document, about 70.7.
+        {"a user-space percentage is taken of the diagonal",
+         R"~(gradientUnits="userSpaceOnUse" cx="100" cy="100" r="100" fr="25%")~", none, 165, qRgba(0xff, 0, 0, 0xff)},
+        {"taken through href", R"~(href="#base")~", R"~(<radialGradient id="base" fr="0.25"/>)~", 140,
+         qRgba(0xff, 0, 0, 0xff)},
+        {"the own value beats the href's", R"~(href="#base" fr="0")~", R"~(<radialGradient id="base" fr="0.25"/>)~",
+         140, qRgba(0x99, 0, 0x66, 0xff)},
+        {"not taken from a linear gradient", R"~(href="#base")~", R"~(<linearGradient id="base" fr="0.25"/>)~", 140,
+         qRgba(0x99, 0, 0x66, 0xff)},
+        {"a negative fr counts as none", R"~(fr="-0.25")~", none, 140, qRgba(0x99, 0, 0x66, 0xff)},
+        {"a focal circle as large as the circle takes the last stop", R"~(fr="0.5")~", none, 100,
+         qRgba(0, 0, 0xff, 0xff)},
+        // The focal centre is pulled in until the focal circle lies inside the outer one,
+        // so the far side still shows the band rather than a cone's empty half.
+        {"a focal point outside is kept inside", R"~(fr="0.1" fx="2")~", none, 2, qRgba(4, 0, 0xfb, 0xff)},
+        {"a focal point outside, near side", R"~(fr="0.1" fx="2")~", none, 185, qRgba(0xff, 0, 0, 0xff)},
+    };
+    for (const Probe& c : probes) {
+        const QString body =
+            QStringLiteral(
+                R"~(%1<radialGradient id="g" %2><stop offset="0" stop-color="#f00"/><stop offset="1" stop-color="#00f"/></radialGradient><rect width="200" height="200" fill="url(#g)"/>)~")
+                .arg(QString::fromUtf8(c.extra), QString::fromUtf8(c.gradient));
+        const Picture p = picture(body);
+        const QRgb got = paint(*p.si).pixel(c.x, 100);
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_NEAR(int((got >> shift) & 0xff), int((c.expected >> shift) & 0xff), 4)
+                << c.name << ": got " << std::hex << got;
+    }
+}
+
+// WebP images come through Qt's optional image plugin; the picture is written here from
+// a QImage, so the test carries no binary file.
+TEST(Picture, WebPImageIsDrawn) {
+    if (!QImageWriter::supportedImageFormats().contains("webp")) GTEST_SKIP() << "no WebP plugin here";
+    QImage source(4, 4, QImage::Format_ARGB32);
+    source.fill(qRgba(0, 0, 0xff, 0xff));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) source.setPixel(x, y, qRgba(0xff, 0, 0, 0xff));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "webp");
+        writer.setQuality(100); // lossless, so the colours are exact
+        ASSERT_TRUE(writer.write(source)) << writer.errorString().toStdString();
+    }
+    ASSERT_EQ(EmbeddedImage::sniff(bytes), EmbeddedImageFormat::webp);
+    ASSERT_TRUE(EmbeddedImage::hasRasterReader(EmbeddedImageFormat::webp));
+
+    // Any media type: the bytes alone decide the reader.
+    for (const char* mediaType : {"image/webp", "image/png"}) {
+        SCOPED_TRACE(mediaType);
+        const Picture p = picture(QStringLiteral(R"~(<image width="200" height="200" href="data:%1;base64,%2"/>)~")
+                                      .arg(QLatin1String(mediaType), QString::fromLatin1(bytes.toBase64())));
+        EXPECT_TRUE(p.warnings.isEmpty()) << p.warnings.join('\n').toStdString();
+        const QImage img = paint(*p.si);
+        EXPECT_EQ(img.pixel(20, 100), qRgba(0xff, 0, 0, 0xff));
+        EXPECT_EQ(img.pixel(180, 100), qRgba(0, 0, 0xff, 0xff));
+    }
+
+    // Bytes that only claim to be WebP draw nothing and end quietly.
+    const QByteArray fake = QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) + QByteArray(8, '\xff');
+    ASSERT_EQ(EmbeddedImage::sniff(fake), EmbeddedImageFormat::webp);
+    const Picture broken =
+        picture(QStringLiteral(R"~(<image width="200" height="200" href="data:image/webp;base64,%1"/>)~")
+                    .arg(QString::fromLatin1(fake.toBase64())));
+    EXPECT_EQ(qAlpha(paint(*broken.si).pixel(100, 100)), 0);
 }
 
 TEST(Picture, DashesFollowTheOffsetAcrossTheLine) {
