@@ -49,8 +49,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtqml, qt6-qpa-plugins, fonts-dejavu-core")
-# Without a secret store the marks and the password live for one run only.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
+# Without a secret store the marks and the password live for one run only; without Qt's
+# extra image plugins, WebP pictures inside scenes are skipped with a warning.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-image-formats-plugins")
 # Only the app and its checker go into the package, not the demo service or test tools.
 set(CPACK_COMPONENTS_ALL Unspecified)
 include(CPack)
