@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include "FrameTiming.h"
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -83,20 +85,7 @@ QString dvisti() {
 
 QString tekst(const char* scena) {
     if (QLatin1String(scena) == QLatin1String("200")) return dvisti();
-    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/html_file/") + scena + ".svg");
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no scene %s", scena);
-    return QString::fromUtf8(f.readAll());
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return frame_timing::refScene(scena);
 }
 
 long rssKb() {
@@ -129,20 +118,8 @@ struct Ekran {
         stan.natysnuty(v.z);
         kadr();
     }
-    // What the scene view does for a new picture: take it and paint it.
-    // As the scene graph paints the control: only the area the new picture asked for is
-    // cleared and painted again, into the image kept from the frame before.
-    void kadr() {
-        vid.setPicture(stan.si());
-        QPainter p(&image);
-        p.scale(dpr, dpr);
-        const QRectF area = vid.lastRepaintArea().isEmpty() ? QRectF(0, 0, 1366, 768) : vid.lastRepaintArea();
-        p.setClipRect(area);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(area, Qt::white);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        vid.paint(&p);
-    }
+    // The new picture painted as the scene graph paints it.
+    void kadr() { frame_timing::paintFrame(vid, stan.si(), image, dpr); }
 };
 
 // The pointer's path: to and fro between the pick-up point and the field, a few units a move.
@@ -159,21 +136,21 @@ void BM_RuhDoKadru(benchmark::State& state) {
     std::vector<double> frames, cpu, edits;
     int i = 1;
     for (auto _ : state) {
-        const double c0 = threadCpuMs();
+        const double c0 = frame_timing::threadCpuMs();
         const auto t0 = Clock::now();
         e.stan.pereity(mistse(v, i++));
         const auto t1 = Clock::now();
         e.kadr();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         edits.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        cpu.push_back(threadCpuMs() - c0);
+        cpu.push_back(frame_timing::threadCpuMs() - c0);
         state.SetIterationTime(ms / 1000.0);
         frames.push_back(ms);
     }
     state.SetLabel(std::string(v.scena) + (dpr > 1 ? " 2732x1536" : " 1366x768"));
-    state.counters["median_ms"] = median(frames);
-    state.counters["cpu_ms"] = median(cpu);
-    state.counters["edit_build_ms"] = median(edits);
+    state.counters["median_ms"] = frame_timing::median(frames);
+    state.counters["cpu_ms"] = frame_timing::median(cpu);
+    state.counters["edit_build_ms"] = frame_timing::median(edits);
     state.counters["emitted"] = double(e.scena->dani()->svg->lastEmittedElements());
 }
 BENCHMARK(BM_RuhDoKadru)

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include "FrameTiming.h"
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -42,23 +44,6 @@ const std::vector<Vypadok> kVypadky = {
     {"z503_1", nullptr, true, {{445, 386}}, {835, 366}},
 };
 
-QString tekst(const char* scena) {
-    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/html_file/") + scena + ".svg");
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no scene %s", scena);
-    return QString::fromUtf8(f.readAll());
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 struct Ekran {
     std::unique_ptr<Scena> scena;
     std::unique_ptr<ShablonState> stan;
@@ -85,39 +70,27 @@ struct Ekran {
             kadr();
         }
     }
-    // What the scene view does for a new picture: take it and paint it.
-    // As the scene graph paints the control: only the area the new picture asked for is
-    // cleared and painted again, into the image kept from the frame before.
-    void kadr() {
-        vid.setPicture(stan->si());
-        QPainter p(&image);
-        p.scale(dpr, dpr);
-        const QRectF area = vid.lastRepaintArea().isEmpty() ? QRectF(0, 0, 1366, 768) : vid.lastRepaintArea();
-        p.setClipRect(area);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(area, Qt::white);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        vid.paint(&p);
-    }
+    // The new picture painted as the scene graph paints it.
+    void kadr() { frame_timing::paintFrame(vid, stan->si(), image, dpr); }
 };
 
 void BM_TapDoKadru(benchmark::State& state) {
     const Vypadok& v = kVypadky[std::size_t(state.range(0))];
     const double dpr = double(state.range(1));
-    const QString text = tekst(v.scena);
+    const QString text = frame_timing::refScene(v.scena);
     std::vector<double> frames, taps, paints, cpu;
     for (auto _ : state) {
         state.PauseTiming();
         Ekran e(v, text, dpr);
         const auto before = e.stan->si();
         state.ResumeTiming();
-        const double c0 = threadCpuMs();
+        const double c0 = frame_timing::threadCpuMs();
         const auto t0 = Clock::now();
         e.stan->tap(v.tap);
         const auto t1 = Clock::now();
         e.kadr();
         const auto t2 = Clock::now();
-        cpu.push_back(threadCpuMs() - c0);
+        cpu.push_back(frame_timing::threadCpuMs() - c0);
         const double ms = std::chrono::duration<double, std::milli>(t2 - t0).count();
         taps.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         paints.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -126,10 +99,10 @@ void BM_TapDoKadru(benchmark::State& state) {
         if (e.stan->si() == before) state.SkipWithError("the tap changed nothing");
     }
     state.SetLabel(std::string(v.scena) + (dpr > 1 ? " 2732x1536" : " 1366x768"));
-    state.counters["median_ms"] = median(frames);
-    state.counters["tap_build_ms"] = median(taps);
-    state.counters["paint_ms"] = median(paints);
-    state.counters["cpu_ms"] = median(cpu);
+    state.counters["median_ms"] = frame_timing::median(frames);
+    state.counters["tap_build_ms"] = frame_timing::median(taps);
+    state.counters["paint_ms"] = frame_timing::median(paints);
+    state.counters["cpu_ms"] = frame_timing::median(cpu);
 }
 BENCHMARK(BM_TapDoKadru)
     ->ArgNames({"scene", "dpr"})
