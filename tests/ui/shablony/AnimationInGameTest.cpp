@@ -22,45 +22,25 @@
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
 #include "zvuk/Progravach.h"
 
+#include "Ref1GameWindow.h"
+
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 class AnimationInGameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QQmlApplicationEngine* engine_ = nullptr;
+    Ref1GameWindow okno_;
     QStringList sharedSounds_;
     int sent_ = 0;
 
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(engine_->rootObjects().first()); }
-    QQuickItem* stack() const { return window()->findChild<QQuickItem*>("stack"); }
-    IgryState* igry() const { return window()->findChild<IgryState*>(); }
-    QQuickItem* top() const { return qvariant_cast<QQuickItem*>(stack()->property("currentItem")); }
-    EkranGryState* gra() const { return top() ? top()->findChild<EkranGryState*>() : nullptr; }
-    EkranAnimaciiState* animation() const { return top() ? top()->findChild<EkranAnimaciiState*>() : nullptr; }
+    IgryState* igry() const { return okno_.igry(); }
+    EkranGryState* gra() const { return okno_.gra(); }
+    EkranAnimaciiState* animation() const { return okno_.shablon<EkranAnimaciiState>(); }
 
 private slots:
     void initTestCase() {
-        QQuickStyle::setStyle("Material");
-        QVERIFY(dir_.isValid());
-        openOpcii(dir_.filePath("opcii.conf"));
-        const QString igryDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/igry";
-        QVERIFY(QDir().mkpath(igryDir));
-        QFile::remove(igryDir + "/9001");
-        QVERIFY(QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"), igryDir + "/9001"));
         EkranGryState::vidpravnyk() = [this](const QString&, const QString&, int) { ++sent_; };
-        engine_ = new QQmlApplicationEngine(this);
-        engine_->loadData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            ApplicationWindow {
-                width: 1366; height: 768; visible: true
-                StackView { id: stack; objectName: "stack"; anchors.fill: parent }
-                Component.onCompleted: stack.push("qrc:/Tovika/EkranTem.qml", { kodZbirnyka: 9001 })
-            })");
-        QVERIFY(!engine_->rootObjects().isEmpty());
-        QTRY_VERIFY(igry() && igry()->gotovo());
-        QTRY_VERIFY_WITH_TIMEOUT(spilniKartynky().fonNazad && !spilniKartynky().ikonPraktika.empty(), 10000);
+        QVERIFY(okno_.open(this));
         connect(&Progravach::zapyty(), &ZapytyZvukiv::zapytano, this, [this](Progravach* p, const QString& path) {
             if (p == igry()->progravach()) sharedSounds_.append(QFileInfo(path).fileName());
         });

@@ -22,43 +22,23 @@
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 
+#include "Ref1GameWindow.h"
+
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 class TyagnyKydaiVGriTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QQmlApplicationEngine* engine_ = nullptr;
+    Ref1GameWindow okno_;
 
-    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(engine_->rootObjects().first()); }
-    QQuickItem* stack() const { return window()->findChild<QQuickItem*>("stack"); }
-    IgryState* igry() const { return window()->findChild<IgryState*>(); }
-    QQuickItem* top() const { return qvariant_cast<QQuickItem*>(stack()->property("currentItem")); }
-    EkranGryState* gra() const { return top() ? top()->findChild<EkranGryState*>() : nullptr; }
-    EkranTyagnyKydaiState* stan() const { return top() ? top()->findChild<EkranTyagnyKydaiState*>() : nullptr; }
+    IgryState* igry() const { return okno_.igry(); }
+    EkranGryState* gra() const { return okno_.gra(); }
+    EkranTyagnyKydaiState* stan() const { return okno_.shablon<EkranTyagnyKydaiState>(); }
 
 private slots:
     void initTestCase() {
-        QQuickStyle::setStyle("Material");
-        QVERIFY(dir_.isValid());
-        openOpcii(dir_.filePath("opcii.conf"));
-        const QString igryDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/igry";
-        QVERIFY(QDir().mkpath(igryDir));
-        QFile::remove(igryDir + "/9001");
-        QVERIFY(QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"), igryDir + "/9001"));
         EkranGryState::vidpravnyk() = [](const QString&, const QString&, int) {};
-        engine_ = new QQmlApplicationEngine(this);
-        engine_->loadData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            ApplicationWindow {
-                width: 1366; height: 768; visible: true
-                StackView { id: stack; objectName: "stack"; anchors.fill: parent }
-                Component.onCompleted: stack.push("qrc:/Tovika/EkranTem.qml", { kodZbirnyka: 9001 })
-            })");
-        QVERIFY(!engine_->rootObjects().isEmpty());
-        QTRY_VERIFY(igry() && igry()->gotovo());
-        QTRY_VERIFY_WITH_TIMEOUT(spilniKartynky().fonNazad && !spilniKartynky().ikonPraktika.empty(), 10000);
+        QVERIFY(okno_.open(this));
     }
 
     void arrangingByMovingEarnsThreeWithOneError() {
