@@ -59,15 +59,8 @@ bool holdsText(const SvgNode& n, int depth) {
 
 } // namespace
 
-bool SvgRenderCommand::needsFonts(const QByteArray& svg) {
-    try {
-        StringSvgParser parser(svg, nullWarn, {});
-        parser.parse();
-        return parser.svg && parser.svg->root && holdsText(*parser.svg->root, 0);
-    } catch (const std::exception&) {
-        // The render itself reports why the document cannot be read.
-        return false;
-    }
+bool SvgRenderCommand::needsFonts(const SvgDOM& dom) {
+    return dom.root && holdsText(*dom.root, 0);
 }
 
 QString SvgRenderCommand::usage() {
@@ -157,8 +150,11 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
 }
 
 std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRenderOptions& o,
-                                               const std::function<void(const QString&)>& warn, QString* error) {
-    const ScalableImagePtr si = ScalableImage::fromSvgString(svg, warn);
+                                               const std::function<void(const QString&)>& warn, QString* error,
+                                               const std::function<void()>& prepareFonts) {
+    const ScalableImagePtr si = ScalableImage::fromSvgString(svg, warn, {}, [&prepareFonts](const SvgDOM& dom) {
+        if (prepareFonts && needsFonts(dom)) prepareFonts();
+    });
     const QRectF vp = si->viewport();
     if (!(vp.width() > 0) || !(vp.height() > 0)) {
         *error = QStringLiteral("the picture has no size and draws nothing");
@@ -196,7 +192,7 @@ std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRend
     return image;
 }
 
-int SvgRenderCommand::run(const QStringList& args) {
+int SvgRenderCommand::run(const QStringList& args, const std::function<void()>& prepareFonts) {
     QTextStream err(stderr);
     QString error;
     const auto options = parseArguments(args, &error);
@@ -220,7 +216,7 @@ int SvgRenderCommand::run(const QStringList& args) {
     };
     std::optional<QImage> image;
     try {
-        image = render(svg, *options, warn, &error);
+        image = render(svg, *options, warn, &error, prepareFonts);
     } catch (const ParseError& e) {
         err << "tovika-svgrender: " << options->input << " is not a valid SVG picture: " << e.toString() << "\n";
         return 3;

@@ -12,6 +12,8 @@
 
 namespace tv {
 
+class SvgDOM;
+
 /// The options of one render: input, output, box, fit, alignment and background.
 struct SvgRenderOptions {
     QString input;
@@ -33,20 +35,22 @@ public:
     static std::optional<SvgRenderOptions> parseArguments(const QStringList& args, QString* error);
 
     /// Renders SVG text into an image of the options' box. Warnings go to warn;
-    /// an invalid document throws ParseError, an empty picture sets error.
+    /// an invalid document throws ParseError, an empty picture sets error. prepareFonts,
+    /// when given, is called once the parsed document turns out to need fonts.
     static std::optional<QImage> render(const QString& svg, const SvgRenderOptions& options,
-                                        const std::function<void(const QString&)>& warn, QString* error);
+                                        const std::function<void(const QString&)>& warn, QString* error,
+                                        const std::function<void()>& prepareFonts = {});
 
     /// Runs the whole command; returns the process exit code (0 success, 1 unreadable
     /// input or unwritable output, 2 bad arguments, 3 invalid or empty picture).
-    static int run(const QStringList& args);
+    static int run(const QStringList& args, const std::function<void()>& prepareFonts = {});
 
     static QString usage();
 
     /// True when drawing this document may need fonts (and so a GUI application): it
     /// holds text, or an embedded SVG document that may. Decided from the parsed
-    /// document, however its elements are written; unreadable text needs none.
-    static bool needsFonts(const QByteArray& svg);
+    /// document, however its elements are written.
+    static bool needsFonts(const SvgDOM& dom);
 };
 
 } // namespace tv

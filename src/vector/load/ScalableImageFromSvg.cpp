@@ -10,9 +10,13 @@ namespace tv {
 
 namespace {
 
-ScalableImagePtr build(const QByteArray& utf8, const WarnF& w, const QList<ExportedIdPattern>& patterns) {
+ScalableImagePtr build(const QByteArray& utf8, const WarnF& w, const QList<ExportedIdPattern>& patterns,
+                       const std::function<void(const SvgDOM&)>& beforeBuild = {}) {
     SIGenericDagBuilder builder(w);
-    StringSvgParser parser(utf8, w, patterns, [&builder](SvgDOM& dom) { SvgDomBuild::build(dom, builder); });
+    StringSvgParser parser(utf8, w, patterns, [&builder, &beforeBuild](SvgDOM& dom) {
+        if (beforeBuild) beforeBuild(dom);
+        SvgDomBuild::build(dom, builder);
+    });
     parser.parse();
     return builder.si();
 }
@@ -26,14 +30,15 @@ const bool embeddedSvgReader = [] {
 
 } // namespace
 
-ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds) {
+ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds,
+                                              const std::function<void(const SvgDOM&)>& beforeBuild) {
     (void)embeddedSvgReader;
     // Without a warning function of the caller's, warnings are printed, not lost.
     const WarnF w = warn ? warn : WarnF(defaultWarn);
     QList<ExportedIdPattern> patterns;
     patterns.reserve(exportedIds.size());
     for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
-    return build(svg.toUtf8(), w, patterns);
+    return build(svg.toUtf8(), w, patterns, beforeBuild);
 }
 
 } // namespace tv

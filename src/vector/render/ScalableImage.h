@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ namespace tv {
 
 class AssetBundle;
 class ScalableImage;
+class SvgDOM;
 using ScalableImagePtr = std::shared_ptr<const ScalableImage>;
 
 /// A built picture: an immutable render graph with the document's size. Painting,
@@ -37,8 +39,11 @@ public:
 
     /// Parses SVG text and builds its picture. Problems that do not stop the build go
     /// to warn; a document that cannot be read throws ParseError. Nodes whose ids are
-    /// listed in exportedIds are reported by exportedIDs().
-    static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds = {});
+    /// listed in exportedIds are reported by exportedIDs(). beforeBuild, when given, sees
+    /// the parsed document before its picture is built (a caller that prepares what the
+    /// drawing needs, such as fonts, decides from the document instead of parsing twice).
+    static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds = {},
+                                          const std::function<void(const SvgDOM&)>& beforeBuild = {});
 
     /// Loads a built-in picture ("assets/...", kept in Qt's resource system) and builds it
     /// on a worker thread. The future fails when the asset is missing or cannot be parsed.

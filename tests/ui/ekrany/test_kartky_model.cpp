@@ -68,9 +68,10 @@ TEST(KartkyModel, ChangesOfTheCardListKeepTheModelConsistent) {
         EXPECT_EQ(codesOf(model), s.to);
         EXPECT_EQ(resets.size(), s.reset ? 1 : 0);
         for (int c : s.to) ASSERT_NE(model.find(c), nullptr);
-        if (!s.reset)
+        if (!s.reset) {
             EXPECT_EQ(lookedUp,
                       int(std::count_if(s.to.begin(), s.to.end(), [&](int c) { return !s.from.contains(c); })));
+        }
     }
 }
 
