@@ -196,10 +196,17 @@ SvgNodePtr SvgResolver::resolveMask(const SvgNodePtr& node) {
               *paint->mask);
         return node;
     }
-    if (onChain(found.value().get())) {
-        warn_(QStringLiteral("    Ignoring mask that refers to itself."));
+    const SvgNodePtr& maskNode = found.value();
+    if (onChain(maskNode.get())) {
+        const SvgPaint* mp = static_cast<const SvgMask&>(*maskNode).paintOrNull();
+        warn_(mp && mp->inClipPath ? QStringLiteral("    Ignoring clip path that refers to itself.")
+                                   : QStringLiteral("    Ignoring mask that refers to itself."));
         return node;
     }
+    // The mask's content is settled before it is used, with the mask on the chain: a ring
+    // of masks (or clip paths) through their children is then cut where it closes, as a
+    // mask naming itself is, instead of being built into a graph that loops.
+    if (!done_.count(maskNode.get())) resolve(maskNode);
     auto child2 = std::dynamic_pointer_cast<SvgInheritableAttributesNode>(node);
     auto masked = std::make_shared<SvgMasked>(child2, std::static_pointer_cast<SvgMask>(found.value()));
     masked->id = node->id;

@@ -451,6 +451,59 @@ TEST(Picture, HostileDocumentsEndWithAWarning) {
     }
 }
 
+// A mask or clip path whose content leads back to itself, directly or through other
+// masks, clip paths and uses: the reference that closes the ring is ignored with a
+// warning, so the shape is drawn unmasked there instead of vanishing. Each document
+// draws a 200 x 200 green shape; the probe is at its centre.
+TEST(Picture, MaskAndClipRingsAreCutWithAWarning) {
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a mask's grandchild masked by the mask",
+         R"~(<mask id="m"><g><rect width="200" height="200" fill="#fff" mask="url(#m)"/></g></mask><rect width="200" height="200" fill="#0f0" mask="url(#m)"/>)~",
+         "Ignoring mask that refers to itself."},
+        {"a clip path's child clipped by the clip path",
+         R"~(<clipPath id="c"><rect width="200" height="200" clip-path="url(#c)"/></clipPath><rect width="200" height="200" fill="#0f0" clip-path="url(#c)"/>)~",
+         "Ignoring clip path that refers to itself."},
+        {"two masks through their children",
+         R"~(<mask id="a"><rect width="200" height="200" fill="#fff" mask="url(#b)"/></mask><mask id="b"><rect width="200" height="200" fill="#fff" mask="url(#a)"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#a)"/>)~",
+         "Ignoring mask that refers to itself."},
+        {"the second mask of the ring used first",
+         R"~(<mask id="a"><rect width="200" height="200" fill="#fff" mask="url(#b)"/></mask><mask id="b"><rect width="200" height="200" fill="#fff" mask="url(#a)"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#b)"/>)~",
+         "Ignoring mask that refers to itself."},
+        {"a clip path and a mask through their children",
+         R"~(<clipPath id="c"><rect width="200" height="200" mask="url(#m)"/></clipPath><mask id="m"><rect width="200" height="200" fill="#fff" clip-path="url(#c)"/></mask><rect width="200" height="200" fill="#0f0" clip-path="url(#c)"/>)~",
+         "Ignoring clip path that refers to itself."},
+        {"a clip path that uses the clipped group",
+         R"~(<g id="g" clip-path="url(#c)"><rect width="200" height="200" fill="#0f0"/></g><clipPath id="c"><use href="#g"/></clipPath>)~",
+         "Ignoring clip path that refers to itself."},
+        {"a mask that uses the masked group, defined first",
+         R"~(<mask id="m"><use href="#g"/><rect width="200" height="200" fill="#fff"/></mask><g id="g" mask="url(#m)"><rect width="200" height="200" fill="#0f0"/></g>)~",
+         "Ignoring mask that refers to itself."},
+        // Deeper than the resolver follows: the ring is cut by the depth bound instead.
+        {"a ring of a thousand masks", nullptr, "Nesting deeper than"},
+    };
+    QString longRing;
+    for (int i = 0; i < 1000; ++i)
+        longRing +=
+            QStringLiteral(R"~(<mask id="m%1"><rect width="200" height="200" fill="#fff" mask="url(#m%2)"/></mask>)~")
+                .arg(i)
+                .arg((i + 1) % 1000);
+    longRing += QStringLiteral(R"~(<rect width="200" height="200" fill="#0f0" mask="url(#m0)"/>)~");
+    for (const Case& c : cases) {
+        const Picture p = picture(c.body ? QString::fromUtf8(c.body) : longRing);
+        const QString warnings = p.warnings.join(QLatin1Char('|'));
+        EXPECT_TRUE(warnings.contains(QLatin1String(c.warning))) << c.name << ": " << warnings.left(300).toStdString();
+        const QImage img = paint(*p.si);
+        if (c.body) {
+            EXPECT_EQ(img.pixel(100, 100), qRgba(0, 0xff, 0, 0xff)) << c.name;
+        }
+    }
+}
+
 TEST(Picture, VeryDeepRenderGraphsAreFreedWithoutRecursion) {
     // A million nested groups: freeing them recursively would overflow the stack.
     SIRenderablePtr node =
