@@ -154,12 +154,20 @@ void Style::applyAll(const std::vector<const Style*>& rules, SvgInheritableAttri
     for (const Style* s : rules)
         if (!s->important) s->apply(node, warn);
     const std::unique_ptr<Style> important = importantOf(rules, warn);
-    if (!important) return;
-    important->overrideText(node, warn);
-    if (important->blendMode) node.blendMode = important->blendMode;
-    if (important->groupAlpha) node.groupAlpha = important->groupAlpha;
-    // The element's own important properties come before any rule's.
-    if (const auto& own = node.ownImportant()) own->overrideText(node, warn);
+    if (important) {
+        important->overrideText(node, warn);
+        if (important->blendMode) node.blendMode = important->blendMode;
+        if (important->groupAlpha) node.groupAlpha = important->groupAlpha;
+        // The element's own important properties come before any rule's.
+        if (const auto& own = node.ownImportant()) {
+            own->overrideText(node, warn);
+            if (own->blendMode) node.blendMode = own->blendMode;
+            if (own->groupAlpha) node.groupAlpha = own->groupAlpha;
+        }
+    }
+    // Rules keep an opacity of 1 as a value so that an important one can replace a lower
+    // opacity; on the node it means no group alpha at all.
+    if (node.groupAlpha == 255) node.groupAlpha.reset();
 }
 
 void Style::applyAllText(const std::vector<const Style*>& rules, SvgInheritableTextAttributes& attrs,

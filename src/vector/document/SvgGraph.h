@@ -92,7 +92,7 @@ class SvgInheritableAttributes : public SvgInheritableTextAttributes {
 public:
     std::optional<MutableAffine> transform;
     bool display = true;
-    std::optional<int> groupAlpha; // 0..254; 255 is never stored
+    std::optional<int> groupAlpha; // 0..254 on a node (255 is never stored); a style rule keeps 255 for opacity 1
     std::optional<SIBlendMode> blendMode;
 
     // Merges a rule into these attributes: paint and text style, then the transform

@@ -119,7 +119,10 @@ private:
     std::optional<SvgCoordinate> gradientCoordinate(std::string_view key);
 
     // Presentation properties (SvgParserProperties.cpp)
-    void processInheritable(SvgInheritableAttributes& node, SvgAttributeMap& attrs);
+    // opaqueIsAValue keeps an opacity of 1 as a value (a style rule's "opacity: 1" still
+    // replaces a lower one when it is important); an element's own 1 is simply no group alpha.
+    void processInheritable(SvgInheritableAttributes& node, SvgAttributeMap& attrs, bool opaqueIsAValue = false);
+    void processGroupEffects(SvgInheritableAttributes& node, SvgAttributeMap& attrs, bool opaqueIsAValue);
     void processInheritableText(SvgInheritableTextAttributes& node, SvgAttributeMap& attrs);
 
     // Text and style sheets (SvgParserText.cpp)

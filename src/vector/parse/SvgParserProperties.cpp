@@ -77,13 +77,17 @@ SvgFontSizePtr fontSizeKeyword(const QString& v) {
 
 } // namespace
 
-void SvgParser::processInheritable(SvgInheritableAttributes& node, SvgAttributeMap& attrs) {
+void SvgParser::processInheritable(SvgInheritableAttributes& node, SvgAttributeMap& attrs, bool opaqueIsAValue) {
     processInheritableText(node, attrs);
     const auto display = attrs.take("display");
     node.display = !(display && *display == "none");
-    if (const auto alpha = getAlpha(attrs.takeString("opacity")))
-        node.groupAlpha = *alpha == 255 ? std::nullopt : alpha;
+    processGroupEffects(node, attrs, opaqueIsAValue);
     node.transform = getTransform(node.transform, attrs.takeString("transform"));
+}
+
+void SvgParser::processGroupEffects(SvgInheritableAttributes& node, SvgAttributeMap& attrs, bool opaqueIsAValue) {
+    if (const auto alpha = getAlpha(attrs.takeString("opacity")))
+        node.groupAlpha = *alpha == 255 && !opaqueIsAValue ? std::nullopt : alpha;
     if (const auto mode = attrs.take("mix-blend-mode")) {
         if (const auto m = blendMode(*mode))
             node.blendMode = m;
@@ -228,6 +232,7 @@ void SvgParser::processInheritableText(SvgInheritableTextAttributes& node, SvgAt
         const WarnF reporting = std::exchange(warnF, WarnF());
         try {
             processInheritableText(*own, important);
+            processGroupEffects(*own, important, true);
         } catch (...) {
             warnF = reporting;
             throw;

@@ -99,7 +99,7 @@ void SvgParser::processStyleSheet(const std::string& raw) {
                 // One bad rule must not cost the rest of the sheet (or the whole picture):
                 // its error is reported like an element's and the next rule is read.
                 try {
-                    processInheritable(*rule, *part);
+                    processInheritable(*rule, *part, true);
                 } catch (const ParseError& e) {
                     warn(e.toString());
                 } catch (const NumberFormatError& e) {
