@@ -1,7 +1,11 @@
 #include "PngWriter.h"
 
+#include "RunDeflater.h"
+
 #include <QFile>
 #include <QtEndian>
+#include <cstring>
+#include <vector>
 #include <zlib.h>
 
 namespace tv {
@@ -40,13 +44,27 @@ QByteArray PngWriter::encode(const QImage& image) {
     header[9] = 6; // colour type: RGBA
     // compression, filter method and interlace stay 0
 
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(out, "IHDR", header);
+
+    // The rows are filtered one at a time and coded straight into the IDAT chunk by a
+    // run coder: zlib's fastest setting took longer than drawing a typical picture, and
+    // whole-image buffers cost a one-shot command more in page faults than in work.
+    const qsizetype idatStart = out.size();
+    out.append(8, '\0'); // the chunk's length, written when known, and its type
+    std::memcpy(out.data() + idatStart + 4, "IDAT", 4);
+    RunDeflater deflater(rowBytes + 1);
+    deflater.begin(out);
+
     // PNG stores straight (not premultiplied) alpha in R, G, B, A order. Each row
     // uses filter "sub" (the difference to the pixel on the left), which turns the
-    // flat runs of drawn pictures into runs of zeros that the fastest deflate
-    // setting packs well.
-    QByteArray raw(qsizetype(h) * (rowBytes + 1), Qt::Uninitialized);
+    // flat runs of drawn pictures into runs of zeros, and a gradient's steady change
+    // into a pattern that repeats every pixel.
+    std::vector<uchar> rows(std::size_t(2 * (rowBytes + 1)));
+    uchar* row = rows.data();
+    uchar* previous = row + rowBytes + 1;
     for (int y = 0; y < h; ++y) {
-        auto* dst = reinterpret_cast<uchar*>(raw.data()) + qsizetype(y) * (rowBytes + 1);
+        uchar* dst = row;
         const auto* px = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         *dst++ = 1;
         QRgb last = 0, lastIn = 0;
@@ -63,18 +81,17 @@ QByteArray PngWriter::encode(const QImage& image) {
                 prev[k] = cur[k];
             }
         }
+        deflater.addRow(out, row, y > 0 ? previous : nullptr);
+        std::swap(row, previous);
     }
+    deflater.finish(out);
 
-    QByteArray packed(qsizetype(compressBound(uLong(raw.size()))), Qt::Uninitialized);
-    uLongf packedSize = uLongf(packed.size());
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
-                  uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    packed.truncate(qsizetype(packedSize));
-
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(out, "IHDR", header);
-    appendChunk(out, "IDAT", packed);
+    const qsizetype dataSize = out.size() - idatStart - 8;
+    qToBigEndian<quint32>(quint32(dataSize), out.data() + idatStart);
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + idatStart + 4), uInt(4 + dataSize));
+    char be[4];
+    qToBigEndian<quint32>(quint32(crc), be);
+    out.append(be, 4);
     appendChunk(out, "IEND", QByteArray());
     return out;
 }

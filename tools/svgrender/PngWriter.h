@@ -5,7 +5,7 @@
 
 namespace tv {
 
-/// Writes a QImage as an 8-bit RGBA PNG with a fast compression setting. The
+/// Writes a QImage as an 8-bit RGBA PNG, coded for speed rather than size. The
 /// render command's output is read once and thrown away in most runs (reviews,
 /// comparisons), so encoding speed matters more than the last percent of size.
 class PngWriter {

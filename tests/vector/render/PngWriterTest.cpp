@@ -14,7 +14,9 @@ TEST(PngWriter, ReadsBackAsTheSamePixels) {
         const char* name;
         int width, height;
     };
-    const Case cases[] = {{"one pixel", 1, 1}, {"odd width", 37, 5}, {"wide", 300, 3}};
+    // The last is larger than any buffer of the encoder, so its output is written in
+    // many steps.
+    const Case cases[] = {{"one pixel", 1, 1}, {"odd width", 37, 5}, {"wide", 300, 3}, {"large and noisy", 900, 700}};
     for (const auto& c : cases) {
         QImage img(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
         // Opaque, half-transparent, nearly transparent and empty pixels, with runs

@@ -1,0 +1,144 @@
+#include "RunDeflater.h"
+
+#include <algorithm>
+#include <array>
+#include <zlib.h>
+
+namespace tv {
+
+namespace {
+
+constexpr int kMinRun = 3;
+constexpr int kMaxRun = 258;
+constexpr qsizetype kWindow = 32768;
+
+struct Code {
+    std::uint32_t bits = 0; // already in the order they are written (first bit lowest)
+    int count = 0;
+};
+
+// Huffman codes are defined most significant bit first but written from the lowest bit.
+std::uint32_t reversed(std::uint32_t code, int length) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
+    return r;
+}
+
+// The fixed literal/length code of deflate.
+Code fixedCode(int symbol) {
+    if (symbol < 144) return {reversed(0x30 + symbol, 8), 8};
+    if (symbol < 256) return {reversed(0x190 + (symbol - 144), 9), 9};
+    if (symbol < 280) return {reversed(symbol - 256, 7), 7};
+    return {reversed(0xc0 + (symbol - 280), 8), 8};
+}
+
+struct Tables {
+    std::array<Code, 256> literal;
+    std::array<Code, kMaxRun + 1> length; // the length symbol with its extra bits
+    Code endOfBlock;
+
+    Tables() {
+        for (int v = 0; v < 256; ++v) literal[std::size_t(v)] = fixedCode(v);
+        endOfBlock = fixedCode(256);
+        static constexpr int base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+        static constexpr int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        for (int len = kMinRun; len <= kMaxRun; ++len) {
+            int i = 28;
+            while (base[i] > len) --i;
+            const Code c = fixedCode(257 + i);
+            length[std::size_t(len)] = {c.bits | (std::uint32_t(len - base[i]) << c.count), c.count + extra[i]};
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+// The distance code (five bits, fixed) with its extra bits.
+Code distanceCode(qsizetype distance) {
+    static constexpr int base[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    int i = 29;
+    while (base[i] > distance) --i;
+    const int extra = i < 4 ? 0 : i / 2 - 1;
+    return {reversed(std::uint32_t(i), 5) | (std::uint32_t(distance - base[i]) << 5), 5 + extra};
+}
+
+} // namespace
+
+RunDeflater::RunDeflater(qsizetype rowBytes) : rowBytes_(rowBytes) {}
+
+void RunDeflater::begin(QByteArray& out) {
+    out.append("\x78\x01", 2); // deflate, 32 KiB window, no dictionary
+    putBits(out, 0b011, 3);    // the one and last block, fixed Huffman codes
+}
+
+void RunDeflater::putBits(QByteArray& out, std::uint32_t bits, int count) {
+    bitBuffer_ |= std::uint64_t(bits) << bitCount_;
+    bitCount_ += count;
+    if (bitCount_ >= 32) {
+        const char bytes[4] = {char(bitBuffer_), char(bitBuffer_ >> 8), char(bitBuffer_ >> 16), char(bitBuffer_ >> 24)};
+        out.append(bytes, 4);
+        bitBuffer_ >>= 32;
+        bitCount_ -= 32;
+    }
+}
+
+void RunDeflater::putLiteral(QByteArray& out, std::uint8_t value) {
+    const Code& c = tables().literal[value];
+    putBits(out, c.bits, c.count);
+}
+
+void RunDeflater::putRun(QByteArray& out, int length, int distance) {
+    const Code& l = tables().length[std::size_t(length)];
+    const Code d = distanceCode(distance);
+    // At most 8 + 5 + 5 + 13 bits: one call.
+    putBits(out, l.bits | (d.bits << l.count), l.count + d.count);
+}
+
+void RunDeflater::addRow(QByteArray& out, const std::uint8_t* row, const std::uint8_t* previousRow) {
+    adler_ = std::uint32_t(adler32(adler_, row, uInt(rowBytes_)));
+    const bool above = previousRow && rowBytes_ <= kWindow;
+    out.reserve(out.size() + rowBytes_ + rowBytes_ / 8 + 16);
+    qsizetype i = 0;
+    while (i < rowBytes_) {
+        const int most = int(std::min<qsizetype>(kMaxRun, rowBytes_ - i));
+        int best = 0, bestDistance = 0;
+        auto tryRun = [&](const std::uint8_t* from, int distance) {
+            int n = 0;
+            while (n < most && row[i + n] == from[n]) ++n;
+            if (n > best) {
+                best = n;
+                bestDistance = distance;
+            }
+        };
+        if (i >= 1) tryRun(row + i - 1, 1);
+        if (best < most && i >= 4) tryRun(row + i - 4, 4);
+        if (best < most && above) tryRun(previousRow + i, int(rowBytes_));
+        if (best >= kMinRun) {
+            putRun(out, best, bestDistance);
+            i += best;
+        } else {
+            putLiteral(out, row[i]);
+            ++i;
+        }
+    }
+}
+
+void RunDeflater::finish(QByteArray& out) {
+    putBits(out, tables().endOfBlock.bits, tables().endOfBlock.count);
+    while (bitCount_ > 0) {
+        out.append(char(bitBuffer_ & 0xff));
+        bitBuffer_ >>= 8;
+        bitCount_ = std::max(0, bitCount_ - 8);
+    }
+    const char sum[4] = {char(adler_ >> 24), char(adler_ >> 16), char(adler_ >> 8), char(adler_)};
+    out.append(sum, 4);
+}
+
+} // namespace tv
