@@ -64,8 +64,14 @@ QByteArray PngWriter::encode(const QImage& image) {
     uchar* row = rows.data();
     uchar* previous = row + rowBytes + 1;
     for (int y = 0; y < h; ++y) {
-        uchar* dst = row;
         const auto* px = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        // A row like the one above (most rows of a drawn picture) filters the same:
+        // the filtered row above is coded again, as runs that repeat it.
+        if (y > 0 && std::memcmp(px, src.constScanLine(y - 1), std::size_t(rowBytes)) == 0) {
+            deflater.addRow(out, previous, previous);
+            continue;
+        }
+        uchar* dst = row;
         *dst++ = 1;
         QRgb last = 0, lastIn = 0;
         uchar prev[4] = {0, 0, 0, 0};

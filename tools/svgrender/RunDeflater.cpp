@@ -106,6 +106,11 @@ void RunDeflater::addRow(QByteArray& out, const std::uint8_t* row, const std::ui
     const bool above = previousRow && rowBytes_ <= kWindow;
     out.reserve(out.size() + rowBytes_ + rowBytes_ / 8 + 16);
     qsizetype i = 0;
+    if (row == previousRow && above) {
+        // The row repeats the one above: nothing to compare.
+        for (; rowBytes_ - i >= kMinRun; i += std::min<qsizetype>(kMaxRun, rowBytes_ - i))
+            putRun(out, int(std::min<qsizetype>(kMaxRun, rowBytes_ - i)), int(rowBytes_));
+    }
     while (i < rowBytes_) {
         const int most = int(std::min<qsizetype>(kMaxRun, rowBytes_ - i));
         int best = 0, bestDistance = 0;

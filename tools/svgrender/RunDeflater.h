@@ -20,7 +20,8 @@ public:
     /// Appends the zlib header. Call once before the first row.
     void begin(QByteArray& out);
     /// Appends the coded form of one row. Rows are passed whole and in order; the
-    /// previous row must stay valid until this call returns.
+    /// previous row must stay valid until this call returns. A row that repeats the
+    /// previous one may be passed as the same pointer for both.
     void addRow(QByteArray& out, const std::uint8_t* row, const std::uint8_t* previousRow);
     /// Ends the stream: the end-of-block code, the last bits and the checksum.
     void finish(QByteArray& out);

@@ -65,17 +65,26 @@ TEST(RunDeflater, InflatesBackToTheSameRows) {
     }
 }
 
-TEST(RunDeflater, DrawnRowsPackSmall) {
-    // A flat row and its copy below: everything after the first bytes is runs.
-    const qsizetype rowBytes = 4 * 1000 + 1;
-    std::vector<std::uint8_t> row(std::size_t(rowBytes), 0);
-    row[1] = 200;
-    QByteArray stream;
-    RunDeflater deflater(rowBytes);
-    deflater.begin(stream);
-    for (int y = 0; y < 100; ++y) deflater.addRow(stream, row.data(), y ? row.data() : nullptr);
-    deflater.finish(stream);
-    EXPECT_LT(stream.size(), rowBytes * 100 / 50);
+TEST(RunDeflater, RepeatedRowsPackSmall) {
+    // A drawn row repeated below, passed as the same row (as the PNG writer does): all
+    // but the first row are runs, within the window; beyond it the runs look left only.
+    for (const qsizetype rowBytes : {qsizetype(4 * 1000 + 1), qsizetype(4 * 10000 + 1)}) {
+        std::vector<std::uint8_t> row(std::size_t(rowBytes), 0);
+        for (qsizetype x = 1; x < rowBytes; x += 97) row[std::size_t(x)] = std::uint8_t(x);
+        QByteArray stream;
+        RunDeflater deflater(rowBytes);
+        deflater.begin(stream);
+        std::vector<std::uint8_t> all;
+        for (int y = 0; y < 50; ++y) {
+            deflater.addRow(stream, row.data(), y ? row.data() : nullptr);
+            all.insert(all.end(), row.begin(), row.end());
+        }
+        deflater.finish(stream);
+        EXPECT_EQ(inflated(stream, all.size()), all) << rowBytes;
+        if (rowBytes < 32768) {
+            EXPECT_LT(stream.size(), 2 * rowBytes) << rowBytes;
+        }
+    }
 }
 
 } // namespace
