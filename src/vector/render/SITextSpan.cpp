@@ -54,8 +54,10 @@ struct LayoutKeyHash {
 };
 
 RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash>& outlineCache() {
-    // Room for the texts of several large scenes.
-    static RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash> cache(8192);
+    // Room for the texts of several large scenes. Each outline also carries the copy the
+    // raster engine makes of it when it is first drawn, so a picture of tens of thousands
+    // of different words would hold far more for a larger room than it ever gets back.
+    static RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash> cache(2048);
     return cache;
 }
 
