@@ -104,7 +104,10 @@ void RunDeflater::putRun(QByteArray& out, int length, int distance) {
 void RunDeflater::addRow(QByteArray& out, const std::uint8_t* row, const std::uint8_t* previousRow) {
     adler_ = std::uint32_t(adler32(adler_, row, uInt(rowBytes_)));
     const bool above = previousRow && rowBytes_ <= kWindow;
-    out.reserve(out.size() + rowBytes_ + rowBytes_ / 8 + 16);
+    // Room for the worst case of this row (nine bits a literal), grown by doubling: an
+    // exact reserve per row would copy the whole output again for every row.
+    const qsizetype need = out.size() + rowBytes_ + rowBytes_ / 8 + 16;
+    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
     qsizetype i = 0;
     if (row == previousRow && above) {
         // The row repeats the one above: nothing to compare.
