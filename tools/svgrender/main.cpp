@@ -19,8 +19,10 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 int main(int argc, char** argv) {
-    // No window is ever shown, so the offscreen platform serves without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No window is ever shown, so the minimal platform serves without a display; with its
+    // font database switched on it finds fonts exactly as the offscreen one does (both ask
+    // fontconfig) and loads quicker.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
     // Nor is there an event loop to run: the plain dispatcher starts quicker than GLib's.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     qInstallMessageHandler(quietQtMessages);

@@ -4,6 +4,9 @@
 // allocation is seen as such.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,12 +14,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -68,9 +73,6 @@ struct Hostile {
     std::function<QByteArray()> make;
     int exitCode;        // 0 drawn, 3 refused as not a picture
     const char* message; // part of what the tool prints; empty when it need say nothing
-    // Set while a case is known to go past the time or memory bound: its figures are
-    // printed, not checked, until the fault is fixed. It must still end normally.
-    const char* knownGap = nullptr;
 };
 
 struct ToolRun {
@@ -93,10 +95,16 @@ ToolRun runTool(const QString& input, const QString& output, const QString& log)
     posix_spawn_file_actions_addopen(&actions, 2, logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* argv[] = {const_cast<char*>(tool.constData()), const_cast<char*>("-o"), const_cast<char*>(out.constData()),
                     const_cast<char*>(in.constData()), nullptr};
+    // The tool picks its own platform, as it does when people run it; the suite's choice
+    // for its own windows is not passed on.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     ToolRun r;
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    if (posix_spawn(&pid, tool.constData(), &actions, nullptr, argv, environ) != 0) return r;
+    if (posix_spawn(&pid, tool.constData(), &actions, nullptr, argv, env.data()) != 0) return r;
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
@@ -251,13 +259,11 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                     r.peakKiB / 1024, r.exitCode);
         ASSERT_TRUE(r.finished) << "ended by signal " << r.signal << " after " << r.seconds << " s";
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
-        if (c.knownGap) {
-            if (r.cpuSeconds >= 3.0 || r.peakKiB >= 300 * 1024) std::printf("    known gap: %s\n", c.knownGap);
-        } else {
-            EXPECT_LT(r.cpuSeconds, 3.0);
-            EXPECT_LT(r.peakKiB, 300 * 1024);
+        EXPECT_LT(r.cpuSeconds, 3.0);
+        EXPECT_LT(r.peakKiB, 300 * 1024);
+        if (*c.message) {
+            EXPECT_TRUE(r.output.contains(c.message)) << r.output.left(2000).toStdString();
         }
-        if (*c.message) EXPECT_TRUE(r.output.contains(c.message)) << r.output.left(2000).toStdString();
     }
 }
 
