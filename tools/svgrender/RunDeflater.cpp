@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <zlib.h>
 
 namespace tv {
@@ -12,10 +14,7 @@ constexpr int kMinRun = 3;
 constexpr int kMaxRun = 258;
 constexpr qsizetype kWindow = 32768;
 
-struct Code {
-    std::uint32_t bits = 0; // already in the order they are written (first bit lowest)
-    int count = 0;
-};
+using Code = RunDeflater::Code;
 
 // Huffman codes are defined most significant bit first but written from the lowest bit.
 std::uint32_t reversed(std::uint32_t code, int length) {
@@ -71,75 +70,111 @@ Code distanceCode(qsizetype distance) {
 
 } // namespace
 
-RunDeflater::RunDeflater(qsizetype rowBytes) : rowBytes_(rowBytes) {}
+RunDeflater::RunDeflater(qsizetype rowBytes)
+    : rowBytes_(rowBytes), leftByteCode_(distanceCode(1)), leftPixelCode_(distanceCode(4)),
+      aboveCode_(rowBytes <= kWindow ? distanceCode(rowBytes) : Code{}) {}
+
+// The coded bytes are written straight into room made at the end of the output (the
+// worst case of what is to come), which is cut back to what was written afterwards.
+char* RunDeflater::openTail(QByteArray& out, qsizetype most) {
+    const qsizetype at = out.size();
+    if (at + most > out.capacity()) out.reserve(std::max(at + most, 2 * out.capacity()));
+    out.resize(at + most);
+    return out.data() + at;
+}
+
+void RunDeflater::closeTail(QByteArray& out, const char* end) {
+    out.resize(end - out.constData());
+}
 
 void RunDeflater::begin(QByteArray& out) {
     out.append("\x78\x01", 2); // deflate, 32 KiB window, no dictionary
-    putBits(out, 0b011, 3);    // the one and last block, fixed Huffman codes
+    char* at = openTail(out, 8);
+    putBits(at, 0b011, 3); // the one and last block, fixed Huffman codes
+    closeTail(out, at);
 }
 
-void RunDeflater::putBits(QByteArray& out, std::uint32_t bits, int count) {
+void RunDeflater::putBits(char*& at, std::uint32_t bits, int count) {
     bitBuffer_ |= std::uint64_t(bits) << bitCount_;
     bitCount_ += count;
     if (bitCount_ >= 32) {
         const char bytes[4] = {char(bitBuffer_), char(bitBuffer_ >> 8), char(bitBuffer_ >> 16), char(bitBuffer_ >> 24)};
-        out.append(bytes, 4);
+        std::memcpy(at, bytes, 4);
+        at += 4;
         bitBuffer_ >>= 32;
         bitCount_ -= 32;
     }
 }
 
-void RunDeflater::putLiteral(QByteArray& out, std::uint8_t value) {
+void RunDeflater::putLiteral(char*& at, std::uint8_t value) {
     const Code& c = tables().literal[value];
-    putBits(out, c.bits, c.count);
+    putBits(at, c.bits, c.count);
 }
 
-void RunDeflater::putRun(QByteArray& out, int length, int distance) {
+void RunDeflater::putRun(char*& at, int length, const Code& distance) {
     const Code& l = tables().length[std::size_t(length)];
-    const Code d = distanceCode(distance);
     // At most 8 + 5 + 5 + 13 bits: one call.
-    putBits(out, l.bits | (d.bits << l.count), l.count + d.count);
+    putBits(at, l.bits | (distance.bits << l.count), l.count + distance.count);
 }
+
+namespace {
+
+// How many bytes from a and b agree, up to most; eight at a time.
+int matchLength(const std::uint8_t* a, const std::uint8_t* b, int most) {
+    int n = 0;
+    for (; n + 8 <= most; n += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + std::countr_zero(x ^ y) / 8;
+    }
+    while (n < most && a[n] == b[n]) ++n;
+    return n;
+}
+
+} // namespace
 
 void RunDeflater::addRow(QByteArray& out, const std::uint8_t* row, const std::uint8_t* previousRow) {
     adler_ = std::uint32_t(adler32(adler_, row, uInt(rowBytes_)));
     const bool above = previousRow && rowBytes_ <= kWindow;
-    // Room for the worst case of this row (nine bits a literal), grown by doubling: an
-    // exact reserve per row would copy the whole output again for every row.
-    const qsizetype need = out.size() + rowBytes_ + rowBytes_ / 8 + 16;
-    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+    // Room for the worst case of this row: nine bits a literal. The room grows by
+    // doubling: an exact reserve per row would copy the whole output again for every row.
+    char* at = openTail(out, rowBytes_ + rowBytes_ / 8 + 16);
     qsizetype i = 0;
     if (row == previousRow && above) {
         // The row repeats the one above: nothing to compare.
         for (; rowBytes_ - i >= kMinRun; i += std::min<qsizetype>(kMaxRun, rowBytes_ - i))
-            putRun(out, int(std::min<qsizetype>(kMaxRun, rowBytes_ - i)), int(rowBytes_));
+            putRun(at, int(std::min<qsizetype>(kMaxRun, rowBytes_ - i)), aboveCode_);
     }
     while (i < rowBytes_) {
         const int most = int(std::min<qsizetype>(kMaxRun, rowBytes_ - i));
-        int best = 0, bestDistance = 0;
-        auto tryRun = [&](const std::uint8_t* from, int distance) {
-            int n = 0;
-            while (n < most && row[i + n] == from[n]) ++n;
+        int best = 0;
+        const Code* bestCode = nullptr;
+        auto tryRun = [&](const std::uint8_t* from, const Code& code) {
+            const int n = matchLength(row + i, from, most);
             if (n > best) {
                 best = n;
-                bestDistance = distance;
+                bestCode = &code;
             }
         };
-        if (i >= 1) tryRun(row + i - 1, 1);
-        if (best < most && i >= 4) tryRun(row + i - 4, 4);
-        if (best < most && above) tryRun(previousRow + i, int(rowBytes_));
+        if (i >= 1) tryRun(row + i - 1, leftByteCode_);
+        if (best < most && i >= 4) tryRun(row + i - 4, leftPixelCode_);
+        if (best < most && above) tryRun(previousRow + i, aboveCode_);
         if (best >= kMinRun) {
-            putRun(out, best, bestDistance);
+            putRun(at, best, *bestCode);
             i += best;
         } else {
-            putLiteral(out, row[i]);
+            putLiteral(at, row[i]);
             ++i;
         }
     }
+    closeTail(out, at);
 }
 
 void RunDeflater::finish(QByteArray& out) {
-    putBits(out, tables().endOfBlock.bits, tables().endOfBlock.count);
+    char* at = openTail(out, 8);
+    putBits(at, tables().endOfBlock.bits, tables().endOfBlock.count);
+    closeTail(out, at);
     while (bitCount_ > 0) {
         out.append(char(bitBuffer_ & 0xff));
         bitBuffer_ >>= 8;

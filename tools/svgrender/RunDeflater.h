@@ -26,12 +26,22 @@ public:
     /// Ends the stream: the end-of-block code, the last bits and the checksum.
     void finish(QByteArray& out);
 
+    /// A code with its extra bits, in the order they are written (first bit lowest).
+    struct Code {
+        std::uint32_t bits = 0;
+        int count = 0;
+    };
+
 private:
-    void putBits(QByteArray& out, std::uint32_t bits, int count);
-    void putLiteral(QByteArray& out, std::uint8_t value);
-    void putRun(QByteArray& out, int length, int distance);
+    static char* openTail(QByteArray& out, qsizetype most);
+    static void closeTail(QByteArray& out, const char* end);
+    void putBits(char*& at, std::uint32_t bits, int count);
+    void putLiteral(char*& at, std::uint8_t value);
+    void putRun(char*& at, int length, const Code& distance);
 
     qsizetype rowBytes_;
+    // The distance codes of the three runs: a byte, a pixel and a row back.
+    Code leftByteCode_, leftPixelCode_, aboveCode_;
     std::uint64_t bitBuffer_ = 0;
     int bitCount_ = 0;
     std::uint32_t adler_ = 1;
