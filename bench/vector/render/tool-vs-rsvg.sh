@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process timing: tovika-svgrender against rsvg-convert on every conformance
-# fixture, each file drawn once per round by each tool. Uses hyperfine when it is
-# installed, else a plain timing loop.
+# fixture, each file drawn once per round by each tool. Uses vector_tool_timer (built
+# with the benchmarks), which starts each process with posix_spawn and sums its own CPU
+# time; without it, a shell loop, whose figures also carry the shell's work of forking
+# each process (about the same for both tools, so the ratio comes out a little higher).
 #
 #   bench/vector/render/tool-vs-rsvg.sh [build-dir] [rounds]
 set -euo pipefail
@@ -15,6 +17,12 @@ mapfile -t files < <(find "$root/tests/vector/conformance/fixtures" -name '*.svg
 (( ${#files[@]} > 0 )) || { echo "tool-vs-rsvg: no fixtures found under $root/tests/vector/conformance/fixtures" >&2; exit 1; }
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
+
+timer="$build/bench/vector/render/vector_tool_timer"
+if [[ -x "$timer" ]]; then
+  "$timer" "$rounds" "$out" "${files[@]}" -- "$engine" -q -o '{out}' '{in}' -- rsvg-convert -o '{out}' '{in}'
+  exit 0
+fi
 
 run_engine() { for f in "${files[@]}"; do "$engine" -q -o "$out/e.png" "$f"; done; }
 run_rsvg() { for f in "${files[@]}"; do rsvg-convert -o "$out/r.png" "$f"; done; }
