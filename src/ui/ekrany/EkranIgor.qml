@@ -255,6 +255,26 @@ Page {
             readonly property int kod: model.kod
             onKodChanged: ekran.cardShown(kod)
             Component.onCompleted: ekran.cardShown(kod)
+            onWantsTipChanged: {
+                if (wantsTip)
+                    cardTip.card = this
+                else if (cardTip.card === this)
+                    cardTip.card = null
+            }
+        }
+
+        // The name tip sits under the hovered card: a tip above the card, where the shared
+        // one goes, would cover the filters over the first row.
+        ToolTip {
+            id: cardTip
+            objectName: "cardTip"
+            property Item card: null
+            parent: card ? card : grid
+            visible: card !== null
+            delay: 600
+            text: card ? card.name : ""
+            x: card ? (card.width - width) / 2 : 0
+            y: card ? card.height - 6 : 0
         }
 
         Keys.onReturnPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))

@@ -202,7 +202,8 @@ Item {
             }
         }
     }
-    ToolTip.visible: hover.hovered && !model.busy && visible
-    ToolTip.delay: 600
-    ToolTip.text: model.name
+    // The collection's name as a tip while the pointer rests on the card; the screen shows
+    // it, one tip for all cards.
+    readonly property bool wantsTip: hover.hovered && !model.busy && visible
+    readonly property string name: model.name
 }
