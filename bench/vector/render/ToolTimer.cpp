@@ -9,6 +9,7 @@
 // In the argument lists {in} stands for the input file and {out} for an output path.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
