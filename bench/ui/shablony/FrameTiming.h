@@ -1,5 +1,5 @@
-// What the frame benchmarks of the templates share: reading a reference scene, the thread's
-// CPU clock, the median, and painting a new picture the way the scene graph does.
+// What the frame benchmarks of the templates share: reading and preparing a reference scene,
+// the thread's CPU clock, the median, and painting a new picture the way the scene graph does.
 #pragma once
 
 #include <QFile>
@@ -8,9 +8,11 @@
 #include <QString>
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "quick/ScalableImageWidget.h"
+#include "ui/ekrany/ekran_2_tem/Scena.h"
 
 namespace frame_timing {
 
@@ -19,6 +21,25 @@ inline QString refScene(const char* name) {
     QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/html_file/") + name + ".svg");
     if (!f.open(QIODevice::ReadOnly)) qFatal("no scene %s", name);
     return QString::fromUtf8(f.readAll());
+}
+
+/// A scene prepared from its text as the game screen prepares it, for the given scenario
+/// (or the scene's own when null).
+inline std::unique_ptr<Scena> preparedScene(const QString& text, const char* scenario) {
+    ZapytSceny z;
+    if (scenario) z.scenario = QString::fromLatin1(scenario);
+    auto dani = pidgotuiScenu(text, z);
+    if (!dani) qFatal("scene not prepared");
+    return std::make_unique<Scena>(std::move(dani).value());
+}
+
+/// Sets the control up on the 1366 by 768 stage with the page's lookup, and returns the image
+/// its frames are painted into at the screen's pixel ratio.
+inline QImage stage(tv::ScalableImageWidget& view, tv::ExportedIDLookupObject* lookup, double dpr) {
+    view.setSize(QSizeF(1366, 768));
+    view.setPictureScale(qInf());
+    view.setLookup(lookup);
+    return QImage(int(1366 * dpr), int(768 * dpr), QImage::Format_ARGB32_Premultiplied);
 }
 
 /// CPU time of the calling thread, in milliseconds.

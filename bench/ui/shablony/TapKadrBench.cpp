@@ -51,18 +51,11 @@ struct Ekran {
     double dpr;
 
     Ekran(const Vypadok& v, const QString& text, double ratio) : dpr(ratio) {
-        ZapytSceny z;
-        if (v.scenario) z.scenario = QString::fromLatin1(v.scenario);
-        auto dani = pidgotuiScenu(text, z);
-        if (!dani) qFatal("scene not prepared");
-        scena = std::make_unique<Scena>(std::move(dani).value());
+        scena = frame_timing::preparedScene(text, v.scenario);
         stan = v.bagato ? std::unique_ptr<ShablonState>(new EkranBagatoDotykivState)
                         : std::unique_ptr<ShablonState>(new EkranVybirPravilnoState);
         stan->setScena(scena.get());
-        vid.setSize(QSizeF(1366, 768));
-        vid.setPictureScale(qInf());
-        vid.setLookup(stan->lookup());
-        image = QImage(int(1366 * dpr), int(768 * dpr), QImage::Format_ARGB32_Premultiplied);
+        image = frame_timing::stage(vid, stan->lookup(), dpr);
         kadr();
         for (QPointF p : v.spershu) {
             stan->tap(p);

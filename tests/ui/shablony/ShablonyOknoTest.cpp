@@ -15,31 +15,11 @@
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Hra.h"
 #include "Ref1.h"
+#include "Zapys.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
-
-/// Listens to the page's report signals, as the game screen does.
-class Zapys : public QObject {
-    Q_OBJECT
-public:
-    QStringList vsi;
-    QStringList zabraty() {
-        QStringList out = vsi.mid(vzyato);
-        vzyato = int(vsi.size());
-        return out;
-    }
-public slots:
-    void gotovo() { vsi << "gotovo"; }
-    void pravylno(const QString& id) { vsi << "pravylno " + id; }
-    void pomylka(bool pomi4nyk) { vsi << (pomi4nyk ? "pomylka pomi4nyk" : "pomylka"); }
-    void ozvu4ka(const QString& id) { vsi << "ozvu4ka " + id; }
-    void menyu() { vsi << "menyu"; }
-
-private:
-    int vzyato = 0;
-};
 
 /// The game screen as a template sees it: the scene it hands over and the calls that take
 /// the reports.

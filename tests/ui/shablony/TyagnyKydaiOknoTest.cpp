@@ -14,23 +14,11 @@
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 #include "Hra.h"
 #include "Ref1Tyagny.h"
+#include "Zapys.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
-
-/// Listens to the page's report signals, as the game screen does.
-class Zapys : public QObject {
-    Q_OBJECT
-public:
-    QStringList vsi;
-public slots:
-    void gotovo() { vsi << "gotovo"; }
-    void pravylno(const QString& id) { vsi << "pravylno " + id; }
-    void pomylka(bool pomi4nyk) { vsi << (pomi4nyk ? "pomylka pomi4nyk" : "pomylka"); }
-    void ozvu4ka(const QString& id) { vsi << "ozvu4ka " + id; }
-    void menyu() { vsi << "menyu"; }
-};
 
 struct Okno {
     std::unique_ptr<Scena> scena;
