@@ -1,6 +1,6 @@
 #include "app/DialogStack.h"
 
-#include "app/NextSignal.h"
+#include "core/NextSignal.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -3,7 +3,7 @@
 
 #include "app/AppLocalizationDelegate.h"
 #include "app/L10n.h"
-#include "app/Opcii.h"
+#include "core/Opcii.h"
 
 #include <QQmlEngine>
 

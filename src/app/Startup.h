@@ -3,25 +3,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "render/ScalableImage.h"
+#include "gra/SpilniKartynky.h"
 
 class QQmlApplicationEngine;
-
-/// A picture shared by the screens: a built picture of the vector engine (null until loaded).
-using SpilnaKartynka = tv::ScalableImagePtr;
-
-/// The three homework pictures loaded at start-up.
-struct Domiky {
-    SpilnaKartynka domik;
-    SpilnaKartynka domikGreen;
-    SpilnaKartynka domikPusto;
-};
-
-/// The process-wide homework pictures (empty until start-up loads them).
-Domiky& domiky();
-
-/// Loads one built-in picture ("assets/domik.svg"); null when it is missing or unreadable.
-QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset);
 
 /// Fixes the window to landscape. On the desktop the window itself is opened landscape.
 void ustanovyEkran();

@@ -1,9 +1,9 @@
 #include "dani/BooksRepository.h"
 
 #include "dani/JsonTekst.h"
-#include "app/Opcii.h"
-#include "app/SecureStore.h"
-#include "app/ServiceConfig.h"
+#include "core/Opcii.h"
+#include "core/SecureStore.h"
+#include "core/ServiceConfig.h"
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Result.h"
+#include "core/Result.h"
 #include "dani/HttpKlient.h"
 #include "dani/NevidpravleniOcinky.h"
 #include "dani/ServiceCode.h"

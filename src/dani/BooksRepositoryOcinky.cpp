@@ -4,8 +4,8 @@
 
 #include "dani/HttpKlient.h"
 #include "dani/JsonTekst.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

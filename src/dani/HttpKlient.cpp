@@ -1,7 +1,7 @@
 // HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
 #include "dani/HttpKlient.h"
 
-#include "app/Opcii.h"
+#include "core/Opcii.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 // HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
 #pragma once
 
-#include "app/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QList>

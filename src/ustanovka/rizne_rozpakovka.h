@@ -1,7 +1,7 @@
 // rizne_rozpakovka: "misc.: unpacking", safe unpacking of archives (docs/glossary.md).
 #pragma once
 
-#include "app/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>

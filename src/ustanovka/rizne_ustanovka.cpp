@@ -1,7 +1,7 @@
 // rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
 #include "ustanovka/rizne_ustanovka.h"
 
-#include "app/Opcii.h"
+#include "core/Opcii.h"
 #include "dani/HttpKlient.h"
 #include "ustanovka/rizne_rozpakovka.h"
 

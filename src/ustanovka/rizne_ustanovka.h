@@ -1,7 +1,7 @@
 // rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
 #pragma once
 
-#include "app/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

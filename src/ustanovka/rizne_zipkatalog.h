@@ -1,7 +1,7 @@
 // rizne_zipkatalog: "misc.: zip directory", archive layout checks (docs/glossary.md).
 #pragma once
 
-#include "app/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 

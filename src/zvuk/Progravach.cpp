@@ -12,8 +12,8 @@
 #include <chrono>
 #include <utility>
 
-#include "app/MyOpcii.h"
-#include "app/NextSignal.h"
+#include "core/MyOpcii.h"
+#include "core/NextSignal.h"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 // opcii: "options", the settings store (docs/glossary.md).
 #include "app/MovaTema.h"
-#include "app/MyOpcii.h"
-#include "app/Opcii.h"
+#include "core/MyOpcii.h"
+#include "core/Opcii.h"
 
 #include <QFile>
 #include <QTemporaryDir>

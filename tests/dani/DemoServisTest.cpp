@@ -1,8 +1,8 @@
 // DemoServis: "demo service" (docs/glossary.md).
 // The service link against the local demo service, over real HTTP on loopback.
 #include "Seredovyshche.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
 #include "ustanovka/rizne_ustanovka.h"

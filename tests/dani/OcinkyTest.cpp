@@ -3,8 +3,8 @@
 // the queue of reports the service has not confirmed.
 #include "Seredovyshche.h"
 #include "ZbiinyiServer.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
 

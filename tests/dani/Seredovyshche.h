@@ -3,10 +3,10 @@
 
 // What every test of the service link needs: an application object with an event loop,
 // a throw-away settings file, a clean start, and a way to run a coroutine to its end.
-#include "app/Opcii.h"
-#include "app/Result.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/Opcii.h"
+#include "core/Result.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/ServiceCode.h"
 #include "dani/Shov.h"
 #include "ustanovka/rizne_ustanovka.h"

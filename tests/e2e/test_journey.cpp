@@ -5,8 +5,8 @@
 // again and see the mark come back from the service.
 #include "EkranyFixture.h"
 
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/Shov.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/MyOpcii.h"
-#include "app/Opcii.h"
+#include "core/MyOpcii.h"
+#include "core/Opcii.h"
 #include "zvuk/Progravach.h"
 
 namespace {

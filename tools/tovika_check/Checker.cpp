@@ -9,8 +9,7 @@
 #include "Package.h"
 #include "SceneCheck.h"
 #include "StepPlayer.h"
-#include "ui/ekrany/ekran_2_tem/IgryState.h" // the game screen's state holds one
-#include "ui/ekrany/ekran_3_gry/EkranGryState.h"
+#include "gra/Ocinka.h"
 
 namespace tovika::check {
 
@@ -103,7 +102,7 @@ Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrong
         }
         if (!o.problem.isEmpty()) notes << QStringLiteral("step %1: %2").arg(step.label, o.problem);
     }
-    play.mark = EkranGryState::ocinkaZaPomylky(play.errors);
+    play.mark = ocinkaZaPomylky(play.errors);
     if (play.errors != (wrongFirst ? 1 : 0)) notes << QStringLiteral("%1 error(s) counted").arg(play.errors);
     play.note = notes.join(QStringLiteral("; "));
     return play;

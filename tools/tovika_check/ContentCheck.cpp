@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
+#include "gra/ZmistGry.h"
 
 namespace tovika::check {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <pugixml.hpp>
 
-#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "gra/Scena.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 
 namespace tovika::check {

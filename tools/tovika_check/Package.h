@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/Result.h"
+#include "core/Result.h"
 
 namespace tovika::check {
 

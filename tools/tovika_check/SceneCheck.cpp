@@ -10,7 +10,7 @@
 #include "ContentCheck.h"
 #include "render/ScalableImage.h"
 #include "syntax/ParseError.h"
-#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "gra/Scena.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 
 namespace tovika::check {

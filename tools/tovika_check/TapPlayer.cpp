@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "canvas/ScalingTransform.h"
-#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "gra/Scena.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"

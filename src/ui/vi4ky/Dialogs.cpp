@@ -2,7 +2,7 @@
 
 #include "app/DialogStack.h"
 #include "app/L10n.h"
-#include "app/ServiceConfig.h"
+#include "core/ServiceConfig.h"
 #include "ui/ekrany/ScreenServices.h"
 
 #include <QUrl>

@@ -2,9 +2,9 @@
 
 #include "app/DialogStack.h"
 #include "app/MovaTema.h"
-#include "app/Opcii.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/Opcii.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "app/Startup.h"
 #include "dani/Shov.h"
 #include "ui/ekrany/ScreenServices.h"

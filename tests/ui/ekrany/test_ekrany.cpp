@@ -3,7 +3,7 @@
 
 #include "app/DialogStack.h"
 #include "app/MovaTema.h"
-#include "app/Opcii.h"
+#include "core/Opcii.h"
 #include "ustanovka/rizne_ustanovka.h"
 
 #include <QFile>

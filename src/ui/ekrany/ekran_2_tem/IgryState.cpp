@@ -6,12 +6,11 @@
 #include <QStandardPaths>
 #include <chrono>
 
-#include "app/Opcii.h"
-#include "app/ResultsTable.h"
-#include "app/Startup.h"
-#include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
+#include "core/Opcii.h"
+#include "core/ResultsTable.h"
+#include "gra/SpilniKartynky.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
+#include "gra/ZmistGry.h"
 #include "zvuk/Progravach.h"
 
 using nlohmann::ordered_json;

@@ -7,14 +7,13 @@
 #include <map>
 #include <random>
 
-#include "app/ResultsTable.h"
-#include "app/Startup.h"
+#include "core/ResultsTable.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "ui/ekrany/ekran_2_tem/Scena.h"
-#include "ui/ekrany/ekran_2_tem/SpilniKartynky.h"
-#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
-#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+#include "gra/Scena.h"
+#include "gra/SpilniKartynky.h"
+#include "gra/ZmistGry.h"
+#include "gra/ReyestrShabloniv.h"
 #include "ui/ekrany/ScreenServices.h"
 #include "zvuk/Progravach.h"
 

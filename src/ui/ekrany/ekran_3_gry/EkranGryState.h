@@ -14,12 +14,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "gra/Ocinka.h"
+#include "gra/Scena.h"
 #include "quick/ScalableImageValue.h"
 
 class IgryState;
 class QQmlEngine;
 class Progravach;
-class Scena;
+
 struct Gra;
 
 /// The game screen's state: plays the tasks of one topic. Picks a variant (or a group of
@@ -119,7 +121,7 @@ public:
     Q_INVOKABLE void deactivate();
 
     /// The mark a task earns with this many errors (hints included): none 4, one 3, more 2.
-    static int ocinkaZaPomylky(int pomylky) { return pomylky > 1 ? 2 : pomylky == 1 ? 3 : 4; }
+    static int ocinkaZaPomylky(int pomylky) { return ::ocinkaZaPomylky(pomylky); }
 
     /// The template name for the variant on show.
     QString daiShablon() const;

@@ -14,7 +14,7 @@
 #include <pugixml.hpp>
 
 #include "ui/ekrany/shablony/Kroky.h"
-#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "gra/Scena.h"
 #include "quick/ExportedIDLookupObject.h"
 #include "quick/ScalableImageValue.h"
 

@@ -3,7 +3,7 @@
 
 #include <QUrl>
 
-#include "ui/ekrany/ekran_3_gry/ReyestrShabloniv.h"
+#include "gra/ReyestrShabloniv.h"
 
 void zareiestruvatyShablony(ReyestrShabloniv& reyestr) {
     reyestr.zareiestruvaty(QStringLiteral("Shablon_0_anim"), QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/Result.h"
+#include "core/Result.h"
 #include "render/ScalableImage.h"
 
 /// One keyframe of an animated object: where the object stands and how opaque it is from

@@ -1,8 +1,0 @@
-// MyOpcii: "my options", accessors on the settings store (docs/glossary.md).
-#include "app/MyOpcii.h"
-
-#include "app/Opcii.h"
-
-double MyOpcii::gu4nist() {
-    return opcii().getDouble(QStringLiteral("gu4nist")).value_or(1.0);
-}

@@ -1,0 +1,54 @@
+#include "core/KeychainStore.h"
+
+#include <QCoro/QCoroSignal>
+#include <qt6keychain/keychain.h>
+#include <memory>
+
+namespace {
+
+template <typename Job>
+struct JobDeleter {
+    void operator()(Job* job) const { job->deleteLater(); }
+};
+
+template <typename Job>
+std::unique_ptr<Job, JobDeleter<Job>> makeJob(const QString& service, const QString& key) {
+    std::unique_ptr<Job, JobDeleter<Job>> job(new Job(service));
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
+} // namespace
+
+QCoro::Task<Result<std::optional<QString>>> KeychainStore::read(QString key) {
+    auto job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() == QKeychain::NoError) co_return std::optional<QString>(job->textData());
+    if (job->error() == QKeychain::EntryNotFound) co_return std::optional<QString>();
+    co_return fail(job->errorString());
+}
+
+QCoro::Task<Result<void>> KeychainStore::write(QString key, QString value) {
+    auto job = makeJob<QKeychain::WritePasswordJob>(service_, key);
+    job->setTextData(value);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() == QKeychain::NoError) co_return success();
+    co_return fail(job->errorString());
+}
+
+QCoro::Task<Result<void>> KeychainStore::remove(QString key) {
+    auto job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return success();
+    const QString why = job->errorString();
+    // Some back ends refuse to delete what is not there; only an entry still readable is a
+    // deletion that failed.
+    const auto left = co_await read(key);
+    if (left && !*left) co_return success();
+    co_return fail(why);
+}

@@ -1,0 +1,27 @@
+// ReyestrShabloniv: "template registry" (docs/glossary.md).
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+/// Which QML component plays a template name: a plain map that the shell fills at start-up
+/// (`zareiestruvatyShablony`); a name nobody registered shows the scene as a still picture,
+/// contained and centred.
+class ReyestrShabloniv {
+public:
+    /// The process-wide registry.
+    static ReyestrShabloniv& instance();
+
+    void zareiestruvaty(const QString& nazva, const QUrl& komponent);
+    void vydalyty(const QString& nazva);
+    /// True when a template (not the still picture) plays the name.
+    bool maye(const QString& nazva) const { return komponenty_.contains(nazva); }
+    /// The component for the name: its template, else the still picture.
+    QUrl komponent(const QString& nazva) const;
+    /// The still picture's component.
+    static QUrl kartynka();
+
+private:
+    QHash<QString, QUrl> komponenty_;
+};

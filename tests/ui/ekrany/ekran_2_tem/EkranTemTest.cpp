@@ -1,0 +1,194 @@
+// The topics screen's state on the reference collection: pages saved per collection, the
+// helper figure's place, homework houses, spoken titles, the search jump and load errors.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/Opcii.h"
+#include "core/ResultsTable.h"
+#include "app/Startup.h"
+#include "ui/ekrany/ekran_2_tem/IgryState.h"
+#include "quick/ScalableImageValue.h"
+#include "zvuk/Progravach.h"
+
+namespace {
+const QString kRef = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1");
+}
+
+class EkranTemTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    std::unique_ptr<IgryState> vidkryty(const QString& poshuk = {}) {
+        auto s = std::make_unique<IgryState>();
+        s->setKatalogKeshu(dir_.path());
+        s->setKodZbirnyka(9001);
+        s->setTekstPoshuku(poshuk);
+        s->start();
+        if (!QTest::qWaitFor([&] { return s->gotovo() || !s->pomylka().isEmpty(); }, 5000)) return nullptr;
+        return s;
+    }
+    static tv::ScalableImageValue domik(const IgryState& s, int tema, int zada4a = -1) {
+        const QVariantMap t = s.temy()[tema].toMap();
+        const QVariant v = zada4a < 0 ? t["domik"] : t["zada4i"].toList()[zada4a].toMap()["domik"];
+        return v.value<tv::ScalableImageValue>();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        openOpcii(dir_.filePath("opcii.conf"));
+        QVERIFY(QDir().mkpath(dir_.filePath("igry")));
+        QVERIFY(QFile::link(kRef, dir_.filePath("igry/9001")));
+        domiky().domik = QCoro::waitFor(zavantazhKartynku("assets/domik.svg"));
+        domiky().domikGreen = QCoro::waitFor(zavantazhKartynku("assets/domikGreen.svg"));
+        domiky().domikPusto = QCoro::waitFor(zavantazhKartynku("assets/domikPusto.svg"));
+    }
+
+    void showsTheTopicsInOrderWithTheirHeadings() {
+        auto s = vidkryty();
+        QVERIFY(s && s->gotovo());
+        QCOMPARE(s->temy().size(), 3);
+        const QStringList headings{"Тема 1. ", "Тема 2. ", "Тема 3. "};
+        const QStringList titles{"Лічба", "Фігури і кольори", "Порядок"};
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap t = s->temy()[i].toMap();
+            QCOMPARE(t["zagolovok"].toString(), headings[i]);
+            QCOMPARE(t["nazva"].toString(), titles[i]);
+            QCOMPARE(t["zada4i"].toList().size(), 3);
+            QCOMPARE(t["zada4i"].toList()[2].toMap()["nomer"].toInt(), 3);
+        }
+    }
+
+    void thePageIsSavedASecondAfterTheLastChangeAndReopensThere() {
+        opcii().remove("9001storinka");
+        {
+            auto s = vidkryty();
+            QVERIFY(s);
+            QCOMPARE(s->potochnaStorinka(), 0); // first visit
+            // The figure walks: (1366 / (n + 1)) / 2 + 1406 / (n + 1) * page, n = 3.
+            QCOMPARE(s->pomi4nykX(), 1366.0 / 4 / 2);
+            s->setStorinka(1);
+            QCOMPARE(s->pomi4nykX(), 1366.0 / 4 / 2 + 1406.0 / 4);
+            s->setStorinka(2);
+            s->setStorinka(0);
+            s->setStorinka(-1); // before the first comes the last
+            QCOMPARE(s->potochnaStorinka(), 2);
+            QVERIFY(!opcii().getInt("9001storinka"));
+            QTRY_COMPARE_WITH_TIMEOUT(opcii().getInt("9001storinka").value_or(-1), 2, 3000);
+            s->setStorinka(3); // after the last comes the first
+            QCOMPARE(s->potochnaStorinka(), 0);
+        } // closed before its second ran out: the change is still saved
+        QCOMPARE(opcii().getInt("9001storinka").value_or(-1), 0);
+        opcii().setInt("9001storinka", 2);
+        auto znovu = vidkryty();
+        QCOMPARE(znovu->potochnaStorinka(), 2);
+        opcii().remove("9001storinka");
+    }
+
+    void housesFollowHomeworkAndMarks() {
+        struct Case {
+            QList<QPair<QString, int>> entries;
+            const char* task620; // house on task 620 (topic 2, index 0)
+            const char* page2;   // house on the page button of topic 2
+            const char* page1;   // topic 1 has no homework
+        };
+        const QList<Case> cases{
+            {{}, "", "pusto", "pusto"},
+            {{{"9001tt620", 4}}, "", "pusto", "pusto"}, // marks alone make no homework
+            {{{"9001home620", 1}}, "domik", "domik", "pusto"},
+            {{{"9001home620", 1}, {"9001tt620", 2}}, "green", "green", "pusto"},
+            {{{"9001home620", 1}, {"9001tt620", 3}, {"9001home611", 1}}, "green", "domik", "pusto"},
+        };
+        const auto imya = [](const tv::ScalableImageValue& v) -> QString {
+            if (v.isNull()) return "";
+            if (v == tv::ScalableImageValue(domiky().domik)) return "domik";
+            if (v == tv::ScalableImageValue(domiky().domikGreen)) return "green";
+            if (v == tv::ScalableImageValue(domiky().domikPusto)) return "pusto";
+            return "?";
+        };
+        auto s = vidkryty();
+        for (const Case& c : cases) {
+            for (const QString& k : store().keys())
+                if (k.startsWith("9001")) store().remove(k);
+            for (const auto& [k, v] : c.entries) store().set(k, QString::number(v));
+            s->onovyty();
+            QCOMPARE(imya(domik(*s, 1, 0)), QString(c.task620));
+            QCOMPARE(imya(domik(*s, 1)), QString(c.page2));
+            QCOMPARE(imya(domik(*s, 0)), QString(c.page1));
+        }
+        for (const QString& k : store().keys())
+            if (k.startsWith("9001")) store().remove(k);
+    }
+
+    void tappingTheTopicPictureSpeaksItsTitle() {
+        auto s = vidkryty();
+        QSignalSpy asked(&Progravach::zapyty(), &ZapytyZvukiv::zapytano);
+        s->skazhyNazvu(2);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][1].toString(), dir_.filePath("igry/9001/materials/storage/audio/t10_nazva_ukr.mp3"));
+        QVERIFY(asked[0][0].value<Progravach*>() == s->progravach());
+    }
+
+    void theSearchJumpTurnsToTheTopicThenOpensTheTask() {
+        struct Case {
+            QString poshuk;
+            int storinka; // -1: nothing happens
+            int zada4a;
+        };
+        const QList<Case> cases{
+            {"Математика,1,1,2,3", 1, 2},   {"Математика,1,1,3,1", 2, 0}, {"Математика,1,1,2", -1, -1}, // four pieces
+            {"Математика 1 2 3", -1, -1},                                                               // no ","
+            {"Математика,1,1,x,2", -1, -1},                                                             // not a number
+            {"Математика,1,1,9,1", -1, -1},                                                             // no such topic
+            {"Математика,1,1,2,9", 1, -1}, // turns, but no such task
+        };
+        for (const Case& c : cases) {
+            auto s = vidkryty(c.poshuk);
+            QSignalSpy turned(s.get(), &IgryState::prokrutyty);
+            QSignalSpy opened(s.get(), &IgryState::vidkrytyGru);
+            QTest::qWait(c.storinka < 0 ? 2600 : 0);
+            if (c.storinka >= 0) {
+                QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, 3500);
+                QCOMPARE(turned[0][0].toInt(), c.storinka);
+                QCOMPARE(turned[0][1].toInt(), 2000);
+                if (c.zada4a >= 0) {
+                    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 3500);
+                    QCOMPARE(opened[0][0].toInt(), c.storinka);
+                    QCOMPARE(opened[0][1].toInt(), c.zada4a);
+                } else {
+                    QTest::qWait(2300);
+                    QCOMPARE(opened.size(), 0);
+                }
+            } else {
+                QCOMPARE(turned.size(), 0);
+                QCOMPARE(opened.size(), 0);
+            }
+        }
+    }
+
+    void aBrokenContentFileIsNamedOnTheScreen() {
+        QTemporaryDir kesh;
+        QVERIFY(QDir().mkpath(kesh.filePath("igry/77/materials")));
+        QFile f(kesh.filePath("igry/77/materials/tutorialu.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"exit_button_coordinates": "1,2", "topics": [{"name": "t_1", "title": "A", "topic_icon": "/a.svg",
+                   "tasks": [{"id": 5, "number": 1, "master_template_name": "x", "task_audiofile": "",
+                              "variants": [{"variant_number": "1", "variant_audiofile": ""}]}]}]})");
+        f.close();
+        IgryState s;
+        s.setKatalogKeshu(kesh.path());
+        s.setKodZbirnyka(77);
+        s.start();
+        QTRY_VERIFY(!s.pomylka().isEmpty());
+        QVERIFY(!s.gotovo());
+        for (const char* part : {"topics[0]", "\"t_1\"", "tasks[0] id 5", "variants[0]", "\"html\" is missing"})
+            QVERIFY2(s.pomylka().contains(part), qPrintable(s.pomylka()));
+    }
+};
+
+QTEST_MAIN(EkranTemTest)
+#include "EkranTemTest.moc"
