@@ -3,6 +3,8 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPainter>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <pugixml.hpp>
@@ -24,6 +26,26 @@ QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset) {
         qWarning().noquote() << "Error loading:  " + QString::fromUtf8(e.what());
         co_return SpilnaKartynka();
     }
+}
+
+namespace {
+
+// The task strip's background, painted once by the loader, for "image://tovika/polosaIkonok".
+class KartynkyProvider : public QQuickImageProvider {
+public:
+    KartynkyProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+        QImage image = id == QLatin1String("polosaIkonok") ? spilniKartynky().polosaIkonok : QImage();
+        if (size) *size = image.size();
+        return image;
+    }
+};
+
+} // namespace
+
+void zareiestruvatyKartynky(QQmlEngine* engine) {
+    if (engine && !engine->imageProvider(QStringLiteral("tovika")))
+        engine->addImageProvider(QStringLiteral("tovika"), new KartynkyProvider);
 }
 
 SpilniKartynky& spilniKartynky() {

@@ -9,6 +9,8 @@
 #include "gra/ZmistGry.h"
 #include "render/ScalableImage.h"
 
+class QQmlEngine;
+
 /// A picture shared by the screens: a built picture of the vector engine (null until loaded).
 using SpilnaKartynka = tv::ScalableImagePtr;
 
@@ -36,6 +38,9 @@ struct SpilniKartynky {
 
 /// The process-wide shared pictures (empty until a topics screen has loaded them).
 SpilniKartynky& spilniKartynky();
+
+/// Lets the engine's pages show the strip bitmap as "image://tovika/polosaIkonok".
+void zareiestruvatyKartynky(QQmlEngine* engine);
 
 /// Loads the shared pictures in their order, then the icon lists (a broken list is dropped),
 /// then the strip picture. Never fails: a picture that does not load stays null.

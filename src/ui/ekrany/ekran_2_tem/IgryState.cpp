@@ -9,7 +9,6 @@
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "gra/SpilniKartynky.h"
-#include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "gra/ZmistGry.h"
 #include "zvuk/Progravach.h"
 
@@ -42,7 +41,7 @@ void IgryState::setTekstPoshuku(const QString& tekst) {
 }
 
 void IgryState::classBegin() {
-    EkranGryState::zareiestruvatyKartynky(qmlEngine(this)); // before any game page asks for the strip
+    zareiestruvatyKartynky(qmlEngine(this)); // before any game page asks for the strip
 }
 
 QString IgryState::klyu4Storinky() const {

@@ -2,7 +2,6 @@
 #include "EkranGryState.h"
 
 #include <QQmlEngine>
-#include <QQuickImageProvider>
 #include <algorithm>
 #include <map>
 #include <random>
@@ -20,17 +19,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-// The task strip's background, painted once by the loader, for "image://tovika/polosaIkonok".
-class KartynkyProvider : public QQuickImageProvider {
-public:
-    KartynkyProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
-    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
-        QImage image = id == QLatin1String("polosaIkonok") ? spilniKartynky().polosaIkonok : QImage();
-        if (size) *size = image.size();
-        return image;
-    }
-};
 
 int cileChyslo(const QString& s) {
     return s.trimmed().toInt();
@@ -66,11 +54,6 @@ void EkranGryState::setPochatkovyiIndeks(int indeks) {
     if (pochatkovyiIndeks_ == indeks) return;
     pochatkovyiIndeks_ = indeks;
     emit vkhidChanged();
-}
-
-void EkranGryState::zareiestruvatyKartynky(QQmlEngine* engine) {
-    if (engine && !engine->imageProvider(QStringLiteral("tovika")))
-        engine->addImageProvider(QStringLiteral("tovika"), new KartynkyProvider);
 }
 
 void EkranGryState::classBegin() {

@@ -17,8 +17,8 @@
 #include "gra/Ocinka.h"
 #include "gra/Scena.h"
 #include "quick/ScalableImageValue.h"
+#include "ui/ekrany/ekran_2_tem/IgryState.h"
 
-class IgryState;
 class QQmlEngine;
 class Progravach;
 
@@ -130,8 +130,6 @@ public:
 
     void classBegin() override;
     void componentComplete() override;
-    /// Lets the engine's pages show the strip bitmap as "image://tovika/polosaIkonok".
-    static void zareiestruvatyKartynky(QQmlEngine* engine);
 
 signals:
     void vkhidChanged();

@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <cmath>
 
-#include "ui/ekrany/ekran_2_tem/IgryState.h" // the game screen reaches its player through it
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "zvuk/Progravach.h"
 
