@@ -156,7 +156,3 @@ QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
     QNetworkReply* reply = merezha().get(zapyt(url, lim));
     co_return co_await doZavershennya(reply, lim, std::move(spozhyvach));
 }
-
-QString bezZapytu(const QUrl& url) {
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-}

@@ -56,6 +56,3 @@ QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, Merez
 /// the consumer returns false to stop the transfer (a failed disk write).
 QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
                                                  std::function<bool(const QByteArray&)> spozhyvach);
-
-/// The address without its query, for log lines: queries carry the account's password.
-QString bezZapytu(const QUrl& url);

@@ -11,10 +11,6 @@ void ReyestrShabloniv::zareiestruvaty(const QString& nazva, const QUrl& komponen
     komponenty_.insert(nazva, komponent);
 }
 
-void ReyestrShabloniv::vydalyty(const QString& nazva) {
-    komponenty_.remove(nazva);
-}
-
 QUrl ReyestrShabloniv::komponent(const QString& nazva) const {
     return komponenty_.value(nazva, kartynka());
 }

@@ -14,7 +14,6 @@ public:
     static ReyestrShabloniv& instance();
 
     void zareiestruvaty(const QString& nazva, const QUrl& komponent);
-    void vydalyty(const QString& nazva);
     /// True when a template (not the still picture) plays the name.
     bool maye(const QString& nazva) const { return komponenty_.contains(nazva); }
     /// The component for the name: its template, else the still picture.

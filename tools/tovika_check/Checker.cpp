@@ -56,11 +56,9 @@ Play playUnit(const Unit& unit, const QHash<QString, QString>& texts, bool wrong
               wrongFirst ? QStringLiteral("one wrong move first") : QStringLiteral("right moves")};
     play.expected = wrongFirst ? 3 : 4;
     for (const Step& step : unit.steps) {
+        // Every template has its player: only a name that is no template has none.
         if (!playerFor(step.kind)) {
-            play.note = step.kind == TemplateKind::Unknown
-                            ? QStringLiteral("\"%1\" is no template; a still picture never ends").arg(step.templateName)
-                            : QStringLiteral("the %1 template can't be driven headless in this build yet")
-                                  .arg(templateTitle(step.kind));
+            play.note = QStringLiteral("\"%1\" is no template; a still picture never ends").arg(step.templateName);
             return play;
         }
     }

@@ -1,10 +1,8 @@
 // The adapters that play steps, one per template kind.
 #include "StepPlayer.h"
 
-#include "TapPlayer.h"
-#ifdef TOVIKA_CHECK_DRAG
 #include "DragPlayer.h"
-#endif
+#include "TapPlayer.h"
 
 namespace tovika::check {
 
@@ -13,9 +11,7 @@ const std::vector<std::unique_ptr<StepPlayer>>& stepPlayers() {
         std::vector<std::unique_ptr<StepPlayer>> v;
         v.push_back(std::make_unique<TapPlayer>());
         v.push_back(std::make_unique<AnimationPlayer>());
-#ifdef TOVIKA_CHECK_DRAG
         v.push_back(std::make_unique<DragPlayer>());
-#endif
         return v;
     }();
     return players;

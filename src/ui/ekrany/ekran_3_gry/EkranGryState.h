@@ -172,6 +172,9 @@ private:
     QString nomerSceny_;
     std::optional<QString> startovyiZvuk_;
     int pomylky_ = 0;
+    // The task's mark so far (1 until it is done) with its sign for the menu: positive while
+    // the menu is open, negative while it is closed. The helper figure flips the sign, so one
+    // number carries both and the icon reads its magnitude.
     int ocinka_ = 1;
     bool zavantazhennya_ = false;
     quint64 zapyt_ = 0; // the last request to show a variant; earlier ones are dropped

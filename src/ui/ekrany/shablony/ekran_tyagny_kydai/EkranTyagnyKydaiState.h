@@ -105,7 +105,6 @@ private:
     void vydaly(pugi::xml_node el);
     SharyObjekta shary(const QString& id);
     void skynutyTyagnennya();
-    void zakinchytyTyagnennya();
     std::optional<tv::MutableAffine> startove(pugi::xml_node el);
     void postavytyVPole(const QString& id, const Pole& pole);
     QString novyiId(const QString& id);
