@@ -4,7 +4,7 @@
 # under it, followed by two mock screens that put the pictures where the game
 # and topics screens place them. For reviewing the set as a whole.
 #
-#   tools/contact-sheet.sh [output.png]      (default: docs/contact-sheet.png)
+#   tools/contact-sheet.sh [output.png]      (default: docs/screenshots/contact-sheet.png)
 #
 # The pictures are drawn with the engine's own render tool when it has been
 # built (build/tools/svgrender/tovika-svgrender), else with rsvg-convert.
@@ -13,7 +13,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="${1:-$root/docs/contact-sheet.png}"
+out="${1:-$root/docs/screenshots/contact-sheet.png}"
 assets="$root/assets"
 engine="$root/build/tools/svgrender/tovika-svgrender"
 

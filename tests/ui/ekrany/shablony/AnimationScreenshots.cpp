@@ -1,5 +1,5 @@
 // Not a test: renders the counting-apples animation of the reference collection at several
-// moments of its timeline into PNG files (docs/animation-*.png), for a look by eye.
+// moments of its timeline into PNG files (docs/screenshots/animation/animation-*.png), for a look by eye.
 //
 //   tovika_animation_screenshots <output folder>
 #include <QFile>
@@ -15,7 +15,7 @@ Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots/animation");
     QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
     if (!f.open(QIODevice::ReadOnly)) {
         qCritical("the reference scene is missing: %s", qPrintable(f.fileName()));
