@@ -77,6 +77,10 @@ QString klyu4(const QString& kod, const QString& id) {
     return kod + QStringLiteral("tt") + id;
 }
 
+QString homeworkKey(const QString& kod, const QString& id) {
+    return kod + QStringLiteral("home") + id;
+}
+
 std::optional<int> opcii_getInt(const QString& key) {
     const auto text = store().value(key);
     if (!text) return std::nullopt;

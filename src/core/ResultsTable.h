@@ -35,6 +35,8 @@ ResultsTable& store();
 
 /// The mark key of a task: code, "tt", task id (445tt12).
 QString klyu4(const QString& kod, const QString& id);
+/// The homework key of a task: code, "home", task id (445home12); set while the task is homework.
+QString homeworkKey(const QString& kod, const QString& id);
 /// A table value as a decimal integer (blanks around the digits allowed); none when absent or not a number.
 std::optional<int> opcii_getInt(const QString& key);
 /// Sets a key to the integer's decimal text and writes the whole table under "results" without waiting.

@@ -4,6 +4,7 @@
 #include "core/Opcii.h"
 #include "core/SecureStore.h"
 #include "core/ServiceConfig.h"
+#include "core/rizne.h"
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>
@@ -51,12 +52,6 @@ Result<NazvyMov> nazvy(const ordered_json& chlen, const std::string& imya) {
     return n;
 }
 
-std::optional<qint64> cileChyslo(const QString& tekst) {
-    bool ok = false;
-    const qint64 v = tekst.trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
-}
-
 Mova movaZbirnyka(const ordered_json& o) {
     const auto it = o.find("LANG");
     if (it == o.end() || !it->is_string()) return Mova::uk;
@@ -92,7 +87,8 @@ Result<Zbirnyk> zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& p
     const auto roky = o.find("YEAR");
     if (roky == o.end() || !roky->is_array()) return fail(zbirka + QStringLiteral(" has no class list"));
     for (const auto& rik : *roky) {
-        const auto n = (rik.is_string() || rik.is_number_integer()) ? cileChyslo(tekstZJson(rik)) : std::nullopt;
+        const auto n =
+            (rik.is_string() || rik.is_number_integer()) ? cileChyslo<qint64>(tekstZJson(rik)) : std::nullopt;
         if (!n) return fail(zbirka + QStringLiteral(" has a class that is not a number"));
         z.year.append(static_cast<int>(*n));
     }
@@ -102,7 +98,7 @@ Result<Zbirnyk> zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& p
         z.version = ok ? v : 0;
     }
     if (const auto it = o.find("TASK_COUNT"); it != o.end())
-        z.taskCount = static_cast<int>(cileChyslo(tekstZJson(*it)).value_or(0));
+        z.taskCount = static_cast<int>(cileChyslo<qint64>(tekstZJson(*it)).value_or(0));
     return z;
 }
 
@@ -157,7 +153,7 @@ Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
     const auto chlenyKlasiv = obyektVidpovidi(vidpovid, "CLASSES");
     if (!chlenyKlasiv) return fail(chlenyKlasiv.error());
     for (const auto& [imya, chlen] : (*chlenyKlasiv)->items()) {
-        const auto nomer = cileChyslo(QString::fromStdString(imya));
+        const auto nomer = cileChyslo<qint64>(QString::fromStdString(imya));
         if (!nomer) return fail(QStringLiteral("class %1 is not a number").arg(std2q(imya)));
         auto n = nazvy(chlen, imya);
         if (!n) return fail(n.error());
@@ -180,12 +176,12 @@ Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
     };
     QList<Miscse> spysok;
     for (const auto& [imya, chlen] : vidpovid.items()) {
-        const auto kod = cileChyslo(QString::fromStdString(imya));
+        const auto kod = cileChyslo<qint64>(QString::fromStdString(imya));
         if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos) continue;
         auto z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
         if (!z) return fail(z.error());
         const auto hackTekst = tekstVidpovidi(chlen, "HACK");
-        const auto hack = hackTekst ? cileChyslo(*hackTekst) : std::nullopt;
+        const auto hack = hackTekst ? cileChyslo<qint64>(*hackTekst) : std::nullopt;
         if (!hack) return fail(QStringLiteral("collection %1 has no place in the list").arg(std2q(imya)));
         spysok.append({*hack, std::move(z).value()});
     }

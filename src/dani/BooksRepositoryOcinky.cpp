@@ -113,7 +113,7 @@ struct BooksRepository::Nadislano {
 ordered_json BooksRepository::daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya) {
     static const QRegularExpression tsyfry(QStringLiteral("^[0-9]+$"));
     ordered_json zavdannya = ordered_json::array();
-    const QString prefiks = kod + QStringLiteral("tt");
+    const QString prefiks = klyu4(kod, QString()); // every task key of the collection starts so
     for (const auto& [klyuch, znachennya] : tablytsya.entries()) {
         if (!klyuch.startsWith(prefiks)) continue;
         const QString id = klyuch.mid(prefiks.size());
@@ -148,7 +148,7 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
             const QString taskId = z.contains("task_ID") ? tekstZJson(z["task_ID"]) : QStringLiteral("null");
             if (const auto home = z.find("home");
                 home != z.end() && !home->is_null() && !(home->is_number() && home->get<double>() == 0)) {
-                store().set(kod + QStringLiteral("home") + taskId, tekstZJson(*home));
+                store().set(homeworkKey(kod, taskId), tekstZJson(*home));
             }
             if (const auto mark = z.find("mark"); mark != z.end() && !mark->is_null()) {
                 bool ok = false;
@@ -157,7 +157,7 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
                     qCWarning(lcOcinky) << "results answer: a mark that is not a number; merge stopped";
                     co_return;
                 }
-                if (m >= 2) store().set(kod + QStringLiteral("tt") + taskId, QString::number(m));
+                if (m >= 2) store().set(klyu4(kod, taskId), QString::number(m));
             }
         }
     }

@@ -1,6 +1,8 @@
 // ZmistGry: "the game's content", the content loader (docs/glossary.md).
 #include "ZmistGry.h"
 
+#include "core/rizne.h"
+
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -84,12 +86,6 @@ Result<void> neobovyazkovo(const ordered_json& obj, const char* klyuch, Typ typ,
     return fail(de.typ(klyuch, nazvaTypu(typ)));
 }
 
-std::optional<int> cileChyslo(const QString& s) {
-    bool ok = false;
-    const int n = s.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
 Result<void> perevirVariant(const ordered_json& zada4a, const ordered_json& v, bool kroky, const Mistse& de) {
     if (!v.is_object()) return fail(de.inshe(QStringLiteral("a variant must be an object")));
     if (!v.contains("variant_number")) return fail(de.nemaye("variant_number"));
@@ -162,6 +158,10 @@ tv::SISourcePtr dzhereloFaila(const QString& shlyakh) {
 }
 
 } // namespace
+
+QString soundFile(const QString& name) {
+    return QStringLiteral("storage/audio/") + name + QStringLiteral("_ukr.mp3");
+}
 
 QString tekst(const ordered_json& v) {
     return v.is_string() ? q(v.get<std::string>()) : QString();

@@ -70,6 +70,9 @@ QCoro::Task<Result<std::shared_ptr<Gra>>> z4ytatyZmist(QString directory, QStrin
 int nomerTemy(const nlohmann::ordered_json& tema);
 /// The title line of the game screen: number, ". ", title ("3. Shapes").
 QString ryadokNazvy(const nlohmann::ordered_json& tema);
+/// The file of a sound name in a package: "storage/audio/<name>_ukr.mp3", relative to its
+/// materials directory.
+QString soundFile(const QString& name);
 /// A JSON string as text ("" for anything else).
 QString tekst(const nlohmann::ordered_json& v);
 /// A variant's label as text (labels may be written as numbers).

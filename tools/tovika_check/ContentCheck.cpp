@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "core/rizne.h"
 #include "gra/ZmistGry.h"
 
 namespace tovika::check {
@@ -49,12 +50,6 @@ void needSound(const QString& materials, const QString& name, const QString& whe
         report.warning(file, where, QStringLiteral("the %1 \"%2\" is an empty file").arg(role, name),
                        QStringLiteral("record the sound again"));
     }
-}
-
-std::optional<int> wholeNumber(const QString& s) {
-    bool ok = false;
-    const int n = s.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 // The step list of the choose and sorting templates: "g" and a group character per step.
@@ -151,8 +146,8 @@ void planTask(const QString& materials, const ordered_json& task, std::vector<Un
     for (std::size_t i = 0; i < variants.size(); ++i) {
         const QString label = nomerVariantu(variants[i]);
         const QStringList parts = label.split(QLatin1Char('.'));
-        const int group = *wholeNumber(parts[0]); // the loader has checked both numbers
-        const int number = *wholeNumber(parts[1]);
+        const int group = *cileChyslo(parts[0]); // the loader has checked both numbers
+        const int number = *cileChyslo(parts[1]);
         const QString vw = where + QStringLiteral(" › variant ") + label;
         if (groups[group].count(number)) {
             report.error(kContent, vw,
@@ -192,10 +187,6 @@ void planTask(const QString& materials, const ordered_json& task, std::vector<Un
 }
 
 } // namespace
-
-QString soundFile(const QString& name) {
-    return QStringLiteral("storage/audio/") + name + QStringLiteral("_ukr.mp3");
-}
 
 std::vector<Unit> checkContent(const QString& materials, Report& report) {
     QFile file(materials + QLatin1Char('/') + kContent);

@@ -16,7 +16,4 @@ namespace tovika::check {
 /// Returns the units to check and play (none when the loader refuses the file).
 std::vector<Unit> checkContent(const QString& materials, Report& report);
 
-/// The file of a sound name: "storage/audio/<name>_ukr.mp3", relative to the materials directory.
-QString soundFile(const QString& name);
-
 } // namespace tovika::check

@@ -11,6 +11,7 @@
 #include "render/ScalableImage.h"
 #include "syntax/ParseError.h"
 #include "gra/Scena.h"
+#include "gra/ZmistGry.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 
 namespace tovika::check {

@@ -46,7 +46,7 @@ QHash<int, KartkyModel::Ocinky> ocinkyZbirnykiv(const ResultsTable& table) {
     for (auto it = homework.cbegin(); it != homework.cend(); ++it) {
         bool open = false;
         for (const QString& task : it.value()) {
-            const auto mark = table.value(QString::number(it.key()) + QStringLiteral("tt") + task);
+            const auto mark = table.value(klyu4(QString::number(it.key()), task));
             bool ok = false;
             const int m = mark ? mark->toInt(&ok) : 0;
             if (!mark || !ok || m < 2) open = true;

@@ -9,6 +9,7 @@
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "gra/SpilniKartynky.h"
+#include "gra/TaskCell.h"
 #include "gra/ZmistGry.h"
 #include "zvuk/Progravach.h"
 
@@ -115,21 +116,12 @@ void IgryState::onovyty() {
         QVariantList zada4i;
         bool yeDomashni = false, useZrobleno = true;
         for (std::size_t i = 0; i < tema["tasks"].size(); ++i) {
-            const ordered_json& z = tema["tasks"][i];
-            const QString id = QString::number(z["id"].get<long long>());
-            const int ocinka = opcii_getInt(klyu4(kod, id)).value_or(1);
-            QVariantMap zada4a;
-            zada4a[QStringLiteral("ikonka")] =
-                QVariant::fromValue(tv::ScalableImageValue(ikonka(ocinka, tekst(z["master_template_name"]), gra_->ui)));
-            zada4a[QStringLiteral("nomer")] = int(i) + 1;
-            tv::ScalableImageValue domik;
-            if (opcii_getInt(kod + QStringLiteral("home") + id)) {
+            const TaskCell cell = taskCell(kod, tema["tasks"][i], int(i) + 1, gra_->ui);
+            if (cell.homework) {
                 yeDomashni = true;
-                useZrobleno = useZrobleno && ocinka >= 2;
-                domik = ocinka < 2 ? d.domik : d.domikGreen;
+                useZrobleno = useZrobleno && cell.mark >= 2;
             }
-            zada4a[QStringLiteral("domik")] = QVariant::fromValue(domik);
-            zada4i.append(zada4a);
+            zada4i.append(cell.fields);
         }
         QVariantMap m;
         m[QStringLiteral("zagolovok")] = QStringLiteral("Тема %1. ").arg(t + 1);
@@ -174,8 +166,7 @@ void IgryState::skazhyNazvu(int tema) {
     const ordered_json& t = gra_->zmist["topics"][std::size_t(tema)];
     // A topic without a spoken title stays silent.
     if (!t.contains("topic_audiofile")) return;
-    progravach_->play(gra_->ui.directory + QStringLiteral("/storage/audio/") + tekst(t["topic_audiofile"]) +
-                      QStringLiteral("_ukr.mp3"));
+    progravach_->play(gra_->ui.directory + QLatin1Char('/') + soundFile(tekst(t["topic_audiofile"])));
 }
 
 void IgryState::startGry(int tema, int zada4a) {

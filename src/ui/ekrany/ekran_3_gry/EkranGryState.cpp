@@ -7,10 +7,12 @@
 #include <random>
 
 #include "core/ResultsTable.h"
+#include "core/rizne.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "gra/Scena.h"
 #include "gra/SpilniKartynky.h"
+#include "gra/TaskCell.h"
 #include "gra/ZmistGry.h"
 #include "gra/ReyestrShabloniv.h"
 #include "ui/ekrany/ScreenServices.h"
@@ -18,13 +20,7 @@
 
 using nlohmann::ordered_json;
 
-namespace {
-
-int cileChyslo(const QString& s) {
-    return s.trimmed().toInt();
-}
-
-} // namespace
+namespace {} // namespace
 
 EkranGryState::EkranGryState(QObject* parent) : QObject(parent) {}
 
@@ -89,7 +85,7 @@ const ordered_json& EkranGryState::variant() const {
 }
 
 QString EkranGryState::zvuk(const QString& imya) const {
-    return gra_->ui.directory + QStringLiteral("/storage/audio/") + imya + QStringLiteral("_ukr.mp3");
+    return gra_->ui.directory + QLatin1Char('/') + soundFile(imya);
 }
 
 QString EkranGryState::kod() const {
@@ -135,13 +131,14 @@ void EkranGryState::dali() {
     variants_.clear();
     if (krokyGrup(z)) {
         std::map<int, std::vector<ordered_json>> grupy;
-        for (const auto& v : vsi) grupy[cileChyslo(::nomerVariantu(v).section(QLatin1Char('.'), 0, 0))].push_back(v);
+        for (const auto& v : vsi)
+            grupy[cileChyslo(::nomerVariantu(v).section(QLatin1Char('.'), 0, 0)).value_or(0)].push_back(v);
         auto grupa = grupy.begin();
         std::advance(grupa, std::uniform_int_distribution<std::size_t>(0, grupy.size() - 1)(random));
         variants_ = grupa->second;
         std::stable_sort(variants_.begin(), variants_.end(), [](const ordered_json& a, const ordered_json& b) {
-            return cileChyslo(::nomerVariantu(a).section(QLatin1Char('.'), 1, 1)) <
-                   cileChyslo(::nomerVariantu(b).section(QLatin1Char('.'), 1, 1));
+            return cileChyslo(::nomerVariantu(a).section(QLatin1Char('.'), 1, 1)).value_or(0) <
+                   cileChyslo(::nomerVariantu(b).section(QLatin1Char('.'), 1, 1)).value_or(0);
         });
     } else {
         variants_.assign(vsi.begin(), vsi.end());
@@ -239,7 +236,7 @@ void EkranGryState::perevirka_gotovo() {
         if (vidpravnyk()) vidpravnyk()(kod(), id, nova);
         onovytySmugu();
     }
-    Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/03_happy_ukr.mp3"));
+    Progravach::efekt(zvuk(QStringLiteral("03_happy")));
     setOcinka(std::max(nova, zberezhena));
 }
 
@@ -248,17 +245,15 @@ void EkranGryState::perevirka_pravylno(const QString& id) {
     const pugi::xml_node el = scena_->dani()->element(id);
     const pugi::xml_attribute zvukObjekta = el ? el.attribute("data-correctsound") : pugi::xml_attribute();
     if (zvukObjekta) {
-        Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/") +
-                          QString::fromUtf8(zvukObjekta.value()) + QStringLiteral("_") + QStringLiteral("ukr") +
-                          QStringLiteral(".mp3"));
+        Progravach::efekt(zvuk(QString::fromUtf8(zvukObjekta.value())));
     } else {
-        Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/") + QStringLiteral("02_good_ukr.mp3"));
+        Progravach::efekt(zvuk(QStringLiteral("02_good")));
     }
 }
 
 void EkranGryState::perevirka_pomylka(bool pomi4nyk) {
     if (!pochato_) return;
-    if (!pomi4nyk) Progravach::efekt(gra_->ui.directory + QStringLiteral("/storage/audio/01_bad_ukr.mp3"));
+    if (!pomi4nyk) Progravach::efekt(zvuk(QStringLiteral("01_bad")));
     ++pomylky_;
     emit pomylkyChanged();
 }
@@ -285,19 +280,9 @@ void EkranGryState::deactivate() {
 
 void EkranGryState::onovytySmugu() {
     smuga_.clear();
-    const Domiky& d = domiky();
     for (int i = 0; i < int(zada4i().size()); ++i) {
-        const ordered_json& z = zada4i()[std::size_t(i)];
-        const QString id = QString::number(z["id"].get<long long>());
-        const int ocinka = zberezhenaOcinka(i);
-        QVariantMap element;
-        element[QStringLiteral("ikonka")] =
-            QVariant::fromValue(tv::ScalableImageValue(ikonka(ocinka, tekst(z["master_template_name"]), gra_->ui)));
-        element[QStringLiteral("nomer")] = i + 1;
+        QVariantMap element = taskCell(kod(), zada4i()[std::size_t(i)], i + 1, gra_->ui).fields;
         element[QStringLiteral("potochna")] = i == indeksZada4i_;
-        tv::ScalableImageValue domik;
-        if (opcii_getInt(kod() + QStringLiteral("home") + id)) domik = ocinka < 2 ? d.domik : d.domikGreen;
-        element[QStringLiteral("domik")] = QVariant::fromValue(domik);
         smuga_.append(element);
     }
     emit smugaChanged();
