@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
 
 using nlohmann::ordered_json;
 using testy::dochekatysya;
@@ -161,9 +163,17 @@ TEST_P(OcinkyServisu, TheRequestsCarryTheDocumentsTheServiceExpects) {
     EXPECT_EQ(repo.password(), QString());
     EXPECT_EQ(zberezheno(QStringLiteral("password")).value_or(QString()), QString());
     EXPECT_EQ(server.ocinky.value(QStringLiteral("446tt2")), QStringLiteral("2"));
-    // The public catalogue was asked for with empty credentials afterwards.
-    EXPECT_TRUE(server.zapyty.last().shlyakh.contains(QStringLiteral("books.php")) ||
-                server.zapyty.last().shlyakh.contains(QStringLiteral("check_uncript")));
+    // The public catalogue was asked for with empty credentials after the marks went.
+    const auto vykhid = std::find_if(server.zapyty.cbegin(), server.zapyty.cend(),
+                                     [](const Zapyt& z) { return z.polya.value("logout") == QStringLiteral("true"); });
+    ASSERT_NE(vykhid, server.zapyty.cend());
+    EXPECT_TRUE(std::any_of(vykhid + 1, server.zapyty.cend(), [](const Zapyt& z) {
+        const QUrl url(z.shlyakh);
+        const QUrlQuery zapyt(url);
+        return url.path() == QStringLiteral("/api3/books.php") && zapyt.hasQueryItem(QStringLiteral("login")) &&
+               zapyt.queryItemValue(QStringLiteral("login")).isEmpty() &&
+               zapyt.queryItemValue(QStringLiteral("pass")).isEmpty();
+    })) << "no catalogue request without credentials after the sign-out";
 }
 
 TEST_P(OcinkyServisu, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {

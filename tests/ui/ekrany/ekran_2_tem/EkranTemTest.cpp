@@ -14,7 +14,7 @@
 #include "zvuk/Progravach.h"
 
 namespace {
-const QString kRef = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1");
+const QString kRef = QStringLiteral(TOVIKA_REF1_DIR);
 }
 
 class EkranTemTest : public QObject {
@@ -67,13 +67,14 @@ private slots:
         opcii().remove("9001storinka");
         {
             auto s = vidkryty();
-            QVERIFY(s);
+            QVERIFY(s && s->gotovo());
             QCOMPARE(s->potochnaStorinka(), 0); // first visit
-            // The figure walks: (1366 / (n + 1)) / 2 + 1406 / (n + 1) * page, n = 3.
-            QCOMPARE(s->pomi4nykX(), 1366.0 / 4 / 2);
+            // The figure walks along the three pages: half a slot in, then a slot a page.
+            QCOMPARE(s->pomi4nykX(), 170.75);
             s->setStorinka(1);
-            QCOMPARE(s->pomi4nykX(), 1366.0 / 4 / 2 + 1406.0 / 4);
+            QCOMPARE(s->pomi4nykX(), 522.25);
             s->setStorinka(2);
+            QCOMPARE(s->pomi4nykX(), 873.75);
             s->setStorinka(0);
             s->setStorinka(-1); // before the first comes the last
             QCOMPARE(s->potochnaStorinka(), 2);
@@ -85,6 +86,7 @@ private slots:
         QCOMPARE(opcii().getInt("9001storinka").value_or(-1), 0);
         opcii().setInt("9001storinka", 2);
         auto znovu = vidkryty();
+        QVERIFY(znovu && znovu->gotovo());
         QCOMPARE(znovu->potochnaStorinka(), 2);
         opcii().remove("9001storinka");
     }
@@ -111,6 +113,7 @@ private slots:
             return "?";
         };
         auto s = vidkryty();
+        QVERIFY(s && s->gotovo());
         for (const Case& c : cases) {
             for (const QString& k : store().keys())
                 if (k.startsWith("9001")) store().remove(k);
@@ -126,6 +129,7 @@ private slots:
 
     void tappingTheTopicPictureSpeaksItsTitle() {
         auto s = vidkryty();
+        QVERIFY(s && s->gotovo());
         QSignalSpy asked(&Progravach::zapyty(), &ZapytyZvukiv::zapytano);
         s->skazhyNazvu(2);
         QCOMPARE(asked.size(), 1);
@@ -148,6 +152,7 @@ private slots:
         };
         for (const Case& c : cases) {
             auto s = vidkryty(c.poshuk);
+            QVERIFY2(s && s->gotovo(), qPrintable(c.poshuk));
             QSignalSpy turned(s.get(), &IgryState::prokrutyty);
             QSignalSpy opened(s.get(), &IgryState::vidkrytyGru);
             QTest::qWait(c.storinka < 0 ? 2600 : 0);

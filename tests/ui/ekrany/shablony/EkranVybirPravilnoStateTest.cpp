@@ -35,7 +35,9 @@ TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
         stan.tap(t.p);
         EXPECT_EQ(zvity.zabraty(), t.zvity) << v.nazva << " tap " << i << " at " << t.p.x() << "," << t.p.y();
         EXPECT_EQ(pokazano(*scena), t.pokazano) << v.nazva << " tap " << i;
-        if (!t.zvity.contains("gotovo") && t.zvity.filter("pravylno").isEmpty()) {
+        if (!t.zvity.filter("pravylno").isEmpty()) {
+            EXPECT_NE(stan.si(), before) << v.nazva << " tap " << i << ": a right tap shows its under-object";
+        } else if (!t.zvity.contains("gotovo")) {
             EXPECT_EQ(stan.si(), before) << "a tap that is not right changes nothing in the scene";
         }
         ++i;
