@@ -151,4 +151,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDialogStack)
-#include "test_dialog_stack.moc"
+#include "DialogStackTest.moc"

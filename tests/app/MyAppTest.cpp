@@ -335,4 +335,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMyApp)
-#include "test_myapp.moc"
+#include "MyAppTest.moc"

@@ -86,4 +86,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestNextSignal)
-#include "test_next_signal.moc"
+#include "NextSignalTest.moc"

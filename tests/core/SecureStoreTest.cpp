@@ -316,4 +316,4 @@ int main(int argc, char** argv) {
     TestSecureStore test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_secure_store.moc"
+#include "SecureStoreTest.moc"

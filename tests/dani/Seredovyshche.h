@@ -55,7 +55,7 @@ inline std::optional<QString> status(const Result<void, ServiceStatus>& r) {
 
 /// The reference package (collection 9001) beside the repository; it may be absent.
 inline QString etalon() {
-    return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
+    return QDir::cleanPath(QStringLiteral(TOVIKA_REF1_DIR));
 }
 
 /// Short limits, so that every fault ends within a few seconds.

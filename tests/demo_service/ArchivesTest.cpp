@@ -83,7 +83,7 @@ TEST_F(Archives, EveryCatalogueArchiveUnpacksToItsSourcesAsTheInstallerWritesThe
         {"101", fs::path(TOVIKA_SOURCE_DIR) / "content/101/materials"},
         {"201", fs::path(TOVIKA_SOURCE_DIR) / "content/201/materials"},
         {"202", fs::path(TOVIKA_SOURCE_DIR) / "content/202/materials"},
-        {"9001", fs::path(TOVIKA_SOURCE_DIR) / "../shared/packages/ref-1/materials"},
+        {"9001", fs::path(TOVIKA_REF1_DIR) / "materials"},
     };
     int checked = 0;
     for (const auto& [code, materials] : sources) {

@@ -15,7 +15,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const QString kRef = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials");
+const QString kRef = QStringLiteral(TOVIKA_REF1_DIR "/materials");
 
 ordered_json refJson() {
     QFile f(kRef + "/tutorialu.json");

@@ -12,7 +12,7 @@
 #include "zvuk/Progravach.h"
 
 namespace {
-const QString kAudio = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/storage/audio/");
+const QString kAudio = QStringLiteral(TOVIKA_REF1_DIR "/materials/storage/audio/");
 }
 
 class ProgravachTest : public QObject {

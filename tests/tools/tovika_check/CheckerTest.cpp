@@ -51,7 +51,7 @@ void expectSolved(const Report& r, const QStringList& variants) {
 } // namespace
 
 TEST(TovikaCheck, TheReferencePackagePassesAndEveryTappingVariantIsSolved) {
-    const Report r = checkPackage(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
+    const Report r = checkPackage(QStringLiteral(TOVIKA_REF1_DIR));
     EXPECT_EQ(r.errors(), 0) << describe(r);
     EXPECT_TRUE(r.passed()) << describe(r);
     expectSolved(r, {"task 517 › group 1", "task 517 › group 2", "task 503 › variant 1", "task 620 › variant 1",

@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     openOpcii(opcii.filePath("opcii.conf"));
     zareiestruvatyShablony(ReyestrShabloniv::instance()); // as the shell does at start-up
     QDir().mkpath(kesh().filePath("igry"));
-    QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"), kesh().filePath("igry/9001"));
+    QFile::link(QStringLiteral(TOVIKA_REF1_DIR), kesh().filePath("igry/9001"));
     napysatyVelykuZbirku();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

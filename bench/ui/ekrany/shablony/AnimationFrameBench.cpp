@@ -33,7 +33,7 @@ private:
 };
 
 QString countingApples() {
-    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
+    QFile f(QStringLiteral(TOVIKA_REF1_DIR "/materials/anim/lichba_yabluka.html"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

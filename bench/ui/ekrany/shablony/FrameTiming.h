@@ -18,7 +18,7 @@ namespace frame_timing {
 
 /// The text of one of ref-1's scenes.
 inline QString refScene(const char* name) {
-    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/html_file/") + name + ".svg");
+    QFile f(QStringLiteral(TOVIKA_REF1_DIR "/materials/html_file/") + name + ".svg");
     if (!f.open(QIODevice::ReadOnly)) qFatal("no scene %s", name);
     return QString::fromUtf8(f.readAll());
 }

@@ -27,7 +27,7 @@
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
-const QString kRef = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1");
+const QString kRef = QStringLiteral(TOVIKA_REF1_DIR);
 const QUrl kZamina =
     QUrl::fromLocalFile(QStringLiteral(TOVIKA_SOURCE_DIR "/tests/ui/ekrany/ekran_3_gry/ShablonZamina.qml"));
 const QUrl kZaminaAnim =

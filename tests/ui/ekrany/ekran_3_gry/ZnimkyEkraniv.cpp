@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
     openOpcii(dir.filePath(QStringLiteral("opcii.conf")));
     zareiestruvatyShablony(ReyestrShabloniv::instance()); // as the shell does at start-up
     QDir().mkpath(dir.filePath(QStringLiteral("igry")));
-    QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"),
-                dir.filePath(QStringLiteral("igry/9001")));
+    QFile::link(QStringLiteral(TOVIKA_REF1_DIR), dir.filePath(QStringLiteral("igry/9001")));
     domiky().domik = QCoro::waitFor(zavantazhKartynku(QStringLiteral("assets/domik.svg")));
     domiky().domikGreen = QCoro::waitFor(zavantazhKartynku(QStringLiteral("assets/domikGreen.svg")));
     domiky().domikPusto = QCoro::waitFor(zavantazhKartynku(QStringLiteral("assets/domikPusto.svg")));

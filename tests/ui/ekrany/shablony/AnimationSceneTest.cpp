@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kAnim = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/");
+const QString kAnim = QStringLiteral(TOVIKA_REF1_DIR "/materials/anim/");
 
 QString readFile(const QString& shlyakh) {
     QFile f(shlyakh);

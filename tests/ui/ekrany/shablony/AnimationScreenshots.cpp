@@ -16,7 +16,7 @@ Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots/animation");
-    QFile f(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/lichba_yabluka.html"));
+    QFile f(QStringLiteral(TOVIKA_REF1_DIR "/materials/anim/lichba_yabluka.html"));
     if (!f.open(QIODevice::ReadOnly)) {
         qCritical("the reference scene is missing: %s", qPrintable(f.fileName()));
         return 1;

@@ -14,7 +14,7 @@
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
-const QString kAnim = QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1/materials/anim/");
+const QString kAnim = QStringLiteral(TOVIKA_REF1_DIR "/materials/anim/");
 
 QString readFile(const QString& shlyakh) {
     QFile f(shlyakh);

@@ -10,7 +10,7 @@
 #include "canvas/ScalingTransform.h"
 
 QString ref1() {
-    return QDir::cleanPath(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"));
+    return QDir::cleanPath(QStringLiteral(TOVIKA_REF1_DIR));
 }
 
 std::unique_ptr<Scena> scenaZTekstu(const QString& tekst, const std::optional<QString>& scenario) {

@@ -32,8 +32,7 @@ public:
         const QString igryDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/igry";
         if (!QDir().mkpath(igryDir)) return false;
         QFile::remove(igryDir + "/9001");
-        if (!QFile::link(QStringLiteral(TOVIKA_SOURCE_DIR "/../shared/packages/ref-1"), igryDir + "/9001"))
-            return false;
+        if (!QFile::link(QStringLiteral(TOVIKA_REF1_DIR), igryDir + "/9001")) return false;
         engine_ = new QQmlApplicationEngine(owner);
         engine_->loadData(R"(
             import QtQuick
