@@ -1,4 +1,4 @@
-// rizne: "miscellaneous", small shared helpers of the shell (docs/glossary.md).
+// rizne: "miscellaneous", small shared helpers of the application (docs/glossary.md).
 #include "core/rizne.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-// rizne: "miscellaneous", small shared helpers of the shell (docs/glossary.md).
+// rizne: "miscellaneous", small shared helpers of the application (docs/glossary.md).
 #pragma once
 
 #include <QString>

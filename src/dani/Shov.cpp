@@ -18,7 +18,7 @@ QString Shov::katalog() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/eskizy");
 }
 
-QString Shov::fail(const QString& adresa) {
+QString Shov::fileFor(const QString& adresa) {
     const QByteArray hex = QCryptographicHash::hash(adresa.toUtf8(), QCryptographicHash::Sha256).toHex();
     return katalog() + QLatin1Char('/') + QString::fromLatin1(hex.left(32));
 }
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<b
         if (it != map().cend()) co_return *it;
     }
     QDir().mkpath(katalog());
-    const QString shlyakh = fail(adresa);
+    const QString shlyakh = fileFor(adresa);
 
     const Result<HttpVidpovid> v = co_await httpGet(QUrl(adresa), MerezhaLimity::zapyty());
     std::optional<QByteArray> znachennya;

@@ -23,7 +23,7 @@ public:
     /// The disk cache directory: the application cache directory + "/eskizy".
     static QString katalog();
     /// The disk file for an address: the first 32 hex digits of the SHA-256 of the address.
-    static QString fail(const QString& adresa);
+    static QString fileFor(const QString& adresa);
     /// Forgets the memory map (tests; a new run starts with it empty).
     static void zabuty();
 

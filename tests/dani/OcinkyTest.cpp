@@ -388,10 +388,10 @@ TEST_F(Ocinky, CoversAreFetchedOncePerRunAndSurviveOffline) {
     EXPECT_EQ(dochekatysya(Shov::dai(obkladynka)), ochikuvano);
     EXPECT_EQ(dochekatysya(Shov::dai(obkladynka)), ochikuvano);
     EXPECT_EQ(zapytyDo(QStringLiteral("/cover.png")).size(), 1); // the second came from memory
-    QFile naDysku(Shov::fail(obkladynka));
+    QFile naDysku(Shov::fileFor(obkladynka));
     ASSERT_TRUE(naDysku.open(QIODevice::ReadOnly));
     EXPECT_EQ(naDysku.readAll(), ochikuvano);
-    EXPECT_EQ(QFileInfo(Shov::fail(obkladynka)).fileName().size(), 32);
+    EXPECT_EQ(QFileInfo(Shov::fileFor(obkladynka)).fileName().size(), 32);
 
     server.zupynyty();
     Shov::zabuty(); // the next run

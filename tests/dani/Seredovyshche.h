@@ -9,7 +9,7 @@
 #include "core/SecureStore.h"
 #include "dani/ServiceCode.h"
 #include "dani/Shov.h"
-#include "ustanovka/rizne_ustanovka.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "Seredovyshche.h"
 #include "SyryiZip.h"
 #include "ZbiinyiServer.h"
-#include "ustanovka/rizne_rozpakovka.h"
-#include "ustanovka/rizne_ustanovka.h"
+#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QDir>
 #include <QDirIterator>

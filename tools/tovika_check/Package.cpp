@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ustanovka/rizne_rozpakovka.h"
+#include "ustanovka/Rozpakovka.h"
 
 namespace tovika::check {
 

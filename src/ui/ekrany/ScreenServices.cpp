@@ -1,7 +1,7 @@
 #include "ui/ekrany/ScreenServices.h"
 
 #include "dani/BooksRepository.h"
-#include "ustanovka/rizne_ustanovka.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 #include "app/DialogStack.h"
 #include "app/MovaTema.h"
 #include "core/Opcii.h"
-#include "ustanovka/rizne_ustanovka.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +90,7 @@ TEST_F(Ekrany, FiltersAndSearchNarrowTheGridAndFiltersSurviveARestart) {
     signedIn(true);
     QObject* page = findObject(QStringLiteral("ekranIgor"));
     ASSERT_NE(page, nullptr);
-    auto* ekran = page->property("ekran").value<QObject*>();
+    auto* ekran = page->property("stan").value<QObject*>();
     ASSERT_NE(ekran, nullptr);
     const QStringList klasy = ekran->property("klasy").toStringList();
     const QStringList predmety = ekran->property("predmety").toStringList();

@@ -11,11 +11,11 @@ Page {
     id: root
     objectName: "ekranIgor"
 
-    property alias ekran: ekran
+    property alias stan: stan
     property alias grid: grid
 
     EkranIgorState {
-        id: ekran
+        id: stan
         page: root
         onOpenCollection: (kod, name, poshuk, cover, coverUrl) => root.openTopics(kod, name, poshuk, cover, coverUrl)
         onOpenProfile: root.StackView.view.push(Qt.resolvedUrl("SignInDemo.qml"))
@@ -30,7 +30,7 @@ Page {
 
     // Back from a collection or the profile menu: marks, houses and the account may have changed.
     StackView.onActivated: {
-        ekran.rebuild()
+        stan.rebuild()
         grid.forceActiveFocus()
     }
 
@@ -59,20 +59,20 @@ Page {
                     height: 56
                     width: 200
                     asset: "assets/Tovika.svg"
-                    opacity: ekran.poleshuku ? 0 : 1
+                    opacity: stan.poleshuku ? 0 : 1
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 1000 } }
-                    TapHandler { onTapped: ekran.poleshuku = true }
+                    TapHandler { onTapped: stan.poleshuku = true }
                 }
                 ToolButton {
                     id: logoButton
                     objectName: "searchButton"
                     anchors.fill: logo
-                    visible: !ekran.poleshuku
+                    visible: !stan.poleshuku
                     activeFocusOnTab: true
                     background: Rectangle { color: "transparent"; border.color: Material.accent; border.width: logoButton.visualFocus ? 2 : 0; radius: 4 }
                     onClicked: {
-                        ekran.poleshuku = true
+                        stan.poleshuku = true
                         searchField.forceActiveFocus()
                     }
                 }
@@ -83,15 +83,15 @@ Page {
                     anchors.topMargin: 8
                     anchors.bottomMargin: 8
                     visible: opacity > 0
-                    opacity: ekran.poleshuku ? 1 : 0
+                    opacity: stan.poleshuku ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: 1000 } }
                     placeholderText: L10n.enterTitle
                     leftPadding: 36
                     rightPadding: 36
-                    text: ekran.poshuk
-                    onTextEdited: ekran.poshuk = text
+                    text: stan.poshuk
+                    onTextEdited: stan.poshuk = text
                     background: Rectangle { color: "#1f000000"; radius: 6 }
-                    Keys.onEscapePressed: ekran.poleshuku = false
+                    Keys.onEscapePressed: stan.poleshuku = false
                     Keys.onReturnPressed: grid.forceActiveFocus()
                     Label {
                         text: "\u2315"
@@ -107,7 +107,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         height: parent.height
                         width: height
-                        onClicked: ekran.poleshuku = false
+                        onClicked: stan.poleshuku = false
                     }
                 }
             }
@@ -118,7 +118,7 @@ Page {
 
             Label {
                 objectName: "loginLabel"
-                text: ekran.login
+                text: stan.login
                 font.pixelSize: 16
                 elide: Text.ElideRight
                 Layout.maximumWidth: 200
@@ -130,7 +130,7 @@ Page {
                 Layout.preferredHeight: 52
                 flat: true
                 Accessible.name: L10n.profile
-                onClicked: ekran.openProfile()
+                onClicked: stan.openProfile()
                 ScalableImageWidget {
                     anchors.fill: parent
                     anchors.margins: 6
@@ -147,7 +147,7 @@ Page {
         anchors.top: parent.top
         width: parent.width
         indeterminate: true
-        visible: ekran.loading
+        visible: stan.loading
         z: 2
     }
 
@@ -169,9 +169,9 @@ Page {
                     id: klasBox
                     objectName: "klasMenu"
                     width: 180
-                    model: ekran.klasy
-                    currentIndex: ekran.klasIndex
-                    onActivated: (i) => ekran.klasIndex = i
+                    model: stan.klasy
+                    currentIndex: stan.klasIndex
+                    onActivated: (i) => stan.klasIndex = i
                     Accessible.name: L10n.clas
                 }
             }
@@ -181,9 +181,9 @@ Page {
                     id: predmetBox
                     objectName: "predmetMenu"
                     width: 240
-                    model: ekran.predmety
-                    currentIndex: ekran.predmetIndex
-                    onActivated: (i) => ekran.predmetIndex = i
+                    model: stan.predmety
+                    currentIndex: stan.predmetIndex
+                    onActivated: (i) => stan.predmetIndex = i
                     Accessible.name: L10n.subject
                 }
             }
@@ -196,7 +196,7 @@ Page {
         objectName: "offlineNotice"
         anchors.top: filters.bottom
         width: parent.width
-        visible: ekran.offlineNotice !== ""
+        visible: stan.offlineNotice !== ""
         height: visible ? implicitHeight : 0
         padding: 8
         z: 2
@@ -206,16 +206,16 @@ Page {
             spacing: 16
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: ekran.offlineNotice
+                text: stan.offlineNotice
                 color: "#3E2723"
                 wrapMode: Text.WordWrap
             }
             Button {
                 objectName: "offlineRetry"
-                text: ekran.offlineRetry
+                text: stan.offlineRetry
                 flat: true
                 Material.foreground: "#3E2723"
-                onClicked: ekran.zapytaiZbirnyky()
+                onClicked: stan.zapytaiZbirnyky()
             }
         }
     }
@@ -234,7 +234,7 @@ Page {
         activeFocusOnTab: true
         keyNavigationEnabled: true
         clip: true
-        model: ekran.kartky
+        model: stan.kartky
         // As many 2-by-3 cards as fit, none wider than 220.
         readonly property int columns: Math.max(1, Math.ceil((width) / 236))
         cellWidth: Math.floor(width / columns)
@@ -249,12 +249,12 @@ Page {
             width: grid.cellWidth
             height: grid.cellHeight
             isCurrent: GridView.isCurrentItem && grid.activeFocus
-            onActivated: ekran.activate(model.kod)
-            onMenuRequested: ekran.offerDelete(model.kod)
+            onActivated: stan.activate(model.kod)
+            onMenuRequested: stan.offerDelete(model.kod)
             // A card kept for reuse is handed another collection: each one it shows is announced.
             readonly property int kod: model.kod
-            onKodChanged: ekran.cardShown(kod)
-            Component.onCompleted: ekran.cardShown(kod)
+            onKodChanged: stan.cardShown(kod)
+            Component.onCompleted: stan.cardShown(kod)
             onWantsTipChanged: {
                 if (wantsTip)
                     cardTip.card = this
@@ -277,10 +277,10 @@ Page {
             y: card ? card.height - 6 : 0
         }
 
-        Keys.onReturnPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
-        Keys.onEnterPressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+        Keys.onReturnPressed: if (currentIndex >= 0) stan.activate(stan.kartky.kodAt(currentIndex))
+        Keys.onEnterPressed: if (currentIndex >= 0) stan.activate(stan.kartky.kodAt(currentIndex))
         Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
-        Keys.onSpacePressed: if (currentIndex >= 0) ekran.activate(ekran.kartky.kodAt(currentIndex))
+        Keys.onSpacePressed: if (currentIndex >= 0) stan.activate(stan.kartky.kodAt(currentIndex))
 
         ScrollBar.vertical: ScrollBar { }
     }

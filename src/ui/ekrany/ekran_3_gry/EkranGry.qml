@@ -137,10 +137,10 @@ Page {
         }
 
         KnopkaKartynka {
-            objectName: "pomichnyk"
-            source: stan.pomichnyk
-            x: stan.pomichnykXY.x - width / 2
-            y: stan.pomichnykXY.y - height / 2
+            objectName: "pomi4nyk"
+            source: stan.pomi4nykKartynka
+            x: stan.pomi4nykXY.x - width / 2
+            y: stan.pomi4nykXY.y - height / 2
             onClicked: stan.pomi4nyk()
         }
 

@@ -307,7 +307,7 @@ tv::ScalableImageSourceValue EkranGryState::knopkaDali() const {
 tv::ScalableImageSourceValue EkranGryState::fonPryzu() const {
     return gra_ ? gra_->ui.prizeBg : nullptr;
 }
-tv::ScalableImageSourceValue EkranGryState::pomichnyk() const {
+tv::ScalableImageSourceValue EkranGryState::pomi4nykKartynka() const {
     return gra_ ? gra_->ui.taskHelper : nullptr;
 }
 tv::ScalableImageValue EkranGryState::fonNazad() const {
@@ -325,6 +325,6 @@ QPointF EkranGryState::fonPryzuXY() const {
 QPointF EkranGryState::pryzXY() const {
     return gra_ ? gra_->ui.prizeCoordinates : QPointF();
 }
-QPointF EkranGryState::pomichnykXY() const {
+QPointF EkranGryState::pomi4nykXY() const {
     return gra_ ? gra_->ui.taskHelperCoordinates : QPointF();
 }

@@ -51,13 +51,13 @@ class EkranGryState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(tv::ScalableImageSourceValue knopkaPovtor READ knopkaPovtor NOTIFY vkhidChanged)
     Q_PROPERTY(tv::ScalableImageSourceValue knopkaDali READ knopkaDali NOTIFY vkhidChanged)
     Q_PROPERTY(tv::ScalableImageSourceValue fonPryzu READ fonPryzu NOTIFY vkhidChanged)
-    Q_PROPERTY(tv::ScalableImageSourceValue pomichnyk READ pomichnyk NOTIFY zada4aChanged)
+    Q_PROPERTY(tv::ScalableImageSourceValue pomi4nykKartynka READ pomi4nykKartynka NOTIFY zada4aChanged)
     Q_PROPERTY(tv::ScalableImageValue fonNazad READ fonNazad NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF povtorXY READ povtorXY NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF daliXY READ daliXY NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF fonPryzuXY READ fonPryzuXY NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF pryzXY READ pryzXY NOTIFY vkhidChanged)
-    Q_PROPERTY(QPointF pomichnykXY READ pomichnykXY NOTIFY zada4aChanged)
+    Q_PROPERTY(QPointF pomi4nykXY READ pomi4nykXY NOTIFY zada4aChanged)
 
 public:
     explicit EkranGryState(QObject* parent = nullptr);
@@ -93,13 +93,13 @@ public:
     tv::ScalableImageSourceValue knopkaPovtor() const;
     tv::ScalableImageSourceValue knopkaDali() const;
     tv::ScalableImageSourceValue fonPryzu() const;
-    tv::ScalableImageSourceValue pomichnyk() const;
+    tv::ScalableImageSourceValue pomi4nykKartynka() const;
     tv::ScalableImageValue fonNazad() const;
     QPointF povtorXY() const;
     QPointF daliXY() const;
     QPointF fonPryzuXY() const;
     QPointF pryzXY() const;
-    QPointF pomichnykXY() const;
+    QPointF pomi4nykXY() const;
 
     /// The next task (after the last comes the first).
     Q_INVOKABLE void dali();

@@ -8,9 +8,9 @@ import Tovika
 Page {
     id: page
     objectName: "ekranOpcii"
-    property alias ekran: ekran
+    property alias stan: stan
 
-    EkranOpciiState { id: ekran }
+    EkranOpciiState { id: stan }
 
     header: ToolBar {
         height: 64
@@ -51,8 +51,8 @@ Page {
                 objectName: "temaSystem"
                 ButtonGroup.group: temy
                 text: L10n.system
-                checked: ekran.tema === 0
-                onClicked: ekran.zberegtyTemu(0)
+                checked: stan.tema === 0
+                onClicked: stan.zberegtyTemu(0)
                 focus: true
             }
             RadioButton {
@@ -60,8 +60,8 @@ Page {
                 ButtonGroup.group: temy
                 text: "\u263e"
                 font.pixelSize: 20
-                checked: ekran.tema === 2
-                onClicked: ekran.zberegtyTemu(2)
+                checked: stan.tema === 2
+                onClicked: stan.zberegtyTemu(2)
                 Accessible.name: "dark"
             }
             RadioButton {
@@ -69,8 +69,8 @@ Page {
                 ButtonGroup.group: temy
                 text: "\u2600"
                 font.pixelSize: 20
-                checked: ekran.tema === 1
-                onClicked: ekran.zberegtyTemu(1)
+                checked: stan.tema === 1
+                onClicked: stan.zberegtyTemu(1)
                 Accessible.name: "light"
             }
 
@@ -81,27 +81,27 @@ Page {
                 objectName: "movaSystem"
                 ButtonGroup.group: movy
                 text: L10n.system
-                checked: ekran.mova === "system"
-                onClicked: ekran.vybratyMovu("system")
+                checked: stan.mova === "system"
+                onClicked: stan.vybratyMovu("system")
             }
             Repeater {
                 model: MovaTema.supportedLocales
                 RadioButton {
                     objectName: "mova_" + modelData.language
                     ButtonGroup.group: movy
-                    checked: ekran.mova === modelData.language
-                    onClicked: ekran.vybratyMovu(modelData.language)
-                    text: ekran.fullName(modelData.language)
+                    checked: stan.mova === modelData.language
+                    onClicked: stan.vybratyMovu(modelData.language)
+                    text: stan.fullName(modelData.language)
                     contentItem: RowLayout {
                         spacing: 20
                         Item { Layout.preferredWidth: parent.parent.indicator.width + 8 }
                         ScalableImageWidget {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
-                            asset: ekran.flag(modelData.country)
+                            asset: stan.flag(modelData.country)
                             fit: ScalableImageWidget.Cover
                         }
-                        Label { text: ekran.fullName(modelData.language) }
+                        Label { text: stan.fullName(modelData.language) }
                     }
                 }
             }
@@ -118,8 +118,8 @@ Page {
                     to: 1
                     stepSize: 0.01
                     snapMode: Slider.SnapAlways
-                    value: ekran.volume
-                    onMoved: ekran.volume = value
+                    value: stan.volume
+                    onMoved: stan.volume = value
                     ToolTip.visible: pressed
                     ToolTip.text: Math.round(value * 100)
                 }
@@ -127,7 +127,7 @@ Page {
             }
 
             Item { Layout.preferredHeight: 20 }
-            Label { objectName: "versionText"; text: ekran.version; opacity: 0.7 }
+            Label { objectName: "versionText"; text: stan.version; opacity: 0.7 }
         }
     }
 }

@@ -13,12 +13,12 @@ ColumnLayout {
     property var handler
     property string baseUrl
     property string partnerHost
-    property alias ekran: ekran
+    property alias stan: stan
     signal skip()
     spacing: 12
 
     FormaAvtoryzaciiState {
-        id: ekran
+        id: stan
         onCompleted: (status, isPhone) => { if (form.handler) form.handler.signInResult(status, isPhone) }
     }
 
@@ -55,13 +55,13 @@ ColumnLayout {
                     placeholderText: "логін"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     focus: true
-                    onTextEdited: ekran.login = text
+                    onTextEdited: stan.login = text
                     onAccepted: accountButton.submit()
                 }
                 Label {
                     objectName: "loginError"
                     Layout.alignment: Qt.AlignRight
-                    text: ekran.loginError
+                    text: stan.loginError
                     visible: text !== ""
                     color: Material.color(Material.Red)
                     font.pixelSize: 12
@@ -72,8 +72,8 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignRight
                     Layout.preferredWidth: 200
                     label: "пароль"
-                    error: ekran.passwordError
-                    onTextChanged: ekran.password = text
+                    error: stan.passwordError
+                    onTextChanged: stan.password = text
                     onAccepted: accountButton.submit()
                 }
                 RowLayout {
@@ -84,10 +84,10 @@ ColumnLayout {
                         id: accountButton
                         objectName: "accountSignIn"
                         text: L10n.login
-                        enabled: !ekran.busy
+                        enabled: !stan.busy
                         Material.background: "#1565c0"
                         Material.foreground: "white"
-                        function submit() { ekran.signInAccount() }
+                        function submit() { stan.signInAccount() }
                         onClicked: submit()
                         Keys.onReturnPressed: submit()
                     }
@@ -111,7 +111,7 @@ ColumnLayout {
                     placeholderText: "тел. номер"
                     leftPadding: prefix.implicitWidth + 4
                     inputMethodHints: Qt.ImhDialableCharactersOnly
-                    onTextEdited: ekran.phone = text
+                    onTextEdited: stan.phone = text
                     onAccepted: phoneButton.submit()
                     Label {
                         id: prefix
@@ -123,7 +123,7 @@ ColumnLayout {
                 }
                 Label {
                     objectName: "phoneError"
-                    text: ekran.phoneError
+                    text: stan.phoneError
                     visible: text !== ""
                     color: Material.color(Material.Red)
                     font.pixelSize: 12
@@ -133,8 +133,8 @@ ColumnLayout {
                     objectName: "smsField"
                     Layout.preferredWidth: 200
                     label: "пароль із SMS"
-                    error: ekran.smsPasswordError
-                    onTextChanged: ekran.smsPassword = text
+                    error: stan.smsPasswordError
+                    onTextChanged: stan.smsPassword = text
                     onAccepted: phoneButton.submit()
                 }
                 RowLayout {
@@ -143,10 +143,10 @@ ColumnLayout {
                         id: phoneButton
                         objectName: "phoneSignIn"
                         text: L10n.login
-                        enabled: !ekran.busy
+                        enabled: !stan.busy
                         Material.background: "#ffd600"
                         Material.foreground: "black"
-                        function submit() { ekran.signInPhone() }
+                        function submit() { stan.signInPhone() }
                         onClicked: submit()
                         Keys.onReturnPressed: submit()
                     }
@@ -161,7 +161,7 @@ ColumnLayout {
         objectName: "signInProgress"
         Layout.fillWidth: true
         indeterminate: true
-        visible: ekran.busy
+        visible: stan.busy
     }
 
     RowLayout {

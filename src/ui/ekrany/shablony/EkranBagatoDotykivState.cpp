@@ -22,7 +22,7 @@ void EkranBagatoDotykivState::z4ytaty() {
     // A group left half done by the previous scene belongs to that scene's objects.
     potochnaGrupa_.reset();
     pokazani_.clear();
-    for (SvgGroup* g : hrupyVerkhnyoho()) {
+    for (SvgGroup* g : grupyVerkhnyoho()) {
         if (g->styleClass() == QLatin1String("under_obj")) g->display = false;
         if (g->id && std::string_view(element(*g->id).attribute("data-obj_type").value()) == "end") g->display = false;
     }
@@ -71,7 +71,7 @@ void EkranBagatoDotykivState::sudyty(const QStringList& hits) {
     bool hotovo = true;
     for (pugi::xml_node el = target.parent().first_child(); el; el = el.next_sibling())
         if (shcheDotykaietsia(el) && atr(el, "data-group_id") == *potochnaGrupa_) hotovo = false;
-    if (hotovo) return zavershytyHrupu(id);
+    if (hotovo) return zavershytyGrupu(id);
     if (under) perebuduvaty();
     emit postupChanged();
 }
@@ -89,7 +89,7 @@ void EkranBagatoDotykivState::pryibraty(const QString& id) {
     if (el && el.parent()) el.parent().remove_child(el);
 }
 
-void EkranBagatoDotykivState::zavershytyHrupu(const QString& targetId) {
+void EkranBagatoDotykivState::zavershytyGrupu(const QString& targetId) {
     for (const Dotyk& d : pokazani_) {
         if (!d.pid) {
             pryibraty(d.id);
@@ -102,7 +102,7 @@ void EkranBagatoDotykivState::zavershytyHrupu(const QString& targetId) {
         const auto* pershyi = d.pid->children.empty() ? nullptr : tv::asAttributesNode(d.pid->children.front().get());
         const QString link = pershyi ? pershyi->styleClass() : QString();
         bool found = false;
-        for (SvgGroup* g : hrupyVerkhnyoho()) {
+        for (SvgGroup* g : grupyVerkhnyoho()) {
             if (g->styleClass() != QLatin1String("object") || g->children.empty()) continue;
             const auto* first = g->children.front().get();
             if (first->kind() != tv::SvgNode::Kind::Group || static_cast<const SvgGroup*>(first)->styleClass() != link)

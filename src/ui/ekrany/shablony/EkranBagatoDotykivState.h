@@ -41,7 +41,7 @@ private:
     };
     /// A right object that can still be touched: right, active, not touched yet.
     bool shcheDotykaietsia(pugi::xml_node el) const;
-    void zavershytyHrupu(const QString& targetId);
+    void zavershytyGrupu(const QString& targetId);
     void pryibraty(const QString& id);
 
     std::optional<QString> potochnaGrupa_;

@@ -8,7 +8,7 @@ bool EkranVybirPravilnoState::shcheVybyraietsia(pugi::xml_node el) const {
 }
 
 void EkranVybirPravilnoState::z4ytaty() {
-    for (tv::SvgGroup* g : hrupyVerkhnyoho())
+    for (tv::SvgGroup* g : grupyVerkhnyoho())
         if (g->styleClass() == QLatin1String("under_obj")) g->display = false;
     perebuduvaty();
     pykaNaSpokii();

@@ -159,7 +159,7 @@ SvgGroup* ShablonState::vuzol(const QString& id) {
         return nullptr;
     }
     if (node->kind() != tv::SvgNode::Kind::Group) {
-        poperedyty(neHrupa(*node));
+        poperedyty(neGrupa(*node));
         return nullptr;
     }
     return static_cast<SvgGroup*>(node.get());
@@ -193,7 +193,7 @@ std::optional<QString> ShablonState::klasZvyazku(const QString& id) {
 }
 
 SvgGroup* ShablonState::pidObjekt(const QString& klas) {
-    for (SvgGroup* g : hrupyVerkhnyoho()) {
+    for (SvgGroup* g : grupyVerkhnyoho()) {
         if (g->styleClass() != QLatin1String("under_obj")) continue;
         if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) continue;
         if (static_cast<SvgGroup&>(*g->children.front()).styleClass() == klas) return g;
@@ -201,18 +201,18 @@ SvgGroup* ShablonState::pidObjekt(const QString& klas) {
     return nullptr;
 }
 
-QString ShablonState::neHrupa(const tv::SvgNode& n) {
+QString ShablonState::neGrupa(const tv::SvgNode& n) {
     return QStringLiteral("a top-level <%1>%2 is not a group; it is left as it is")
         .arg(n.tagName(), n.id ? QStringLiteral(" (%1)").arg(*n.id) : QString());
 }
 
-std::vector<SvgGroup*> ShablonState::hrupyVerkhnyoho() {
+std::vector<SvgGroup*> ShablonState::grupyVerkhnyoho() {
     std::vector<SvgGroup*> out;
     for (const tv::SvgNodePtr& n : dom().root->children) {
         if (n->kind() == tv::SvgNode::Kind::Group) {
             out.push_back(static_cast<SvgGroup*>(n.get()));
         } else {
-            poperedyty(neHrupa(*n));
+            poperedyty(neGrupa(*n));
         }
     }
     return out;

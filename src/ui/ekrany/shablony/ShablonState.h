@@ -148,7 +148,7 @@ protected:
     /// The first under-object tied to a link class.
     tv::SvgGroup* pidObjekt(const QString& klas);
     /// The top-level groups of the document, skipping (and reporting) anything else.
-    std::vector<tv::SvgGroup*> hrupyVerkhnyoho();
+    std::vector<tv::SvgGroup*> grupyVerkhnyoho();
     /// One log line per problem and scene.
     void poperedyty(const QString& problema);
     /// Reads the right objects of the scene: how many can still be chosen, and one warning
@@ -188,7 +188,7 @@ protected:
     Kroky kroky_;
 
 private:
-    static QString neHrupa(const tv::SvgNode& n);
+    static QString neGrupa(const tv::SvgNode& n);
     void onovytyFokus();
 
     QPointer<Scena> scena_;

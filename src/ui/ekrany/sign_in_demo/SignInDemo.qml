@@ -8,9 +8,9 @@ import Tovika
 Page {
     id: page
     objectName: "signInDemo"
-    property alias ekran: ekran
+    property alias stan: stan
 
-    SignInDemoState { id: ekran; page: page }
+    SignInDemoState { id: stan; page: page }
 
     header: ToolBar {
         height: 64
@@ -48,26 +48,26 @@ Page {
 
             Button {
                 objectName: "signInButton"
-                visible: !ekran.signedIn
+                visible: !stan.signedIn
                 Layout.fillWidth: true
                 text: "\u263a  " + L10n.login
                 highlighted: true
                 focus: visible
-                onClicked: ekran.showSignIn()
+                onClicked: stan.showSignIn()
             }
             RowLayout {
-                visible: ekran.signedIn
+                visible: stan.signedIn
                 Layout.fillWidth: true
-                Label { objectName: "accountLogin"; text: ekran.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
+                Label { objectName: "accountLogin"; text: stan.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
                 Button {
                     objectName: "exitButton"
                     text: "\u21aa  " + L10n.exit
                     flat: true
                     focus: visible
-                    onClicked: ekran.showSignOut()
+                    onClicked: stan.showSignOut()
                 }
             }
-            Rectangle { visible: ekran.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
+            Rectangle { visible: stan.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
 
             Button {
                 objectName: "settingsButton"
@@ -79,13 +79,13 @@ Page {
                 objectName: "supportButton"
                 Layout.fillWidth: true
                 text: "?  " + L10n.support
-                onClicked: Qt.openUrlExternally(ekran.supportUrl)
+                onClicked: Qt.openUrlExternally(stan.supportUrl)
             }
             Button {
                 objectName: "closeAppButton"
                 Layout.fillWidth: true
                 text: "\u2715  " + L10n.close
-                onClicked: ekran.closeApp()
+                onClicked: stan.closeApp()
             }
             Label {
                 Layout.fillWidth: true
@@ -97,7 +97,7 @@ Page {
             Label {
                 objectName: "versionText"
                 Layout.alignment: Qt.AlignHCenter
-                text: ekran.version
+                text: stan.version
                 opacity: 0.7
             }
         }

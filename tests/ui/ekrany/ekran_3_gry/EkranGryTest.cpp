@@ -282,19 +282,19 @@ private slots:
         vidkryty(1, 1);
         QQuickItem* menu = item("menu");
         QVERIFY(!menu->isVisible() && !menu->isEnabled());
-        klik("pomichnyk");
+        klik("pomi4nyk");
         QVERIFY(gra()->menuVidkryte());
         QCOMPARE(gra()->ocinka(), 3); // the stored mark
         QCOMPARE(gra()->pryz(), tv::ScalableImageValue(spilniKartynky().ikonPraktika[3]));
         QVERIFY(menu->isEnabled());
         QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
         QVERIFY(!item("shablon")->isEnabled()); // the template is dimmed and out of reach
-        klik("pomichnyk");
+        klik("pomi4nyk");
         QVERIFY(!gra()->menuVidkryte());
         QTRY_VERIFY(!menu->isVisible());
         QVERIFY(item("shablon")->isEnabled());
         // Open again and tap the prize: the task starts over.
-        klik("pomichnyk");
+        klik("pomi4nyk");
         QTRY_COMPARE(menu->property("opacity").toDouble(), 1.0);
         skazaty("pomylka", false);
         Scena* bula = gra()->scena();

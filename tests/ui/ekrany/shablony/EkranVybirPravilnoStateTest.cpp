@@ -6,7 +6,7 @@
 #include <QPointF>
 
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
-#include "Hra.h"
+#include "Gra.h"
 #include "Ref1.h"
 #include "document/SvgGraph.h"
 

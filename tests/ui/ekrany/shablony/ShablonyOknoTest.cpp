@@ -14,7 +14,7 @@
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
-#include "Hra.h"
+#include "Gra.h"
 #include "Ref1.h"
 #include "Zapys.h"
 

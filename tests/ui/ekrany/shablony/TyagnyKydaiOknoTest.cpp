@@ -13,7 +13,7 @@
 #include "gra/ReyestrShabloniv.h"
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
-#include "Hra.h"
+#include "Gra.h"
 #include "Ref1Tyagny.h"
 #include "Zapys.h"
 

@@ -9,7 +9,7 @@
 
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 #include "document/SvgGraph.h"
-#include "Hra.h"
+#include "Gra.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
-#include "Hra.h"
+#include "Gra.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QtTest/QTest>
 #include <cstdio>
 
-#include "Hra.h"
+#include "Gra.h"
 #include "ui/ekrany/shablony/ShablonState.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)

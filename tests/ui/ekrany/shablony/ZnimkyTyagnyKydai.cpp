@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Hra.h"
+#include "Gra.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)

@@ -53,7 +53,7 @@ void EkranTyagnyKydaiState::z4ytaty() {
     if (!dom().stylesheet) dom().stylesheet = std::make_shared<tv::SvgStylesheet>();
     (*dom().stylesheet)[QString()] = QList<tv::StylePtr>{pravylo};
 
-    for (SvgGroup* g : hrupyVerkhnyoho())
+    for (SvgGroup* g : grupyVerkhnyoho())
         if (g->id && typ(element(*g->id), "end")) g->display = false;
     perebuduvaty();
     polya_.clear();
@@ -158,7 +158,7 @@ bool EkranTyagnyKydaiState::shcheVidkryvaietsia(pugi::xml_node kinets) {
 
 void EkranTyagnyKydaiState::vydalytyPidsvitku() {
     const QString z = QLatin1Char(' ') + kPidsvitka;
-    for (SvgGroup* g : hrupyVerkhnyoho())
+    for (SvgGroup* g : grupyVerkhnyoho())
         if (g->styleClass().contains(kPidsvitka)) g->setStyleClass(QString(g->styleClass()).remove(z));
 }
 

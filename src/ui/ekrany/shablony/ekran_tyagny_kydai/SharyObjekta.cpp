@@ -5,7 +5,7 @@
 
 namespace {
 
-tv::SvgGroup* hrupa(const tv::SvgNodePtr& n) {
+tv::SvgGroup* yakGrupa(const tv::SvgNodePtr& n) {
     return n && n->kind() == tv::SvgNode::Kind::Group ? static_cast<tv::SvgGroup*>(n.get()) : nullptr;
 }
 
@@ -17,7 +17,7 @@ SharyObjekta SharyObjekta::z(tv::SvgGroup* grupa, const std::function<void(const
     s.grupa = grupa;
     if (!grupa) return s;
     const QString id = grupa->id.value_or(QStringLiteral("(no id)"));
-    s.rozmishchennya = grupa->children.empty() ? nullptr : hrupa(grupa->children.front());
+    s.rozmishchennya = grupa->children.empty() ? nullptr : yakGrupa(grupa->children.front());
     if (!s.rozmishchennya) {
         if (tyagnetsia) poperedyty(QStringLiteral("object %1 has no placement layer; its own group stands in").arg(id));
         s.rozmishchennya = grupa;
@@ -25,8 +25,8 @@ SharyObjekta SharyObjekta::z(tv::SvgGroup* grupa, const std::function<void(const
         return s;
     }
     tv::SvgGroup* vnutrishnii =
-        s.rozmishchennya->children.empty() ? nullptr : hrupa(s.rozmishchennya->children.front());
-    s.tyagnennya = vnutrishnii && !vnutrishnii->children.empty() ? hrupa(vnutrishnii->children.back()) : nullptr;
+        s.rozmishchennya->children.empty() ? nullptr : yakGrupa(s.rozmishchennya->children.front());
+    s.tyagnennya = vnutrishnii && !vnutrishnii->children.empty() ? yakGrupa(vnutrishnii->children.back()) : nullptr;
     if (!s.tyagnennya) {
         if (!tyagnetsia) return s;
         // The placement layer is edited when the object is placed; dragging the whole group

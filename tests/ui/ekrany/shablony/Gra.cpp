@@ -1,5 +1,5 @@
-// Hra: "game", what the template tests share (docs/glossary.md).
-#include "Hra.h"
+// Gra: "game", what the template tests share (docs/glossary.md).
+#include "Gra.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-// rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
-#include "ustanovka/rizne_ustanovka.h"
+// Ustanovka: "installation", downloading and installing (docs/glossary.md).
+#include "ustanovka/Ustanovka.h"
 
 #include "core/Opcii.h"
 #include "dani/HttpKlient.h"
-#include "ustanovka/rizne_rozpakovka.h"
+#include "ustanovka/Rozpakovka.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

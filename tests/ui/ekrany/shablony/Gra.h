@@ -1,4 +1,4 @@
-// Hra: "game", what the template tests share (docs/glossary.md).
+// Gra: "game", what the template tests share (docs/glossary.md).
 #pragma once
 
 // What the template tests share: ref-1's scenes prepared as the game screen prepares them,

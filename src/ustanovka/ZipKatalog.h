@@ -1,4 +1,4 @@
-// rizne_zipkatalog: "misc.: zip directory", archive layout checks (docs/glossary.md).
+// ZipKatalog: "zip directory", archive layout checks (docs/glossary.md).
 #pragma once
 
 #include "core/Result.h"

@@ -1,4 +1,4 @@
-// rizne_rozpakovka: "misc.: unpacking", safe unpacking of archives (docs/glossary.md).
+// Rozpakovka: "unpacking", safe unpacking of archives (docs/glossary.md).
 #pragma once
 
 #include "core/Result.h"

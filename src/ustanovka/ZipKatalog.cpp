@@ -1,5 +1,5 @@
-// rizne_zipkatalog: "misc.: zip directory", archive layout checks (docs/glossary.md).
-#include "ustanovka/rizne_zipkatalog.h"
+// ZipKatalog: "zip directory", archive layout checks (docs/glossary.md).
+#include "ustanovka/ZipKatalog.h"
 
 #include <QFile>
 #include <QList>

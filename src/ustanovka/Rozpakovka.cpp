@@ -1,8 +1,8 @@
-// rizne_rozpakovka: "misc.: unpacking", safe unpacking of archives (docs/glossary.md).
-#include "ustanovka/rizne_rozpakovka.h"
+// Rozpakovka: "unpacking", safe unpacking of archives (docs/glossary.md).
+#include "ustanovka/Rozpakovka.h"
 
 #include "dani/JsonTekst.h"
-#include "ustanovka/rizne_zipkatalog.h"
+#include "ustanovka/ZipKatalog.h"
 
 #include <QDir>
 #include <QFile>

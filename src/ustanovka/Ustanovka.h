@@ -1,4 +1,4 @@
-// rizne_ustanovka: "misc.: installation", downloading and installing (docs/glossary.md).
+// Ustanovka: "installation", downloading and installing (docs/glossary.md).
 #pragma once
 
 #include "core/Result.h"
