@@ -14,8 +14,10 @@
 #include "zvuk/Progravach.h"
 
 namespace {
+using Entries = QList<QPair<QString, int>>; // results table entries
+
 const QString kRef = QStringLiteral(TOVIKA_REF1_DIR);
-}
+} // namespace
 
 class EkranTemTest : public QObject {
     Q_OBJECT
@@ -91,20 +93,34 @@ private slots:
         opcii().remove("9001storinka");
     }
 
+    void housesFollowHomeworkAndMarks_data() {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("task620"); // house on task 620 (topic 2, index 0)
+        QTest::addColumn<QString>("page2");   // house on the page button of topic 2
+        QTest::addColumn<QString>("page1");   // topic 1 has no homework
+        QTest::newRow("nothing stored") << Entries{} << ""
+                                        << "pusto"
+                                        << "pusto";
+        QTest::newRow("marks alone make no homework") << Entries{{"9001tt620", 4}} << ""
+                                                      << "pusto"
+                                                      << "pusto";
+        QTest::newRow("homework not done") << Entries{{"9001home620", 1}} << "domik"
+                                           << "domik"
+                                           << "pusto";
+        QTest::newRow("homework done with 2") << Entries{{"9001home620", 1}, {"9001tt620", 2}} << "green"
+                                              << "green"
+                                              << "pusto";
+        QTest::newRow("one of two homework tasks done")
+            << Entries{{"9001home620", 1}, {"9001tt620", 3}, {"9001home611", 1}} << "green"
+            << "domik"
+            << "pusto";
+    }
+
     void housesFollowHomeworkAndMarks() {
-        struct Case {
-            QList<QPair<QString, int>> entries;
-            const char* task620; // house on task 620 (topic 2, index 0)
-            const char* page2;   // house on the page button of topic 2
-            const char* page1;   // topic 1 has no homework
-        };
-        const QList<Case> cases{
-            {{}, "", "pusto", "pusto"},
-            {{{"9001tt620", 4}}, "", "pusto", "pusto"}, // marks alone make no homework
-            {{{"9001home620", 1}}, "domik", "domik", "pusto"},
-            {{{"9001home620", 1}, {"9001tt620", 2}}, "green", "green", "pusto"},
-            {{{"9001home620", 1}, {"9001tt620", 3}, {"9001home611", 1}}, "green", "domik", "pusto"},
-        };
+        QFETCH(const Entries, entries);
+        QFETCH(const QString, task620);
+        QFETCH(const QString, page2);
+        QFETCH(const QString, page1);
         const auto imya = [](const tv::ScalableImageValue& v) -> QString {
             if (v.isNull()) return "";
             if (v == tv::ScalableImageValue(domiky().domik)) return "domik";
@@ -112,19 +128,19 @@ private slots:
             if (v == tv::ScalableImageValue(domiky().domikPusto)) return "pusto";
             return "?";
         };
-        auto s = vidkryty();
-        QVERIFY(s && s->gotovo());
-        for (const Case& c : cases) {
+        const auto zabuty = [] {
             for (const QString& k : store().keys())
                 if (k.startsWith("9001")) store().remove(k);
-            for (const auto& [k, v] : c.entries) store().set(k, QString::number(v));
-            s->onovyty();
-            QCOMPARE(imya(domik(*s, 1, 0)), QString(c.task620));
-            QCOMPARE(imya(domik(*s, 1)), QString(c.page2));
-            QCOMPARE(imya(domik(*s, 0)), QString(c.page1));
-        }
-        for (const QString& k : store().keys())
-            if (k.startsWith("9001")) store().remove(k);
+        };
+        auto s = vidkryty();
+        QVERIFY(s && s->gotovo());
+        zabuty();
+        for (const auto& [k, v] : entries) store().set(k, QString::number(v));
+        s->onovyty();
+        QCOMPARE(imya(domik(*s, 1, 0)), task620);
+        QCOMPARE(imya(domik(*s, 1)), page2);
+        QCOMPARE(imya(domik(*s, 0)), page1);
+        zabuty();
     }
 
     void tappingTheTopicPictureSpeaksItsTitle() {
@@ -137,41 +153,43 @@ private slots:
         QVERIFY(asked[0][0].value<Progravach*>() == s->progravach());
     }
 
+    void theSearchJumpTurnsToTheTopicThenOpensTheTask_data() {
+        QTest::addColumn<QString>("poshuk");
+        QTest::addColumn<int>("storinka"); // -1: nothing happens
+        QTest::addColumn<int>("zada4a");
+        QTest::newRow("topic 2, task 3") << "Математика,1,1,2,3" << 1 << 2;
+        QTest::newRow("topic 3, task 1") << "Математика,1,1,3,1" << 2 << 0;
+        QTest::newRow("four pieces") << "Математика,1,1,2" << -1 << -1;
+        QTest::newRow("no comma") << "Математика 1 2 3" << -1 << -1;
+        QTest::newRow("not a number") << "Математика,1,1,x,2" << -1 << -1;
+        QTest::newRow("no such topic") << "Математика,1,1,9,1" << -1 << -1;
+        QTest::newRow("turns, but no such task") << "Математика,1,1,2,9" << 1 << -1;
+    }
+
     void theSearchJumpTurnsToTheTopicThenOpensTheTask() {
-        struct Case {
-            QString poshuk;
-            int storinka; // -1: nothing happens
-            int zada4a;
-        };
-        const QList<Case> cases{
-            {"Математика,1,1,2,3", 1, 2},   {"Математика,1,1,3,1", 2, 0}, {"Математика,1,1,2", -1, -1}, // four pieces
-            {"Математика 1 2 3", -1, -1},                                                               // no ","
-            {"Математика,1,1,x,2", -1, -1},                                                             // not a number
-            {"Математика,1,1,9,1", -1, -1},                                                             // no such topic
-            {"Математика,1,1,2,9", 1, -1}, // turns, but no such task
-        };
-        for (const Case& c : cases) {
-            auto s = vidkryty(c.poshuk);
-            QVERIFY2(s && s->gotovo(), qPrintable(c.poshuk));
-            QSignalSpy turned(s.get(), &IgryState::prokrutyty);
-            QSignalSpy opened(s.get(), &IgryState::vidkrytyGru);
-            QTest::qWait(c.storinka < 0 ? 2600 : 0);
-            if (c.storinka >= 0) {
-                QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, 3500);
-                QCOMPARE(turned[0][0].toInt(), c.storinka);
-                QCOMPARE(turned[0][1].toInt(), 2000);
-                if (c.zada4a >= 0) {
-                    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 3500);
-                    QCOMPARE(opened[0][0].toInt(), c.storinka);
-                    QCOMPARE(opened[0][1].toInt(), c.zada4a);
-                } else {
-                    QTest::qWait(2300);
-                    QCOMPARE(opened.size(), 0);
-                }
+        QFETCH(const QString, poshuk);
+        QFETCH(const int, storinka);
+        QFETCH(const int, zada4a);
+        auto s = vidkryty(poshuk);
+        QVERIFY(s && s->gotovo());
+        QSignalSpy turned(s.get(), &IgryState::prokrutyty);
+        QSignalSpy opened(s.get(), &IgryState::vidkrytyGru);
+        QTest::qWait(storinka < 0 ? 2600 : 0);
+        if (storinka >= 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, 3500);
+            QCOMPARE(turned[0][0].toInt(), storinka);
+            QCOMPARE(turned[0][1].toInt(), 2000);
+            if (zada4a >= 0) {
+                QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 3500);
+                QCOMPARE(opened[0][0].toInt(), storinka);
+                QCOMPARE(opened[0][1].toInt(), zada4a);
             } else {
-                QCOMPARE(turned.size(), 0);
+                QTest::qWait(2300);
                 QCOMPARE(opened.size(), 0);
             }
+        } else {
+            QCOMPARE(turned.size(), 0);
+            QCOMPARE(opened.size(), 0);
         }
     }
 

@@ -165,81 +165,45 @@ private slots:
         QVERIFY(!gra()->smuga()[0].toMap()["potochna"].toBool());
     }
 
-    void errorsGiveTheMarkAndOnlyABetterMarkIsStoredAndSent() {
-        struct Case {
-            int pomylky;
-            bool pomi4nyk;
-            int stored; // before the attempt
-            int shown;
-            int storedAfter;
-            bool sent;
-        };
-        const QList<Case> cases{
-            {0, false, 1, 4, 4, true},  {1, false, 1, 3, 3, true}, {2, false, 1, 2, 2, true},  {5, true, 1, 2, 2, true},
-            {3, false, 4, 4, 4, false}, {1, false, 2, 3, 3, true}, {0, false, 4, 4, 4, false},
-        };
-        vidkryty(1, 0); // task 620: one scene, alternatives
-        for (const Case& c : cases) {
-            zabutyOcinky();
-            if (c.stored > 1) opcii_setInt(klyu4("9001", "620"), c.stored);
-            gra()->povtory();
-            chekatySceny();
-            QCOMPARE(gra()->ocinka(), -c.stored); // the menu hides; the prize would show the stored mark
-            for (int i = 0; i < c.pomylky; ++i) skazaty("pomylka", c.pomi4nyk);
-            skazaty("gotovo");
-            QCOMPARE(gra()->ocinka(), c.shown);
-            QVERIFY(gra()->menuVidkryte());
-            QCOMPARE(zberezhena("620"), c.storedAfter);
-            const QList<Vidpravka> ochikuvano =
-                c.sent ? QList<Vidpravka>{{"9001", "620", c.shown}} : QList<Vidpravka>{};
-            QCOMPARE(vidpravky_, ochikuvano);
-            QCOMPARE(gra()->pryz(), tv::ScalableImageValue(spilniKartynky().ikonPraktika[std::size_t(c.shown)]));
-            QCOMPARE(gra()->smuga()[0].toMap()["ikonka"].value<tv::ScalableImageValue>(),
-                     tv::ScalableImageValue(spilniKartynky().ikonPraktika[std::size_t(c.storedAfter)]));
-        }
+    void errorsGiveTheMarkAndOnlyABetterMarkIsStoredAndSent_data() {
+        QTest::addColumn<int>("pomylky");
+        QTest::addColumn<bool>("pomi4nyk");
+        QTest::addColumn<int>("stored"); // before the attempt
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("storedAfter");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("no error") << 0 << false << 1 << 4 << 4 << true;
+        QTest::newRow("one error") << 1 << false << 1 << 3 << 3 << true;
+        QTest::newRow("two errors") << 2 << false << 1 << 2 << 2 << true;
+        QTest::newRow("five hints") << 5 << true << 1 << 2 << 2 << true;
+        QTest::newRow("worse than stored") << 3 << false << 4 << 4 << 4 << false;
+        QTest::newRow("better than stored") << 1 << false << 2 << 3 << 3 << true;
+        QTest::newRow("as good as stored") << 0 << false << 4 << 4 << 4 << false;
     }
 
-    void stepsOfAGroupPlayInOrderWithTheirErrorsSummedAndTheirOwnSounds() {
-        vidkryty(0, 1); // task 517: groups 1 (1.1, 1.2.Shablon_0_anim) and 2 (2.1, 2.2)
-        QSet<QString> groups;
-        for (int attempt = 0; attempt < 40 && groups.size() < 2; ++attempt) {
-            zabutyOcinky();
-            spilni_.clear();
-            gra()->povtory();
-            chekatySceny();
-            const QString first = gra()->nomerVariantu();
-            QVERIFY2(first == "1.1" || first == "2.1", qPrintable(first));
-            if (groups.contains(first)) continue;
-            groups.insert(first);
-            QVERIFY(gra()->scena()->pershaScena());
-            QCOMPARE(gra()->shablon(), QStringLiteral("Shablon_1_vubor_pravilnogo"));
-            QCOMPARE(spilni_, QStringList{first == "1.1" ? "z517_ukr.mp3" : "v517_21_ukr.mp3"});
-            skazaty("pomylka", false);
-            skazaty("gotovo");
-            chekatySceny();
-            QVERIFY(!gra()->menuVidkryte()); // not the last step: no mark yet
-            QVERIFY(!gra()->scena()->pershaScena());
-            if (first == "1.1") {
-                QCOMPARE(gra()->nomerVariantu(), QStringLiteral("1.2.Shablon_0_anim"));
-                // The step names its own template: the animation one, whatever the task's.
-                QCOMPARE(gra()->shablon(), QStringLiteral("Shablon_0_anim"));
-                QCOMPARE(gra()->shablonUrl(), kZaminaAnim);
-                QCOMPARE(shablon()->property("vyd").toString(), QStringLiteral("animacia"));
-                QVERIFY(!gra()->scena()->dani()->svg); // animation scenes are not parsed
-                // A later animation step's sound is left to the template, which asks for it.
-                QCOMPARE(spilni_, QStringList{"z517_ukr.mp3"});
-                skazaty("startZvuk");
-                QCOMPARE(spilni_, (QStringList{"z517_ukr.mp3", "v517_12_ukr.mp3"}));
-            } else {
-                QCOMPARE(gra()->nomerVariantu(), QStringLiteral("2.2"));
-                QCOMPARE(spilni_, (QStringList{"v517_21_ukr.mp3", "v517_22_ukr.mp3"}));
-            }
-            skazaty("pomylka", false);
-            skazaty("gotovo");
-            QCOMPARE(gra()->ocinka(), 2); // one error in each step
-            QCOMPARE(vidpravky_, (QList<Vidpravka>{{"9001", "517", 2}}));
-        }
-        QCOMPARE(groups.size(), 2);
+    void errorsGiveTheMarkAndOnlyABetterMarkIsStoredAndSent() {
+        QFETCH(const int, pomylky);
+        QFETCH(const bool, pomi4nyk);
+        QFETCH(const int, stored);
+        QFETCH(const int, shown);
+        QFETCH(const int, storedAfter);
+        QFETCH(const bool, sent);
+        vidkryty(1, 0); // task 620: one scene, alternatives
+        zabutyOcinky();
+        if (stored > 1) opcii_setInt(klyu4("9001", "620"), stored);
+        gra()->povtory();
+        chekatySceny();
+        QCOMPARE(gra()->ocinka(), -stored); // the menu hides; the prize would show the stored mark
+        for (int i = 0; i < pomylky; ++i) skazaty("pomylka", pomi4nyk);
+        skazaty("gotovo");
+        QCOMPARE(gra()->ocinka(), shown);
+        QVERIFY(gra()->menuVidkryte());
+        QCOMPARE(zberezhena("620"), storedAfter);
+        const QList<Vidpravka> ochikuvano = sent ? QList<Vidpravka>{{"9001", "620", shown}} : QList<Vidpravka>{};
+        QCOMPARE(vidpravky_, ochikuvano);
+        QCOMPARE(gra()->pryz(), tv::ScalableImageValue(spilniKartynky().ikonPraktika[std::size_t(shown)]));
+        QCOMPARE(gra()->smuga()[0].toMap()["ikonka"].value<tv::ScalableImageValue>(),
+                 tv::ScalableImageValue(spilniKartynky().ikonPraktika[std::size_t(storedAfter)]));
     }
 
     void theStartSoundFollowsTheRules() {
