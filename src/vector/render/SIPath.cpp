@@ -61,6 +61,11 @@ void SIPath::draw(QPainter& p) const {
     const QRectF bbox = strokedBounds();
     if (auto fill = SIBrush::from(sp.fillColor, bbox)) {
         const Qt::FillRule rule = sp.fillType == SIFillType::evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+        const auto covered = SIBrush::coverage(sp.fillColor, bbox);
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
         const bool huge = path_->elementCount() > kAntialiasedFillLimit;
@@ -74,6 +79,7 @@ void SIPath::draw(QPainter& p) const {
             p.drawPath(copy);
         }
         if (huge) p.setRenderHint(QPainter::Antialiasing, antialiased);
+        if (covered) p.restore();
     }
     if (!(sp.strokeWidth > 0)) return;
     if (auto stroke = SIBrush::from(sp.strokeColor, bbox)) {
@@ -82,10 +88,17 @@ void SIPath::draw(QPainter& p) const {
         // length over the stroke width, beyond which the join is bevelled.
         pen.setMiterLimit(sp.strokeMiterLimit);
         const QPainterPath& along = strokeFollows(p);
-        if (WideStroke::draw(p, along, pen)) return;
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(along);
+        const auto covered = SIBrush::coverage(sp.strokeColor, bbox);
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
+        if (!WideStroke::draw(p, along, pen)) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(along);
+        }
+        if (covered) p.restore();
     }
 }
 
