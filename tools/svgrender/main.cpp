@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
     // Painting shapes onto an image needs no application object at all; only text needs
     // the font database and with it a GUI application, whose start (platform plugin, font
-    // configuration) costs more than drawing a small picture. The command asks for it once
-    // the parsed document shows text, however the text is written.
+    // configuration) costs more than drawing a small picture. It is made the first time a
+    // text run is measured or drawn, so text that never reaches the canvas costs nothing.
     std::unique_ptr<QGuiApplication> app;
     const int code = tv::SvgRenderCommand::run(args, [&app, &argc, argv] {
-        if (!app) app = std::make_unique<QGuiApplication>(argc, argv);
+        if (!app && !QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
     });
     // Everything the command writes is flushed and closed by now; tearing down the picture,
     // the font database and the platform would only cost time when the process ends anyway.

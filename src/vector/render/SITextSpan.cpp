@@ -11,6 +11,7 @@
 #include "canvas/LayerCanvas.h"
 #include "canvas/WideStroke.h"
 #include "render/SIBrush.h"
+#include "render/TextFonts.h"
 
 namespace tv {
 
@@ -137,6 +138,7 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
 
 const SITextSpan::Layout& SITextSpan::layout() const {
     if (!layout_) {
+        TextFonts::ensure();
         auto made = std::make_shared<Layout>();
         const double s = attributes_.fontSize / kReferencePixels;
         const QFontMetricsF fm(referenceFont(attributes_, attributes_.textDecoration));
@@ -163,6 +165,7 @@ const SITextSpan::Layout& SITextSpan::layout() const {
 std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString& text,
                                                                    const SITextAttributes& attributes) {
     return outlineCache().get({text, attributes}, [&]() {
+        TextFonts::ensure();
         auto made = std::make_shared<Outlines>();
         const double s = attributes.fontSize / kReferencePixels;
         const QFont plain = referenceFont(attributes, SITextDecoration::none);

@@ -13,6 +13,7 @@
 #include "render/SIGroup.h"
 #include "render/SIPath.h"
 #include "render/ScalableImage.h"
+#include "render/TextFonts.h"
 #include "syntax/ParseError.h"
 
 using namespace tv;
@@ -394,6 +395,22 @@ TEST(Picture, RadialFocalRadius) {
 
 // WebP images come through Qt's optional image plugin; the picture is written here from
 // a QImage, so the test carries no binary file.
+// Fonts are set up the first time a text run is measured or drawn, and only then: text
+// that is never drawn costs a program without fonts nothing.
+TEST(Picture, FontsAreSetUpOnlyWhenTextIsDrawn) {
+    int setUps = 0;
+    TextFonts::setPreparer([&setUps] { ++setUps; });
+    const Picture unused = picture(QStringLiteral(
+        R"~(<defs><text id="t" y="20">in defs</text></defs><text display="none" y="40">not shown</text><rect width="20" height="20"/>)~"));
+    paint(*unused.si);
+    EXPECT_EQ(setUps, 0) << "no text reached the canvas";
+    const Picture drawn = picture(QStringLiteral(R"~(<text y="20">shown</text><text y="60">twice</text>)~"));
+    paint(*drawn.si);
+    paint(*drawn.si);
+    EXPECT_EQ(setUps, 1) << "set up once, at the first run drawn";
+    TextFonts::setPreparer({});
+}
+
 TEST(Picture, WebPImageIsDrawn) {
     if (!QImageWriter::supportedImageFormats().contains("webp")) GTEST_SKIP() << "no WebP plugin here";
     QImage source(4, 4, QImage::Format_ARGB32);
