@@ -66,6 +66,9 @@ QString SvgRenderCommand::usage() {
                           "  -b, --background COLOR  background colour, e.g. white or #rrggbb\n"
                           "                          (default transparent)\n"
                           "  -q, --quiet             do not print warnings\n"
+                          "      --parallel          let the raster engine spread large fills over all\n"
+                          "                          CPUs (by default a render keeps to one: less CPU\n"
+                          "                          time in all, more wall time on large drawings)\n"
                           "      --help              show this text\n");
 }
 
@@ -100,6 +103,8 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
             return fail(QString());
         } else if (is("-q", "--quiet")) {
             o.quiet = true;
+        } else if (a == QLatin1String("--parallel")) {
+            // Read by the program before Qt starts (it decides how many CPUs it uses).
         } else if (is("-o", "--output")) {
             if (!value(&o.output)) return fail(QStringLiteral("option %1 needs a file name").arg(a));
         } else if (is("-w", "--width") || is("-h", "--height")) {

@@ -2,7 +2,9 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sched.h>
 #include <unistd.h>
 
 #include "SvgRenderCommand.h"
@@ -16,9 +18,27 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Qt's raster engine splits large gradient fills into pieces for a pool of worker threads
+// as wide as the CPUs the process may use, and waits for them fill by fill: for a drawing
+// of thousands of gradient shapes the waits and wake-ups cost as much CPU as the drawing
+// itself. A one-shot render keeps to the CPU it started on, which gives the pool a single
+// worker (QThread::idealThreadCount() counts the CPUs the process may run on) and
+// halves the CPU spent on such drawings; --parallel leaves the process all CPUs.
+void keepToOneCpu(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--parallel") == 0) return;
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keepToOneCpu(argc, argv);
     // No window is ever shown, so the minimal platform serves without a display; with its
     // font database switched on it finds fonts exactly as the offscreen one does (both ask
     // fontconfig) and loads quicker.
