@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <cmath>
+#include <malloc.h>
 
 #include "render/ScalableImage.h"
 #include "render/TextFonts.h"
@@ -156,9 +157,13 @@ QString SvgRenderCommand::outputFor(const SvgRenderOptions& o, const QString& in
     return QDir(o.output).filePath(QFileInfo(input).completeBaseName() + QStringLiteral(".png"));
 }
 
-std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRenderOptions& o,
+std::optional<QImage> SvgRenderCommand::render(QByteArray svg, const SvgRenderOptions& o,
                                                const std::function<void(const QString&)>& warn, QString* error) {
-    const ScalableImagePtr si = ScalableImage::fromSvgString(svg, warn);
+    ScalableImagePtr si = ScalableImage::fromSvgUtf8(svg, warn);
+    // The text and the document are gone now; handing their freed pages back before the
+    // image is made keeps the peak at the larger of building and painting, not their sum.
+    svg = QByteArray();
+    malloc_trim(0);
     const QRectF vp = si->viewport();
     if (!(vp.width() > 0) || !(vp.height() > 0)) {
         *error = QStringLiteral("the picture has no size and draws nothing");
@@ -191,7 +196,7 @@ std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRend
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const ScalingTransform st(o.alignment, QSizeF(w, h), o.fit, vp);
     st.applyToCanvas(p);
-    si->paint(p);
+    si->paintOnce(p);
     p.end();
     return image;
 }
@@ -205,7 +210,7 @@ int renderOne(const SvgRenderOptions& options, const QString& input, const QStri
         err << "tovika-svgrender: cannot read " << input << ": " << in.errorString() << "\n";
         return 1;
     }
-    const QString svg = QString::fromUtf8(in.readAll());
+    QByteArray svg = in.readAll();
     in.close();
     // With several inputs each warning names its picture.
     const QString prefix = options.inputs.size() > 1 ? input + QStringLiteral(": ") : QString();
@@ -215,7 +220,7 @@ int renderOne(const SvgRenderOptions& options, const QString& input, const QStri
     QString error;
     std::optional<QImage> image;
     try {
-        image = SvgRenderCommand::render(svg, options, warn, &error);
+        image = SvgRenderCommand::render(std::move(svg), options, warn, &error);
     } catch (const ParseError& e) {
         err << "tovika-svgrender: " << input << " is not a valid SVG picture: " << e.toString() << "\n";
         return 3;

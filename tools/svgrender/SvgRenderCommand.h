@@ -36,9 +36,10 @@ public:
     /// none and sets error to a one-line explanation.
     static std::optional<SvgRenderOptions> parseArguments(const QStringList& args, QString* error);
 
-    /// Renders SVG text into an image of the options' box. Warnings go to warn;
-    /// an invalid document throws ParseError, an empty picture sets error.
-    static std::optional<QImage> render(const QString& svg, const SvgRenderOptions& options,
+    /// Renders SVG text (UTF-8 bytes, as read from a file) into an image of the options'
+    /// box. Warnings go to warn; an invalid document throws ParseError, an empty picture
+    /// sets error. The text is let go once the picture is built, before it is painted.
+    static std::optional<QImage> render(QByteArray svg, const SvgRenderOptions& options,
                                         const std::function<void(const QString&)>& warn, QString* error);
 
     /// Runs the whole command over every input, going on past a failed one; returns the

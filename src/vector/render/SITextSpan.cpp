@@ -164,7 +164,12 @@ const SITextSpan::Layout& SITextSpan::layout() const {
 
 std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString& text,
                                                                    const SITextAttributes& attributes) {
-    return outlineCache().get({text, attributes}, [&]() {
+    return outlineCache().get({text, attributes}, [&]() { return makeOutlines(text, attributes); });
+}
+
+std::shared_ptr<const SITextSpan::Outlines> SITextSpan::makeOutlines(const QString& text,
+                                                                     const SITextAttributes& attributes) {
+    {
         TextFonts::ensure();
         auto made = std::make_shared<Outlines>();
         const double s = attributes.fontSize / kReferencePixels;
@@ -185,7 +190,7 @@ std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString
             made->outline.setFillRule(Qt::WindingFill);
         }
         return std::shared_ptr<const Outlines>(std::move(made));
-    });
+    }
 }
 
 QPointF SITextSpan::origin() const {
@@ -219,13 +224,15 @@ void SITextSpan::paint(LayerCanvas& canvas, const QRectF& textBounds) const {
         if (l.pieces.size() > 1 &&
             !p.worldTransform().mapRect(r.adjusted(-reach, -reach, reach, reach)).intersects(view))
             continue;
-        paintPiece(p, piece, textBounds);
+        paintPiece(p, piece, textBounds, canvas.paintsOnce());
     }
 }
 
-void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds) const {
-    const auto held =
-        outlinesOf(piece.length == text_.size() ? text_ : text_.mid(piece.from, piece.length), attributes_);
+void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds, bool once) const {
+    const QString text = piece.length == text_.size() ? text_ : text_.mid(piece.from, piece.length);
+    // A picture painted once keeps no outline for a later frame: the glyphs stay in the
+    // glyph cache, the text's outline goes when it is drawn.
+    const auto held = once ? makeOutlines(text, attributes_) : outlinesOf(text, attributes_);
     const Outlines& l = *held;
     const QPointF at = origin() + QPointF(piece.x, 0);
     p.save();
