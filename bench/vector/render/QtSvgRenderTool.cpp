@@ -45,14 +45,16 @@ int main(int argc, char** argv) {
         if (size.isEmpty()) size = renderer.defaultSize();
         if (size.isEmpty()) size = QSizeF(100, 100);
         const int w = width > 0 ? width : qMax(1, qRound(size.width()));
-        const int h = width > 0 ? qMax(1, qRound(width * size.height() / size.width())) : qMax(1, qRound(size.height()));
+        const int h =
+            width > 0 ? qMax(1, qRound(width * size.height() / size.width())) : qMax(1, qRound(size.height()));
         QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         renderer.render(&p);
         p.end();
-        const QString target = folder ? QDir(out).filePath(QFileInfo(in).completeBaseName() + QStringLiteral(".png")) : out;
+        const QString target =
+            folder ? QDir(out).filePath(QFileInfo(in).completeBaseName() + QStringLiteral(".png")) : out;
         if (!image.save(target, "PNG")) {
             std::fprintf(stderr, "vector_qtsvg_render: cannot write %s\n", qPrintable(target));
             code = 1;

@@ -411,6 +411,27 @@ TEST(Picture, FontsAreSetUpOnlyWhenTextIsDrawn) {
     TextFonts::setPreparer({});
 }
 
+// A picture painted once keeps nothing for later frames, and draws the same pixels as one
+// painted for repaints: paths drawn from their own copies, texts without cached outlines.
+TEST(Picture, PaintingOnceDrawsWhatPaintingDraws) {
+    const char* const bodies[] = {
+        R"~(<linearGradient id="g"><stop stop-color="#f00"/><stop offset="1" stop-color="#00f"/></linearGradient><path d="M10 10 L190 30 L100 190 z" fill="url(#g)" fill-rule="evenodd" stroke="#000" stroke-width="6" stroke-dasharray="10 5"/>)~",
+        R"~(<text x="10" y="100" font-size="40" fill="#080" stroke="#f80" text-decoration="underline">Once</text>)~",
+        R"~(<mask id="m"><circle cx="100" cy="100" r="80" fill="#888"/></mask><g mask="url(#m)" opacity="0.7"><rect width="200" height="200" fill="#08f"/><path d="M 50 50 z" stroke="#000" stroke-width="30" stroke-linecap="round"/></g>)~",
+    };
+    for (const char* body : bodies) {
+        const Picture p = picture(QString::fromUtf8(body));
+        const QImage repaintable = paint(*p.si);
+        QImage once(repaintable.size(), QImage::Format_ARGB32_Premultiplied);
+        once.fill(Qt::transparent);
+        QPainter painter(&once);
+        painter.setRenderHint(QPainter::Antialiasing);
+        p.si->paintOnce(painter);
+        painter.end();
+        EXPECT_EQ(once, repaintable) << body;
+    }
+}
+
 TEST(Picture, WebPImageIsDrawn) {
     if (!QImageWriter::supportedImageFormats().contains("webp")) GTEST_SKIP() << "no WebP plugin here";
     QImage source(4, 4, QImage::Format_ARGB32);
