@@ -56,6 +56,7 @@ QString SvgRenderCommand::usage() {
                           "  -o, --output PATH       the PNG to write (required); with several inputs, or\n"
                           "                          when PATH is a folder or ends in /, the folder each\n"
                           "                          picture is written into as its input's name .png\n"
+                          "                          (inputs from several folders keep their folders)\n"
                           "  -w, --width N           box width in pixels\n"
                           "  -h, --height N          box height in pixels\n"
                           "                          (one of them alone keeps the picture's proportions;\n"
@@ -141,7 +142,17 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
     o.input = o.inputs.front();
     o.outputFolder = o.inputs.size() > 1 || o.output.endsWith(QLatin1Char('/')) || QFileInfo(o.output).isDir();
     if (o.outputFolder) {
-        // Two inputs of one name would overwrite each other's picture.
+        // Inputs from several folders keep their folders below the one they share, so
+        // that two pictures of one name in different folders do not overwrite each other.
+        QString shared = QFileInfo(o.inputs.front()).absolutePath();
+        for (const QString& in : o.inputs) {
+            const QString dir = QFileInfo(in).absolutePath();
+            while (!(dir == shared ||
+                     dir.startsWith(shared.endsWith(QLatin1Char('/')) ? shared : shared + QLatin1Char('/'))))
+                shared = QFileInfo(shared).path();
+        }
+        o.inputRoot = shared;
+        // The same file given twice would be drawn twice into one picture.
         QSet<QString> names;
         for (const QString& in : o.inputs) {
             const QString out = outputFor(o, in);
@@ -154,7 +165,11 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
 
 QString SvgRenderCommand::outputFor(const SvgRenderOptions& o, const QString& input) {
     if (!o.outputFolder) return o.output;
-    return QDir(o.output).filePath(QFileInfo(input).completeBaseName() + QStringLiteral(".png"));
+    const QFileInfo in(input);
+    const QString folder = o.inputRoot.isEmpty() ? QString() : QDir(o.inputRoot).relativeFilePath(in.absolutePath());
+    const QString name = in.completeBaseName() + QStringLiteral(".png");
+    return QDir(o.output).filePath(folder.isEmpty() || folder == QLatin1String(".") ? name
+                                                                                    : folder + QLatin1Char('/') + name);
 }
 
 std::optional<QImage> SvgRenderCommand::render(QByteArray svg, const SvgRenderOptions& o,
@@ -229,6 +244,7 @@ int renderOne(const SvgRenderOptions& options, const QString& input, const QStri
         err << "tovika-svgrender: " << input << ": " << error << "\n";
         return 3;
     }
+    if (options.outputFolder) QDir().mkpath(QFileInfo(output).path());
     if (!PngWriter::write(*image, output, &error)) {
         err << "tovika-svgrender: cannot write " << output << ": " << error << "\n";
         return 1;

@@ -20,6 +20,9 @@ struct SvgRenderOptions {
     /// or a name ending in "/"), the folder each input is written into as NAME.png.
     QString output;
     bool outputFolder = false;
+    /// The folder all inputs share; in an output folder each picture keeps its input's
+    /// place below it (a/x.svg and b/x.svg become a/x.png and b/x.png).
+    QString inputRoot;
     std::optional<int> width, height;
     BoxFit fit = BoxFit::contain;
     bool fitGiven = false;

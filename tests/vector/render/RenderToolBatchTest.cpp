@@ -84,15 +84,25 @@ TEST(RenderToolBatch, ABadInputIsReportedAndTheOthersStillDrawn) {
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("broken.png")));
 }
 
-TEST(RenderToolBatch, InputsThatWouldShareAnOutputAreRefused) {
+TEST(RenderToolBatch, InputsOfOneNameKeepTheirFolders) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("a"));
-    const QString one = write(dir, QStringLiteral("p.svg"), R"~(<rect width="20" height="20"/>)~");
-    const QString two = write(dir, QStringLiteral("a/p.svg"), R"~(<rect width="20" height="20"/>)~");
-    const ToolRun r = tool({QStringLiteral("-o"), dir.filePath(QStringLiteral("out")), one, two});
-    EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.errors.contains(QStringLiteral("two inputs would both be written to"))) << qPrintable(r.errors);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/p.png"))));
+    QDir(dir.path()).mkpath(QStringLiteral("a/deep"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const QString one = write(dir, QStringLiteral("a/deep/p.svg"), R"~(<rect width="20" height="20"/>)~");
+    const QString two = write(dir, QStringLiteral("b/p.svg"), R"~(<circle cx="10" cy="10" r="9"/>)~");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const ToolRun r = tool({QStringLiteral("-q"), QStringLiteral("-o"), out, one, two});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.errors);
+    const QByteArray first = contents(out + QStringLiteral("/a/deep/p.png"));
+    const QByteArray second = contents(out + QStringLiteral("/b/p.png"));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    // The same file twice would write one picture twice.
+    const ToolRun twice = tool({QStringLiteral("-o"), out, one, one});
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_TRUE(twice.errors.contains(QStringLiteral("two inputs would both be written to")))
+        << qPrintable(twice.errors);
 }
 
 } // namespace
