@@ -240,21 +240,35 @@ void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textB
     // Glyph outlines carry the decoration, so a gradient or the current colour
     // paints the underline exactly like the letters.
     const auto fill = SIBrush::from(paint_.fillColor, textBounds.translated(-at));
+    // A gradient that covers only part of the plane (a focal circle touching the outer
+    // one) clips what it paints, as it does on shapes.
+    const auto clipped = [&p](const std::optional<QPainterPath>& covered, const auto& draw) {
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
+        draw();
+        if (covered) p.restore();
+    };
     if (fill) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(*fill);
-        p.drawPath(l.outline);
+        clipped(SIBrush::coverage(paint_.fillColor, textBounds.translated(-at)), [&] {
+            p.setPen(Qt::NoPen);
+            p.setBrush(*fill);
+            p.drawPath(l.outline);
+        });
     }
     if (paint_.strokeWidth > 0) {
         if (auto stroke = SIBrush::from(paint_.strokeColor, textBounds.translated(-at))) {
             const QPen pen(*stroke, paint_.strokeWidth);
             // With a fill, the decoration is already drawn by it.
             const QPainterPath& outline = fill ? l.glyphsOnly : l.outline;
-            if (!WideStroke::draw(p, outline, pen)) {
-                p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(outline);
-            }
+            clipped(SIBrush::coverage(paint_.strokeColor, textBounds.translated(-at)), [&] {
+                if (!WideStroke::draw(p, outline, pen)) {
+                    p.setPen(pen);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawPath(outline);
+                }
+            });
         }
     }
     p.restore();
