@@ -26,7 +26,7 @@ void appendChunk(QByteArray& out, const char type[4], const QByteArray& data) {
 
 } // namespace
 
-QByteArray PngWriter::encode(const QImage& image) {
+bool PngWriter::encode(const QImage& image, const Sink& sink) {
     // Rows are converted here rather than by QImage::convertToFormat, which hands
     // images of more than 64 KiB to a thread pool: starting its threads costs a
     // one-shot command more than the conversion itself.
@@ -44,15 +44,24 @@ QByteArray PngWriter::encode(const QImage& image) {
     header[9] = 6; // colour type: RGBA
     // compression, filter method and interlace stay 0
 
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(out, "IHDR", header);
+    QByteArray start("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(start, "IHDR", header);
+    if (!sink(start)) return false;
 
-    // The rows are filtered one at a time and coded straight into the IDAT chunk by a
-    // run coder: zlib's fastest setting took longer than drawing a typical picture, and
-    // whole-image buffers cost a one-shot command more in page faults than in work.
-    const qsizetype idatStart = out.size();
-    out.append(8, '\0'); // the chunk's length, written when known, and its type
-    std::memcpy(out.data() + idatStart + 4, "IDAT", 4);
+    // The rows are filtered one at a time and coded by a run coder (zlib's fastest
+    // setting took longer than drawing a typical picture) into IDAT chunks that are
+    // handed on as they fill: a whole coded image held at once would cost a large
+    // picture as much memory again as its pixels.
+    QByteArray out;
+    out.reserve(kChunkBytes + rowBytes * 2);
+    QByteArray chunk;
+    const auto handOn = [&](bool last) {
+        if (out.isEmpty() || (!last && out.size() < kChunkBytes)) return true;
+        chunk.resize(0);
+        appendChunk(chunk, "IDAT", out);
+        out.resize(0);
+        return sink(chunk);
+    };
     RunDeflater deflater(rowBytes + 1);
     deflater.begin(out);
 
@@ -69,6 +78,7 @@ QByteArray PngWriter::encode(const QImage& image) {
         // the filtered row above is coded again, as runs that repeat it.
         if (y > 0 && std::memcmp(px, src.constScanLine(y - 1), std::size_t(rowBytes)) == 0) {
             deflater.addRow(out, previous, previous);
+            if (!handOn(false)) return false;
             continue;
         }
         uchar* dst = row;
@@ -88,29 +98,36 @@ QByteArray PngWriter::encode(const QImage& image) {
             }
         }
         deflater.addRow(out, row, y > 0 ? previous : nullptr);
+        if (!handOn(false)) return false;
         std::swap(row, previous);
     }
     deflater.finish(out);
+    if (!handOn(true)) return false;
+    QByteArray end;
+    appendChunk(end, "IEND", QByteArray());
+    return sink(end);
+}
 
-    const qsizetype dataSize = out.size() - idatStart - 8;
-    qToBigEndian<quint32>(quint32(dataSize), out.data() + idatStart);
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + idatStart + 4), uInt(4 + dataSize));
-    char be[4];
-    qToBigEndian<quint32>(quint32(crc), be);
-    out.append(be, 4);
-    appendChunk(out, "IEND", QByteArray());
-    return out;
+QByteArray PngWriter::encode(const QImage& image) {
+    QByteArray all;
+    const bool ok = encode(image, [&all](const QByteArray& part) {
+        all.append(part);
+        return true;
+    });
+    return ok ? all : QByteArray();
 }
 
 bool PngWriter::write(const QImage& image, const QString& path, QString* error) {
-    const QByteArray bytes = encode(image);
-    if (bytes.isEmpty()) {
-        *error = QStringLiteral("the image could not be compressed");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = f.errorString();
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    const bool written = encode(image, [&f](const QByteArray& part) { return f.write(part) == part.size(); });
+    if (!written || !f.flush()) {
         *error = f.errorString();
+        f.close();
+        f.remove();
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace tv {
 
@@ -15,6 +16,13 @@ public:
 
     /// The PNG bytes of the image (for tests and for writing elsewhere).
     static QByteArray encode(const QImage& image);
+    /// Receives the PNG in pieces, in order; returning false stops the encoding.
+    using Sink = std::function<bool(const QByteArray&)>;
+    /// Hands the PNG to sink piece by piece (its image data in chunks of about
+    /// kChunkBytes), so a large picture is never held coded as a whole; false when the
+    /// sink stopped it.
+    static bool encode(const QImage& image, const Sink& sink);
+    static constexpr qsizetype kChunkBytes = qsizetype(1) << 18;
 };
 
 } // namespace tv

@@ -2,14 +2,17 @@
 
 #include "PngWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QSet>
 #include <QTextStream>
 #include <cmath>
+#include <malloc.h>
 
-#include "render/EmbeddedImage.h"
 #include "render/ScalableImage.h"
-#include "parse/SvgParser.h"
+#include "render/TextFonts.h"
 #include "syntax/ParseError.h"
 
 namespace tv {
@@ -43,31 +46,17 @@ std::optional<QPointF> readAlignment(const QString& text) {
     return QPointF(x, y);
 }
 
-bool holdsText(const SvgNode& n, int depth) {
-    if (depth > 4 * int(SvgParser::kMaxNesting)) return false;
-    switch (n.kind()) {
-    case SvgNode::Kind::Text: return true;
-    case SvgNode::Kind::Image:
-        return EmbeddedImage::sniff(static_cast<const SvgImage&>(n).imageData) == EmbeddedImageFormat::svg;
-    default: break;
-    }
-    if (!n.isGroup()) return false;
-    for (const auto& c : static_cast<const SvgGroup&>(n).children)
-        if (c && holdsText(*c, depth + 1)) return true;
-    return false;
-}
-
 } // namespace
-
-bool SvgRenderCommand::needsFonts(const SvgDOM& dom) {
-    return dom.root && holdsText(*dom.root, 0);
-}
 
 QString SvgRenderCommand::usage() {
     return QStringLiteral("Usage: tovika-svgrender [options] -o out.png in.svg\n"
-                          "Draws an SVG picture into a PNG image with the Tovika vector engine.\n"
+                          "       tovika-svgrender [options] -o folder/ in.svg...\n"
+                          "Draws SVG pictures into PNG images with the Tovika vector engine.\n"
                           "\n"
-                          "  -o, --output FILE       the PNG to write (required)\n"
+                          "  -o, --output PATH       the PNG to write (required); with several inputs, or\n"
+                          "                          when PATH is a folder or ends in /, the folder each\n"
+                          "                          picture is written into as its input's name .png\n"
+                          "                          (inputs from several folders keep their folders)\n"
                           "  -w, --width N           box width in pixels\n"
                           "  -h, --height N          box height in pixels\n"
                           "                          (one of them alone keeps the picture's proportions;\n"
@@ -79,6 +68,9 @@ QString SvgRenderCommand::usage() {
                           "  -b, --background COLOR  background colour, e.g. white or #rrggbb\n"
                           "                          (default transparent)\n"
                           "  -q, --quiet             do not print warnings\n"
+                          "      --parallel          let the raster engine spread large fills over all\n"
+                          "                          CPUs (by default a render keeps to one: less CPU\n"
+                          "                          time in all, more wall time on large drawings)\n"
                           "      --help              show this text\n");
 }
 
@@ -113,6 +105,8 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
             return fail(QString());
         } else if (is("-q", "--quiet")) {
             o.quiet = true;
+        } else if (a == QLatin1String("--parallel")) {
+            // Read by the program before Qt starts (it decides how many CPUs it uses).
         } else if (is("-o", "--output")) {
             if (!value(&o.output)) return fail(QStringLiteral("option %1 needs a file name").arg(a));
         } else if (is("-w", "--width") || is("-h", "--height")) {
@@ -140,21 +134,51 @@ std::optional<SvgRenderOptions> SvgRenderCommand::parseArguments(const QStringLi
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return fail(QStringLiteral("unknown option %1").arg(a));
         } else {
-            if (!o.input.isEmpty()) return fail(QStringLiteral("only one input file is accepted"));
-            o.input = a;
+            o.inputs.append(a);
         }
     }
-    if (o.input.isEmpty()) return fail(QStringLiteral("no input file given"));
+    if (o.inputs.isEmpty()) return fail(QStringLiteral("no input file given"));
     if (o.output.isEmpty()) return fail(QStringLiteral("no output file given (-o out.png)"));
+    o.input = o.inputs.front();
+    o.outputFolder = o.inputs.size() > 1 || o.output.endsWith(QLatin1Char('/')) || QFileInfo(o.output).isDir();
+    if (o.outputFolder) {
+        // Inputs from several folders keep their folders below the one they share, so
+        // that two pictures of one name in different folders do not overwrite each other.
+        QString shared = QFileInfo(o.inputs.front()).absolutePath();
+        for (const QString& in : o.inputs) {
+            const QString dir = QFileInfo(in).absolutePath();
+            while (!(dir == shared ||
+                     dir.startsWith(shared.endsWith(QLatin1Char('/')) ? shared : shared + QLatin1Char('/'))))
+                shared = QFileInfo(shared).path();
+        }
+        o.inputRoot = shared;
+        // The same file given twice would be drawn twice into one picture.
+        QSet<QString> names;
+        for (const QString& in : o.inputs) {
+            const QString out = outputFor(o, in);
+            if (names.contains(out)) return fail(QStringLiteral("two inputs would both be written to %1").arg(out));
+            names.insert(out);
+        }
+    }
     return o;
 }
 
-std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRenderOptions& o,
-                                               const std::function<void(const QString&)>& warn, QString* error,
-                                               const std::function<void()>& prepareFonts) {
-    const ScalableImagePtr si = ScalableImage::fromSvgString(svg, warn, {}, [&prepareFonts](const SvgDOM& dom) {
-        if (prepareFonts && needsFonts(dom)) prepareFonts();
-    });
+QString SvgRenderCommand::outputFor(const SvgRenderOptions& o, const QString& input) {
+    if (!o.outputFolder) return o.output;
+    const QFileInfo in(input);
+    const QString folder = o.inputRoot.isEmpty() ? QString() : QDir(o.inputRoot).relativeFilePath(in.absolutePath());
+    const QString name = in.completeBaseName() + QStringLiteral(".png");
+    return QDir(o.output).filePath(folder.isEmpty() || folder == QLatin1String(".") ? name
+                                                                                    : folder + QLatin1Char('/') + name);
+}
+
+std::optional<QImage> SvgRenderCommand::render(QByteArray svg, const SvgRenderOptions& o,
+                                               const std::function<void(const QString&)>& warn, QString* error) {
+    ScalableImagePtr si = ScalableImage::fromSvgUtf8(svg, warn);
+    // The text and the document are gone now; handing their freed pages back before the
+    // image is made keeps the peak at the larger of building and painting, not their sum.
+    svg = QByteArray();
+    malloc_trim(0);
     const QRectF vp = si->viewport();
     if (!(vp.width() > 0) || !(vp.height() > 0)) {
         *error = QStringLiteral("the picture has no size and draws nothing");
@@ -187,10 +211,48 @@ std::optional<QImage> SvgRenderCommand::render(const QString& svg, const SvgRend
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const ScalingTransform st(o.alignment, QSizeF(w, h), o.fit, vp);
     st.applyToCanvas(p);
-    si->paint(p);
+    si->paintOnce(p);
     p.end();
     return image;
 }
+
+namespace {
+
+// One input into its picture; the exit code of the command had it been the only input.
+int renderOne(const SvgRenderOptions& options, const QString& input, const QString& output, QTextStream& err) {
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly)) {
+        err << "tovika-svgrender: cannot read " << input << ": " << in.errorString() << "\n";
+        return 1;
+    }
+    QByteArray svg = in.readAll();
+    in.close();
+    // With several inputs each warning names its picture.
+    const QString prefix = options.inputs.size() > 1 ? input + QStringLiteral(": ") : QString();
+    const auto warn = [&err, &options, &prefix](const QString& w) {
+        if (!options.quiet) err << "warning: " << prefix << w << "\n";
+    };
+    QString error;
+    std::optional<QImage> image;
+    try {
+        image = SvgRenderCommand::render(std::move(svg), options, warn, &error);
+    } catch (const ParseError& e) {
+        err << "tovika-svgrender: " << input << " is not a valid SVG picture: " << e.toString() << "\n";
+        return 3;
+    }
+    if (!image) {
+        err << "tovika-svgrender: " << input << ": " << error << "\n";
+        return 3;
+    }
+    if (options.outputFolder) QDir().mkpath(QFileInfo(output).path());
+    if (!PngWriter::write(*image, output, &error)) {
+        err << "tovika-svgrender: cannot write " << output << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int SvgRenderCommand::run(const QStringList& args, const std::function<void()>& prepareFonts) {
     QTextStream err(stderr);
@@ -204,32 +266,17 @@ int SvgRenderCommand::run(const QStringList& args, const std::function<void()>& 
         err << "tovika-svgrender: " << error << "\n" << usage();
         return 2;
     }
-    QFile in(options->input);
-    if (!in.open(QIODevice::ReadOnly)) {
-        err << "tovika-svgrender: cannot read " << options->input << ": " << in.errorString() << "\n";
+    if (prepareFonts) TextFonts::setPreparer(prepareFonts);
+    if (options->outputFolder && !QDir().mkpath(options->output)) {
+        err << "tovika-svgrender: cannot make the folder " << options->output << "\n";
         return 1;
     }
-    const QString svg = QString::fromUtf8(in.readAll());
-    in.close();
-    const auto warn = [&err, &options](const QString& w) {
-        if (!options->quiet) err << "warning: " << w << "\n";
-    };
-    std::optional<QImage> image;
-    try {
-        image = render(svg, *options, warn, &error, prepareFonts);
-    } catch (const ParseError& e) {
-        err << "tovika-svgrender: " << options->input << " is not a valid SVG picture: " << e.toString() << "\n";
-        return 3;
+    int code = 0;
+    for (const QString& input : options->inputs) {
+        const int one = renderOne(*options, input, outputFor(*options, input), err);
+        if (code == 0) code = one;
     }
-    if (!image) {
-        err << "tovika-svgrender: " << options->input << ": " << error << "\n";
-        return 3;
-    }
-    if (!PngWriter::write(*image, options->output, &error)) {
-        err << "tovika-svgrender: cannot write " << options->output << ": " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return code;
 }
 
 } // namespace tv

@@ -2,7 +2,9 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sched.h>
 #include <unistd.h>
 
 #include "SvgRenderCommand.h"
@@ -16,9 +18,27 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Qt's raster engine splits large gradient fills into pieces for a pool of worker threads
+// as wide as the CPUs the process may use, and waits for them fill by fill: for a drawing
+// of thousands of gradient shapes the waits and wake-ups cost as much CPU as the drawing
+// itself. A one-shot render keeps to the CPU it started on, which gives the pool a single
+// worker (QThread::idealThreadCount() counts the CPUs the process may run on) and
+// halves the CPU spent on such drawings; --parallel leaves the process all CPUs.
+void keepToOneCpu(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--parallel") == 0) return;
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keepToOneCpu(argc, argv);
     // No window is ever shown, so the minimal platform serves without a display; with its
     // font database switched on it finds fonts exactly as the offscreen one does (both ask
     // fontconfig) and loads quicker.
@@ -30,11 +50,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
     // Painting shapes onto an image needs no application object at all; only text needs
     // the font database and with it a GUI application, whose start (platform plugin, font
-    // configuration) costs more than drawing a small picture. The command asks for it once
-    // the parsed document shows text, however the text is written.
+    // configuration) costs more than drawing a small picture. It is made the first time a
+    // text run is measured or drawn, so text that never reaches the canvas costs nothing.
     std::unique_ptr<QGuiApplication> app;
     const int code = tv::SvgRenderCommand::run(args, [&app, &argc, argv] {
-        if (!app) app = std::make_unique<QGuiApplication>(argc, argv);
+        if (!app && !QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
     });
     // Everything the command writes is flushed and closed by now; tearing down the picture,
     // the font database and the platform would only cost time when the process ends anyway.

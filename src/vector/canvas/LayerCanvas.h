@@ -41,6 +41,11 @@ public:
     /// (it degraded to a plain save).
     bool lumaMaskTopLayer();
 
+    /// Set for a picture painted once (a one-shot render): what it draws keeps nothing
+    /// for later frames (no tiles, no converted copies of paths, no cached outlines).
+    void setPaintsOnce(bool once) { once_ = once; }
+    bool paintsOnce() const { return once_; }
+
     /// Number of open saves and layers.
     int depth() const { return int(stack_.size()); }
     /// Number of live offscreen images (for tests and limits).
@@ -51,6 +56,7 @@ public:
     static constexpr int kMaxLiveLayers = 48;
 
 private:
+    bool once_ = false;
     struct Entry {
         bool layer = false;
         std::unique_ptr<QImage> image; // heap-held: the painter keeps its address

@@ -3,6 +3,9 @@
 #include "emit/SvgPaintConverter.h"
 #include "resolve/SvgBounds.h"
 #include "resolve/SvgResolver.h"
+#include "render/SIMultiSpanChunk.h"
+#include "render/SIText.h"
+#include "render/SITextSpan.h"
 #include "render/UIPathBuilder.h"
 
 #include <algorithm>
@@ -197,9 +200,14 @@ bool SvgDagEmitter::emitMasked(const SvgMasked& m, const SvgPaint& paint, const 
         const SvgTextStyle ms = m.mask->textStyleOrNull() ? m.mask->textStyleOrNull()->cascade(style) : style;
         // Content in bounding-box units is drawn over the child's bounds; over a box without
         // area it covers nothing, so the child is cut away entirely.
+        // Texts in the box are measured with their fonts: the box is where the glyphs are.
+        const SvgBounds::TextBoundsF laidOut = [this](const SvgText& t, const SvgTextStyle& s) {
+            return laidOutBounds(t, s);
+        };
         const std::optional<MutableAffine> content =
-            m.mask->contentInBoundingBox ? m.mask->contentTransform(SvgBounds::untransformed(*m.child, style))
-                                         : std::nullopt;
+            m.mask->contentInBoundingBox
+                ? m.mask->contentTransform(SvgBounds::untransformed(*m.child, style, 0, &laidOut))
+                : std::nullopt;
         const bool mapped = m.mask->contentInBoundingBox;
         if (mapped) b_.group(affineOf(content), std::nullopt, SIBlendMode::normal);
         if (!mapped || content) {
@@ -256,21 +264,51 @@ bool SvgDagEmitter::emitText(const SvgText& t, const SvgPaint& paint, const SvgT
     return true;
 }
 
-void SvgDagEmitter::emitRun(const SvgFlatSpan& run, double x, double y, const SvgPaint& paint,
-                            const SvgTextStyle& style) {
-    const SvgTextStyle s = run.style.cascade(style);
-    const SvgPaint p = run.paint ? run.paint->cascade(paint, &ids_, b_.warn()) : paint;
-    SITextAttributes attrs;
-    if (s.fontFamily) {
-        for (const auto& f : *s.fontFamily) data_.strings[f];
-        data_.stringLists[*s.fontFamily];
-        attrs.fontFamily = *s.fontFamily;
+std::optional<QRectF> SvgDagEmitter::laidOutBounds(const SvgText& t, const SvgTextStyle& inherited) {
+    // The runs emitText would make, measured as the painted text measures them.
+    const SvgTextStyle style = t.textStyleOrNull() ? t.textStyleOrNull()->cascade(inherited) : inherited;
+    std::vector<SITextChunkPtr> chunks;
+    for (const auto& chunk : flattened(t)) {
+        if (chunk.runs.empty()) continue;
+        if (chunk.runs.size() == 1) {
+            const SvgFlatSpan& run = chunk.runs.front();
+            chunks.push_back(std::make_shared<const SITextSpan>(chunk.x + run.dx, chunk.y + run.dy, run.text,
+                                                                runAttributes(run, style), SIPaint{}));
+            continue;
+        }
+        std::vector<std::shared_ptr<const SITextSpan>> spans;
+        for (const auto& run : chunk.runs) {
+            SITextAttributes a = runAttributes(run, style);
+            a.textAnchor = SITextAnchor::start;
+            spans.push_back(std::make_shared<const SITextSpan>(run.dx, run.dy, run.text, a, SIPaint{}));
+        }
+        const SITextAnchor anchor = chunk.runs.front().style.cascade(style).textAnchor.value_or(SITextAnchor::start);
+        chunks.push_back(std::make_shared<const SIMultiSpanChunk>(chunk.x, chunk.y, anchor, std::move(spans)));
     }
+    if (chunks.empty()) return std::nullopt;
+    return SIText(std::move(chunks)).bounds();
+}
+
+SITextAttributes SvgDagEmitter::runAttributes(const SvgFlatSpan& run, const SvgTextStyle& style) {
+    const SvgTextStyle s = run.style.cascade(style);
+    SITextAttributes attrs;
+    if (s.fontFamily) attrs.fontFamily = *s.fontFamily;
     attrs.textAnchor = s.textAnchor.value_or(SITextAnchor::start);
     attrs.fontStyle = s.fontStyle.value_or(SIFontStyle::normal);
     attrs.fontWeight = s.fontWeight ? s.fontWeight->toSI() : SIFontWeight::w400;
     attrs.fontSize = s.fontSize ? s.fontSize->toSI() : 12.0;
     attrs.textDecoration = s.textDecoration.value_or(SITextDecoration::none);
+    return attrs;
+}
+
+void SvgDagEmitter::emitRun(const SvgFlatSpan& run, double x, double y, const SvgPaint& paint,
+                            const SvgTextStyle& style) {
+    const SvgPaint p = run.paint ? run.paint->cascade(paint, &ids_, b_.warn()) : paint;
+    const SITextAttributes attrs = runAttributes(run, style);
+    if (attrs.fontFamily) {
+        for (const auto& f : *attrs.fontFamily) data_.strings[f];
+        data_.stringLists[*attrs.fontFamily];
+    }
     b_.textSpan(data_.floatValues[x + run.dx], data_.floatValues[y + run.dy], data_.strings[run.text], attrs,
                 SvgPaintConverter::toSIPaint(p));
 }

@@ -50,6 +50,9 @@ private:
     bool emitMasked(const SvgMasked& m, const SvgPaint& paint, const SvgTextStyle& style);
     bool emitText(const SvgText& t, const SvgPaint& paint, const SvgTextStyle& style, SIBlendMode blend);
     void emitRun(const SvgFlatSpan& run, double x, double y, const SvgPaint& paint, const SvgTextStyle& style);
+    static SITextAttributes runAttributes(const SvgFlatSpan& run, const SvgTextStyle& style);
+    // The bounds of a text as painted (fonts loaded), before its own transform.
+    std::optional<QRectF> laidOutBounds(const SvgText& t, const SvgTextStyle& inherited);
     bool exported(const SvgNode& n) const { return n.idIsExported && n.id; }
     bool budget();
     const std::vector<SvgTextChunk>& flattened(const SvgText& t);

@@ -12,7 +12,17 @@ quint32 withAlpha(quint32 argb, int alpha) {
     return (quint32(std::clamp(alpha, 0, 255)) << 24) | (argb & 0x00ffffff);
 }
 
-SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p) {
+// The opacity of the fill or stroke thins every stop of a gradient, on top of the stop's
+// own opacity: the paint's alpha byte is not the gradient's to replace.
+SIColor thinned(const SIColor& c, int alpha) {
+    if (alpha >= 255 || c.kind() == SIColor::Kind::none) return c;
+    // The current colour of a picture is opaque black.
+    const quint32 argb = c.kind() == SIColor::Kind::value ? c.argb() : 0xff000000u;
+    const quint32 a = (argb >> 24) * quint32(std::clamp(alpha, 0, 255));
+    return SIColor::value(((a + 127) / 255) << 24 | (argb & 0x00ffffff));
+}
+
+SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p, int alpha) {
     SIGradientColor out;
     const bool obb = g.effectiveObjectBoundingBox();
     out.objectBoundingBox = obb;
@@ -21,11 +31,16 @@ SIColor gradientColor(const SvgGradientColor& g, const SvgPaint& p) {
     for (const auto& s : g.effectiveStops()) {
         out.stops.push_back(s.offset);
         SIColor c = SIColor::none(); // a stop inheriting its colour draws nothing
-        if (s.color.isValue())
-            c = SIColor::value(withAlpha(s.color.argb(), s.alpha));
-        else if (s.color.isCurrent())
+        if (s.color.isValue()) c = SIColor::value(withAlpha(s.color.argb(), s.alpha));
+        // A current colour that is itself a gradient cannot colour a stop (it could be
+        // this very gradient); it counts as the picture's current colour.
+        else if (s.color.isCurrent() && !p.currentColor.isGradient())
             c = SvgPaintConverter::toSIColor(p.currentColor, s.alpha, p);
-        out.colors.push_back(c);
+        else if (s.color.isCurrent())
+            c = SIColor::current();
+        // The picture's current colour is opaque black; the stop's opacity still applies.
+        if (c.kind() == SIColor::Kind::current) c = SIColor::value(withAlpha(0xff000000u, s.alpha));
+        out.colors.push_back(thinned(c, alpha));
     }
     std::optional<QRectF> us;
     auto userSpace = [&]() -> const QRectF& {
@@ -76,7 +91,7 @@ SIColor SvgPaintConverter::toSIColor(const SvgColor& c, int alpha, const SvgPain
         if (p.currentColor.isCurrent()) return SIColor::current();
         if (p.currentColor.isValue()) return SIColor::value(withAlpha(p.currentColor.argb(), alpha));
         if (p.currentColor.isGradient() && p.currentColor.gradientColor())
-            return gradientColor(*p.currentColor.gradientColor(), p);
+            return gradientColor(*p.currentColor.gradientColor(), p, alpha);
         return SIColor::value(withAlpha(0, alpha));
     case SvgColor::Kind::Reference: throw std::logic_error("Internal error: color inheritance");
     case SvgColor::Kind::Gradient:
@@ -84,7 +99,7 @@ SIColor SvgPaintConverter::toSIColor(const SvgColor& c, int alpha, const SvgPain
         // A gradient without stops paints nothing; a fallback colour given with the
         // reference paints instead.
         if (c.fallback() && c.gradientColor()->effectiveStops().isEmpty()) return toSIColor(*c.fallback(), alpha, p);
-        return gradientColor(*c.gradientColor(), p);
+        return gradientColor(*c.gradientColor(), p, alpha);
     }
     return SIColor::none();
 }

@@ -38,7 +38,23 @@ ScalableImagePtr ScalableImage::fromSvgString(const QString& svg, const WarnF& w
     QList<ExportedIdPattern> patterns;
     patterns.reserve(exportedIds.size());
     for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
-    return build(svg.toUtf8(), w, patterns, beforeBuild);
+    QByteArray utf8 = svg.toUtf8();
+    // The conversion reserves room for the worst case, three bytes a character; a large
+    // document would hold that slack all through its build.
+    utf8.squeeze();
+    return build(utf8, w, patterns, beforeBuild);
+}
+
+ScalableImagePtr ScalableImage::fromSvgUtf8(const QByteArray& utf8, const WarnF& warn, const QStringList& exportedIds) {
+    // Bytes that are not UTF-8 are read as fromSvgString reads them, each bad sequence a
+    // replacement character, instead of failing the document.
+    if (!QByteArrayView(utf8).isValidUtf8()) return fromSvgString(QString::fromUtf8(utf8), warn, exportedIds);
+    (void)embeddedSvgReader;
+    const WarnF w = warn ? warn : WarnF(defaultWarn);
+    QList<ExportedIdPattern> patterns;
+    patterns.reserve(exportedIds.size());
+    for (const QString& id : exportedIds) patterns.append(ExportedIdPattern(id));
+    return build(utf8, w, patterns);
 }
 
 } // namespace tv

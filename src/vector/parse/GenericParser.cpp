@@ -261,7 +261,13 @@ QStringList GenericParser::getStringList(const QString& text) {
 
 SvgColor GenericParser::getSvgColor(const std::optional<QString>& trimmed) {
     if (!trimmed) return SvgColor::inherit();
-    const QString& s = *trimmed;
+    QString s = *trimmed;
+    // An ICC colour after an sRGB one only refines it for colour-managed output; the sRGB
+    // colour before it is what a screen shows.
+    if (!s.startsWith(QLatin1String("url("))) {
+        const qsizetype icc = s.indexOf(QLatin1String("icc-color("), 0, Qt::CaseInsensitive);
+        if (icc > 0 && s[icc - 1].isSpace()) s = s.left(icc).trimmed();
+    }
     const QString lower = s.toLower();
     if (lower == QLatin1String("inherit")) return SvgColor::inherit();
     if (lower == QLatin1String("none")) return SvgColor::none();

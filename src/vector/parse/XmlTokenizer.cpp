@@ -72,18 +72,23 @@ XmlTokenizer::XmlTokenizer(std::string_view input) : in_(input) {
 }
 
 void XmlTokenizer::fail(const std::string& what, std::size_t at) const {
-    at = std::min(at, in_.size());
+    // Inside replacement text the fault is reported at the reference in the document,
+    // which is where the author can look.
+    const std::string_view doc = frames_.empty() ? in_ : frames_.front().in;
+    const std::string message = frames_.empty() ? what : "in the text of entity &" + expanding_.front() + ";: " + what;
+    if (!frames_.empty()) at = frames_.front().referenceAt;
+    at = std::min(at, doc.size());
     std::size_t line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < at; ++i) {
-        if (in_[i] == '\n') {
+        if (doc[i] == '\n') {
             ++line;
             lineStart = i + 1;
         }
     }
     const std::size_t column = at - lineStart + 1;
     throw XmlSyntaxError("XML syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                             ": " + what,
+                             ": " + message,
                          at, line, column);
 }
 
@@ -223,18 +228,71 @@ void XmlTokenizer::expandEntity(std::string_view name, std::size_t at, std::stri
         if (std::find(notes_.begin(), notes_.end(), note) == notes_.end()) notes_.push_back(note);
         return;
     }
+    countExpansion(key, e.value.size(), at);
+    expanding_.push_back(key);
+    // The value lives in the map, which does not change while the body is read.
+    decodeInto(e.value, at, out);
+    expanding_.pop_back();
+}
+
+void XmlTokenizer::countExpansion(const std::string& key, std::size_t bytes, std::size_t at) {
     if (std::find(expanding_.begin(), expanding_.end(), key) != expanding_.end())
         fail("entity &" + key + "; refers to itself", at);
     if (expanding_.size() >= kMaxEntityNesting)
         fail("entities nested more than " + std::to_string(kMaxEntityNesting) + " deep", at);
     // Counted before expanding, so a bomb stops at the limit instead of after building it.
-    expanded_ += e.value.size();
+    // Markup read from replacement text counts the same as text, so one limit holds both.
+    expanded_ += bytes;
     if (expanded_ > kMaxEntityExpansion)
         fail("entities expand to more than " + std::to_string(kMaxEntityExpansion) + " bytes", at);
+}
+
+bool XmlTokenizer::holdsMarkup(const std::string& key) {
+    const auto it = entities_.find(key);
+    if (it == entities_.end() || it->second.external) return false;
+    Entity& e = it->second;
+    // A loop of references is reported when it is expanded, not here.
+    if (e.markup >= 0) return e.markup == 1;
+    e.markup = 2;
+    bool markup = e.value.find('<') != std::string::npos;
+    for (std::size_t i = 0; !markup && (i = e.value.find('&', i)) != std::string::npos; ++i) {
+        const std::size_t semi = e.value.find(';', i + 1);
+        if (semi == std::string::npos) break;
+        if (e.value[i + 1] != '#') markup = holdsMarkup(e.value.substr(i + 1, semi - i - 1));
+    }
+    e.markup = markup ? 1 : 0;
+    return markup;
+}
+
+std::size_t XmlTokenizer::markupReference(std::string_view raw, std::string* name) {
+    if (entities_.empty()) return std::string_view::npos;
+    for (std::size_t i = 0; (i = raw.find('&', i)) != std::string_view::npos; ++i) {
+        const std::size_t semi = raw.find(';', i + 1);
+        if (semi == std::string_view::npos) return std::string_view::npos;
+        if (i + 1 < raw.size() && raw[i + 1] == '#') continue;
+        std::string key(raw.substr(i + 1, semi - i - 1));
+        if (holdsMarkup(key)) {
+            *name = std::move(key);
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool XmlTokenizer::enterMarkupEntity() {
+    if (entities_.empty() || pos_ + 1 >= in_.size() || in_[pos_ + 1] == '#') return false;
+    const std::size_t semi = in_.find(';', pos_ + 1);
+    if (semi == std::string_view::npos) return false;
+    const std::string key(in_.substr(pos_ + 1, semi - pos_ - 1));
+    if (!holdsMarkup(key)) return false;
+    const Entity& e = entities_.find(key)->second;
+    countExpansion(key, e.value.size(), pos_);
+    const std::size_t referenceAt = frames_.empty() ? pos_ : frames_.front().referenceAt;
+    frames_.push_back({in_, semi + 1, referenceAt});
     expanding_.push_back(key);
-    // The value lives in the map, which does not change while the body is read.
-    decodeInto(e.value, at, out);
-    expanding_.pop_back();
+    in_ = e.value;
+    pos_ = 0;
+    return true;
 }
 
 std::size_t XmlTokenizer::readEntityDeclaration(std::size_t at) {
@@ -273,8 +331,17 @@ std::size_t XmlTokenizer::readEntityDeclaration(std::size_t at) {
 
 XmlEvent XmlTokenizer::next() {
     for (;;) {
-        eventStart_ = pos_;
-        if (pos_ >= in_.size()) return XmlEvent::End;
+        eventStart_ = frames_.empty() ? pos_ : frames_.front().referenceAt;
+        if (pos_ >= in_.size()) {
+            if (frames_.empty()) return XmlEvent::End;
+            // The end of replacement text: back to where its reference ended.
+            in_ = frames_.back().in;
+            pos_ = frames_.back().resume;
+            frames_.pop_back();
+            expanding_.pop_back();
+            continue;
+        }
+        if (in_[pos_] == '&' && enterMarkupEntity()) continue;
         if (in_[pos_] != '<') {
             readText();
             return XmlEvent::Text;
@@ -319,7 +386,11 @@ XmlEvent XmlTokenizer::next() {
 
 void XmlTokenizer::readText() {
     const std::size_t lt = in_.find('<', pos_);
-    const std::size_t end = lt == std::string_view::npos ? in_.size() : lt;
+    std::size_t end = lt == std::string_view::npos ? in_.size() : lt;
+    // Text stops before a reference that brings markup; the next event enters it.
+    std::string key;
+    if (const std::size_t cut = markupReference(in_.substr(pos_, end - pos_), &key); cut != std::string_view::npos)
+        end = pos_ + cut;
     const std::string_view raw = in_.substr(pos_, end - pos_);
     if (raw.find('&') == std::string_view::npos) {
         text_ = raw;

@@ -50,9 +50,11 @@ struct XmlAttribute {
 /// General entities declared in the DOCTYPE's internal subset are expanded in text and
 /// attribute values (design tools declare namespaces and repeated values so), within
 /// limits that stop entity bombs: the replacement text of a whole document is bounded,
-/// and so is the nesting of references. Their replacement text is read as character
-/// data, never as markup. External entities are never fetched: a reference to one
-/// expands to nothing and is noted.
+/// and so is the nesting of references. Replacement text that holds markup (design tools
+/// declare repeated shapes so) is read as markup where the reference stands in content,
+/// as if written there; other replacement text is character data, and so is any
+/// replacement text inside an attribute value. External entities are never fetched: a
+/// reference to one expands to nothing and is noted.
 ///
 /// Names, text and values are views into the input where nothing had to be decoded, and
 /// into buffers reused from event to event otherwise, so a long document is read with
@@ -93,6 +95,10 @@ private:
     std::size_t find(std::string_view needle, std::size_t from) const;
     void decodeInto(std::string_view raw, std::size_t rawOffset, std::string& out);
     void expandEntity(std::string_view name, std::size_t at, std::string& out);
+    void countExpansion(const std::string& key, std::size_t bytes, std::size_t at);
+    bool holdsMarkup(const std::string& key);
+    std::size_t markupReference(std::string_view raw, std::string* name);
+    bool enterMarkupEntity();
     std::size_t readEntityDeclaration(std::size_t at);
     void readStartTag();
     void readEndTag();
@@ -123,7 +129,16 @@ private:
     struct Entity {
         std::string value;
         bool external = false;
+        std::int8_t markup = -1; // unknown until asked; 2 while being worked out
     };
+    // The input being read while inside the replacement text of a markup entity: the
+    // text read before it is resumed where the reference ended.
+    struct Frame {
+        std::string_view in;
+        std::size_t resume;
+        std::size_t referenceAt; // where the outermost reference stands in the document
+    };
+    std::vector<Frame> frames_;
     std::unordered_map<std::string, Entity> entities_;
     std::vector<std::string> expanding_; // the references being expanded, outermost first
     std::size_t expanded_ = 0;           // replacement bytes so far

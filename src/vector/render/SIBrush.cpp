@@ -8,6 +8,48 @@
 
 namespace tv {
 
+namespace {
+
+double focalRadius(const SIGradientColor& g) {
+    // A focal circle of a negative radius has no meaning and counts as none.
+    return std::isfinite(g.fr) ? std::max(g.fr, 0.0) : 0.0;
+}
+
+bool touchesInside(const SIGradientColor& g, double fr) {
+    const double d = std::hypot(g.fx - g.cx, g.fy - g.cy);
+    return g.r > 0 && d > 0 && std::abs(d - (g.r - fr)) <= 1e-6 * g.r;
+}
+
+QTransform gradientToUser(const SIGradientColor& g, const QRectF& bbox) {
+    // Gradient space -> (object bounding box) -> user space.
+    QTransform m;
+    if (g.transform) m = g.transform->toQTransform();
+    if (g.objectBoundingBox)
+        m = m * QTransform::fromScale(bbox.width(), bbox.height()) * QTransform::fromTranslate(bbox.left(), bbox.top());
+    return m;
+}
+
+} // namespace
+
+std::optional<QPainterPath> SIBrush::coverage(const SIColor& color, const QRectF& bbox) {
+    if (color.kind() != SIColor::Kind::radialGradient) return std::nullopt;
+    const SIGradientColor& g = *color.gradientData();
+    if (g.stops.size() < 2 || !touchesInside(g, focalRadius(g))) return std::nullopt;
+    // The half-plane on the centre's side of the tangent at the touching point, as a
+    // square far larger than anything the gradient spans.
+    const double d = std::hypot(g.fx - g.cx, g.fy - g.cy);
+    const QPointF u((g.fx - g.cx) / d, (g.fy - g.cy) / d), n(-u.y(), u.x());
+    const QPointF touch = QPointF(g.cx, g.cy) + u * g.r;
+    const double far = 1e3 * g.r;
+    QPainterPath side;
+    side.moveTo(touch + n * far);
+    side.lineTo(touch + n * far - u * far);
+    side.lineTo(touch - n * far - u * far);
+    side.lineTo(touch - n * far);
+    side.closeSubpath();
+    return gradientToUser(g, bbox).map(side);
+}
+
 std::optional<QBrush> SIBrush::from(const SIColor& color, const QRectF& bbox) {
     switch (color.kind()) {
     case SIColor::Kind::value: return QBrush(QColor::fromRgba(color.argb()));
@@ -42,22 +84,26 @@ QBrush SIBrush::gradient(const SIGradientColor& g, bool radial, const QRectF& bb
     std::unique_ptr<QGradient> q;
     if (radial) {
         const QPointF centre(g.cx, g.cy), focal(g.fx, g.fy);
-        // A focal circle of no radius (or a negative one, which has no meaning) keeps Qt's
-        // simple gradient, which moves a focal point outside the circle onto its edge.
-        const double fr = std::isfinite(g.fr) ? std::max(g.fr, 0.0) : 0.0;
-        if (fr <= 0) {
-            q = std::make_unique<QRadialGradient>(centre, g.r, focal);
+        const double fr = focalRadius(g);
+        // The gradient is the family of circles from the focal circle (offset 0) to the
+        // outer one (offset 1). A focal circle reaching out of the outer one makes a cone;
+        // what no circle of the family covers stays unpainted. Qt's two-circle gradient
+        // draws exactly that; its one-circle form would pull the focal point inside.
+        // A focal circle that touches the outer one from inside leaves Qt no cone to draw
+        // (it paints nothing at all). It is drawn a hair inside, which paints the circles
+        // alike; coverage() cuts away the far side of the tangent that the exact case
+        // leaves unpainted.
+        QLineF axis(centre, focal);
+        if (touchesInside(g, fr)) axis.setLength((g.r - fr) * 0.999);
+        if (fr > g.r && axis.length() + g.r <= fr) {
+            // A focal circle around the outer one: the same circles run from the outside
+            // in, which Qt draws with the circles' roles and the stops turned round.
+            QGradientStops turned;
+            for (auto it = stops.crbegin(); it != stops.crend(); ++it) turned.append({1 - it->first, it->second});
+            stops = turned;
+            q = std::make_unique<QRadialGradient>(axis.p2(), fr, centre, g.r);
         } else {
-            // A focal circle as large as the circle leaves no band for the stops to spread
-            // over: like a circle of no radius, the area takes the last stop's colour.
-            if (fr >= g.r) return QBrush(stops.back().second);
-            // Qt's two-circle gradient would draw a cone once the focal circle leaves the
-            // outer one, so its centre is kept inside by the same rule (a hair short of
-            // the edge, where the gradient becomes unstable).
-            const double reach = (g.r - fr) * 0.999;
-            QLineF line(centre, focal);
-            if (line.length() > reach) line.setLength(reach);
-            q = std::make_unique<QRadialGradient>(centre, g.r, line.p2(), fr);
+            q = std::make_unique<QRadialGradient>(centre, g.r, axis.p2(), fr);
         }
     } else {
         q = std::make_unique<QLinearGradient>(QPointF(g.x1, g.y1), QPointF(g.x2, g.y2));
@@ -68,13 +114,7 @@ QBrush SIBrush::gradient(const SIGradientColor& g, bool radial, const QRectF& bb
                                                                     : QGradient::PadSpread);
     q->setInterpolationMode(QGradient::ComponentInterpolation);
     QBrush brush(*q);
-    // Gradient space -> (object bounding box) -> user space.
-    QTransform m;
-    if (g.transform) m = g.transform->toQTransform();
-    if (g.objectBoundingBox) {
-        m = m * QTransform::fromScale(bbox.width(), bbox.height()) * QTransform::fromTranslate(bbox.left(), bbox.top());
-    }
-    brush.setTransform(m);
+    brush.setTransform(gradientToUser(g, bbox));
     return brush;
 }
 

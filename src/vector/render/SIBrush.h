@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QPainterPath>
 #include <QRectF>
 #include <optional>
 
@@ -18,6 +19,11 @@ public:
 
     /// The brush of a gradient over a bounding box.
     static QBrush gradient(const SIGradientColor& g, bool radial, const QRectF& bbox);
+
+    /// Where a colour's brush may paint, in the same space as the brush, when that is
+    /// less than everywhere: a radial gradient whose focal circle touches the outer one
+    /// from inside covers only the side of their common tangent that holds the circles.
+    static std::optional<QPainterPath> coverage(const SIColor& color, const QRectF& bbox);
 };
 
 } // namespace tv

@@ -51,29 +51,48 @@ QRectF SIPath::strokedBounds() const {
 
 void SIPath::paint(LayerCanvas& canvas, quint32) const {
     QPainter& p = canvas.painter();
+    if (canvas.paintsOnce()) {
+        // Qt keeps a converted copy of every path it draws inside the path itself, as big
+        // again as the path; for a picture drawn once that copy is dead weight, so the
+        // path is drawn from a copy of its own that takes it along when it goes.
+        // Setting the fill rule to the other one and then to the one drawn detaches the
+        // copy exactly once, whatever rule the shared path has.
+        const Qt::FillRule rule = paint_->fillType == SIFillType::evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+        QPainterPath once = *path_;
+        once.setFillRule(rule == Qt::WindingFill ? Qt::OddEvenFill : Qt::WindingFill);
+        once.setFillRule(rule);
+        draw(p, once);
+        return;
+    }
     const auto bounds = paintBounds();
-    if (bounds && tile_.paint(p, *bounds, [this](QPainter& q) { draw(q); })) return;
-    draw(p);
+    if (bounds && tile_.paint(p, *bounds, [this](QPainter& q) { draw(q, *path_); })) return;
+    draw(p, *path_);
 }
 
-void SIPath::draw(QPainter& p) const {
+void SIPath::draw(QPainter& p, const QPainterPath& path) const {
     const SIPaint& sp = *paint_;
     const QRectF bbox = strokedBounds();
     if (auto fill = SIBrush::from(sp.fillColor, bbox)) {
         const Qt::FillRule rule = sp.fillType == SIFillType::evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+        const auto covered = SIBrush::coverage(sp.fillColor, bbox);
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
-        const bool huge = path_->elementCount() > kAntialiasedFillLimit;
+        const bool huge = path.elementCount() > kAntialiasedFillLimit;
         const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
         if (huge) p.setRenderHint(QPainter::Antialiasing, false);
-        if (path_->fillRule() == rule) {
-            p.drawPath(*path_);
+        if (path.fillRule() == rule) {
+            p.drawPath(path);
         } else {
-            QPainterPath copy = *path_;
+            QPainterPath copy = path;
             copy.setFillRule(rule);
             p.drawPath(copy);
         }
         if (huge) p.setRenderHint(QPainter::Antialiasing, antialiased);
+        if (covered) p.restore();
     }
     if (!(sp.strokeWidth > 0)) return;
     if (auto stroke = SIBrush::from(sp.strokeColor, bbox)) {
@@ -81,11 +100,21 @@ void SIPath::draw(QPainter& p) const {
         // The SVG miter join of Qt takes the limit as SVG defines it: the miter's
         // length over the stroke width, beyond which the join is bevelled.
         pen.setMiterLimit(sp.strokeMiterLimit);
-        const QPainterPath& along = strokeFollows(p);
-        if (WideStroke::draw(p, along, pen)) return;
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(along);
+        // Dashes and caps of zero-length pieces follow a path of their own; otherwise
+        // the stroke follows the path being drawn.
+        const QPainterPath& followed = strokeFollows(p);
+        const QPainterPath& along = &followed == path_.get() ? path : followed;
+        const auto covered = SIBrush::coverage(sp.strokeColor, bbox);
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
+        if (!WideStroke::draw(p, along, pen)) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(along);
+        }
+        if (covered) p.restore();
     }
 }
 

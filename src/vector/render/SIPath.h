@@ -49,7 +49,8 @@ private:
     // more than kMaxDashedStrokeWork.
     const QPainterPath& strokeFollows(const QPainter& p) const;
     QPainterPath strokedOutline(std::size_t* budget, bool* cut) const;
-    void draw(QPainter& p) const;
+    // Draws along path, the shared path or a copy of it made for this paint alone.
+    void draw(QPainter& p, const QPainterPath& path) const;
     SharedPath path_;
     SharedPaint paint_;
     // The dashed outline is made on the first paint and kept: measuring and cutting

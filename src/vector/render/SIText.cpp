@@ -20,7 +20,7 @@ QRectF SIText::bounds() const {
 void SIText::paint(LayerCanvas& canvas, quint32) const {
     const QRectF b = bounds();
     const auto area = paintBounds();
-    const bool tiled = area && tile_.paint(canvas.painter(), *area, [this, &b](QPainter& q) {
+    const bool tiled = area && !canvas.paintsOnce() && tile_.paint(canvas.painter(), *area, [this, &b](QPainter& q) {
         LayerCanvas tileCanvas(q);
         for (const auto& c : chunks_) c->paint(tileCanvas, b);
     });

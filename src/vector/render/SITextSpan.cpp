@@ -11,6 +11,7 @@
 #include "canvas/LayerCanvas.h"
 #include "canvas/WideStroke.h"
 #include "render/SIBrush.h"
+#include "render/TextFonts.h"
 
 namespace tv {
 
@@ -137,6 +138,7 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
 
 const SITextSpan::Layout& SITextSpan::layout() const {
     if (!layout_) {
+        TextFonts::ensure();
         auto made = std::make_shared<Layout>();
         const double s = attributes_.fontSize / kReferencePixels;
         const QFontMetricsF fm(referenceFont(attributes_, attributes_.textDecoration));
@@ -162,7 +164,13 @@ const SITextSpan::Layout& SITextSpan::layout() const {
 
 std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString& text,
                                                                    const SITextAttributes& attributes) {
-    return outlineCache().get({text, attributes}, [&]() {
+    return outlineCache().get({text, attributes}, [&]() { return makeOutlines(text, attributes); });
+}
+
+std::shared_ptr<const SITextSpan::Outlines> SITextSpan::makeOutlines(const QString& text,
+                                                                     const SITextAttributes& attributes) {
+    {
+        TextFonts::ensure();
         auto made = std::make_shared<Outlines>();
         const double s = attributes.fontSize / kReferencePixels;
         const QFont plain = referenceFont(attributes, SITextDecoration::none);
@@ -182,7 +190,7 @@ std::shared_ptr<const SITextSpan::Outlines> SITextSpan::outlinesOf(const QString
             made->outline.setFillRule(Qt::WindingFill);
         }
         return std::shared_ptr<const Outlines>(std::move(made));
-    });
+    }
 }
 
 QPointF SITextSpan::origin() const {
@@ -216,13 +224,15 @@ void SITextSpan::paint(LayerCanvas& canvas, const QRectF& textBounds) const {
         if (l.pieces.size() > 1 &&
             !p.worldTransform().mapRect(r.adjusted(-reach, -reach, reach, reach)).intersects(view))
             continue;
-        paintPiece(p, piece, textBounds);
+        paintPiece(p, piece, textBounds, canvas.paintsOnce());
     }
 }
 
-void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds) const {
-    const auto held =
-        outlinesOf(piece.length == text_.size() ? text_ : text_.mid(piece.from, piece.length), attributes_);
+void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds, bool once) const {
+    const QString text = piece.length == text_.size() ? text_ : text_.mid(piece.from, piece.length);
+    // A picture painted once keeps no outline for a later frame: the glyphs stay in the
+    // glyph cache, the text's outline goes when it is drawn.
+    const auto held = once ? makeOutlines(text, attributes_) : outlinesOf(text, attributes_);
     const Outlines& l = *held;
     const QPointF at = origin() + QPointF(piece.x, 0);
     p.save();
@@ -230,21 +240,35 @@ void SITextSpan::paintPiece(QPainter& p, const Piece& piece, const QRectF& textB
     // Glyph outlines carry the decoration, so a gradient or the current colour
     // paints the underline exactly like the letters.
     const auto fill = SIBrush::from(paint_.fillColor, textBounds.translated(-at));
+    // A gradient that covers only part of the plane (a focal circle touching the outer
+    // one) clips what it paints, as it does on shapes.
+    const auto clipped = [&p](const std::optional<QPainterPath>& covered, const auto& draw) {
+        if (covered) {
+            p.save();
+            p.setClipPath(*covered, Qt::IntersectClip);
+        }
+        draw();
+        if (covered) p.restore();
+    };
     if (fill) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(*fill);
-        p.drawPath(l.outline);
+        clipped(SIBrush::coverage(paint_.fillColor, textBounds.translated(-at)), [&] {
+            p.setPen(Qt::NoPen);
+            p.setBrush(*fill);
+            p.drawPath(l.outline);
+        });
     }
     if (paint_.strokeWidth > 0) {
         if (auto stroke = SIBrush::from(paint_.strokeColor, textBounds.translated(-at))) {
             const QPen pen(*stroke, paint_.strokeWidth);
             // With a fill, the decoration is already drawn by it.
             const QPainterPath& outline = fill ? l.glyphsOnly : l.outline;
-            if (!WideStroke::draw(p, outline, pen)) {
-                p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(outline);
-            }
+            clipped(SIBrush::coverage(paint_.strokeColor, textBounds.translated(-at)), [&] {
+                if (!WideStroke::draw(p, outline, pen)) {
+                    p.setPen(pen);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawPath(outline);
+                }
+            });
         }
     }
     p.restore();

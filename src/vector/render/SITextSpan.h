@@ -49,7 +49,8 @@ public:
 private:
     const Layout& layout() const;
     static std::shared_ptr<const Outlines> outlinesOf(const QString& text, const SITextAttributes& attributes);
-    void paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds) const;
+    static std::shared_ptr<const Outlines> makeOutlines(const QString& text, const SITextAttributes& attributes);
+    void paintPiece(QPainter& p, const Piece& piece, const QRectF& textBounds, bool once) const;
     QPointF origin() const;
 
     double x_, y_;

@@ -17,6 +17,14 @@ ScalableImagePtr ScalableImage::blank() {
 }
 
 void ScalableImage::paint(QPainter& painter) const {
+    paint(painter, false);
+}
+
+void ScalableImage::paintOnce(QPainter& painter) const {
+    paint(painter, true);
+}
+
+void ScalableImage::paint(QPainter& painter, bool once) const {
     const QRectF vp = viewport();
     painter.save();
     try {
@@ -24,6 +32,7 @@ void ScalableImage::paint(QPainter& painter) const {
         painter.setClipRect(vp, Qt::IntersectClip);
         // The canvas unwinds its own layers, even when painting throws.
         LayerCanvas canvas(painter);
+        canvas.setPaintsOnce(once);
         const std::optional<QRectF> visible = canvas.visibleArea();
         for (const auto& n : renderables_) {
             if (visible) {

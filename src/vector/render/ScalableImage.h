@@ -44,6 +44,9 @@ public:
     /// drawing needs, such as fonts, decides from the document instead of parsing twice).
     static ScalableImagePtr fromSvgString(const QString& svg, const WarnF& warn, const QStringList& exportedIds = {},
                                           const std::function<void(const SvgDOM&)>& beforeBuild = {});
+    /// The same from the UTF-8 bytes of a file, without a copy of the text in UTF-16 (a
+    /// large document is read in a third of the memory).
+    static ScalableImagePtr fromSvgUtf8(const QByteArray& utf8, const WarnF& warn, const QStringList& exportedIds = {});
 
     /// Loads a built-in picture ("assets/...", kept in Qt's resource system) and builds it
     /// on a worker thread. The future fails when the asset is missing or cannot be parsed.
@@ -65,6 +68,9 @@ public:
 
     /// Draws the picture in its own coordinates, clipped to the viewport.
     void paint(QPainter& painter) const;
+    /// Paints a picture that will not be painted again (a one-shot render): nothing is
+    /// kept for later frames, so a large drawing holds one copy of each path, not two.
+    void paintOnce(QPainter& painter) const;
     /// (0, 0, width, height) with a size; else the bounds of the graph.
     QRectF viewport() const;
     /// Each exported id with the bounds of what it draws, in drawing order.
@@ -76,6 +82,7 @@ public:
     void setRenderables(std::vector<SIRenderablePtr> nodes) { renderables_ = std::move(nodes); }
 
 private:
+    void paint(QPainter& painter, bool once) const;
     std::optional<double> width_, height_;
     std::vector<std::shared_ptr<const SIImage>> images_;
     std::vector<SIRenderablePtr> renderables_;

@@ -39,6 +39,9 @@ private:
     std::function<void(QPainterPath&&)> onEnd_;
     bool truncated_ = false;
     bool ended_ = false;
+    // The first point of the current sub-path, and whether it has gone nowhere yet.
+    QPointF start_;
+    bool lengthless_ = true;
 };
 
 } // namespace tv

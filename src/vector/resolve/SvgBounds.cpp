@@ -38,14 +38,18 @@ QRectF sized(double x, double y, double w, double h) {
 
 } // namespace
 
-std::optional<QRectF> SvgBounds::estimate(const SvgNode& node, const SvgTextStyle& inherited, int depth) {
-    auto b = untransformed(node, inherited, depth);
+std::optional<QRectF> SvgBounds::estimate(const SvgNode& node, const SvgTextStyle& inherited, int depth,
+                                          const TextBoundsF* textBounds) {
+    const auto* attributes = asAttributesNode(&node);
+    if (attributes && !attributes->display) return std::nullopt;
+    auto b = untransformed(node, inherited, depth, textBounds);
     const auto* a = asAttributesNode(&node);
     if (b && a && a->transform) b = a->transform->toQTransform().mapRect(*b);
     return b;
 }
 
-std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTextStyle& inherited, int depth) {
+std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTextStyle& inherited, int depth,
+                                               const TextBoundsF* textBounds) {
     if (depth > kMaxDepth) return std::nullopt;
     const auto* a = asAttributesNode(&node);
     const SvgTextStyle style = a && a->textStyleOrNull() ? a->textStyleOrNull()->cascade(inherited) : inherited;
@@ -53,7 +57,7 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
         std::optional<QRectF> r;
         for (const auto& c : static_cast<const SvgGroup&>(node).children) {
             if (!c) continue;
-            const auto b = estimate(*c, style, depth + 1);
+            const auto b = estimate(*c, style, depth + 1, textBounds);
             if (b) r = r ? unite(*r, *b) : *b;
         }
         return r;
@@ -62,8 +66,8 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
     case SvgNode::Kind::Masked: {
         const auto& m = static_cast<const SvgMasked&>(node);
         if (!m.child || !m.mask) return std::nullopt;
-        const auto c = estimate(*m.child, style, depth + 1);
-        auto k = estimate(*m.mask, style, depth + 1);
+        const auto c = estimate(*m.child, style, depth + 1, textBounds);
+        auto k = estimate(*m.mask, style, depth + 1, textBounds);
         if (!c || !k) return std::nullopt;
         const auto content = m.mask->contentTransform(c);
         if (!content) return std::nullopt;
@@ -98,7 +102,9 @@ std::optional<QRectF> SvgBounds::untransformed(const SvgNode& node, const SvgTex
         for (const auto& q : p.points) r = unite(r, QRectF(q, q));
         return r;
     }
-    case SvgNode::Kind::Text: return SvgTextLayoutEstimate::bounds(static_cast<const SvgText&>(node), inherited);
+    case SvgNode::Kind::Text:
+        if (textBounds && *textBounds) return (*textBounds)(static_cast<const SvgText&>(node), inherited);
+        return SvgTextLayoutEstimate::bounds(static_cast<const SvgText&>(node), inherited);
     default: return std::nullopt;
     }
 }

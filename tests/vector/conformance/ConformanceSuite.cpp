@@ -111,7 +111,7 @@ FixtureOutcome runFixture(const Fixture& f) {
     std::optional<QImage> engine;
     try {
         engine = SvgRenderCommand::render(
-            QString::fromUtf8(in.readAll()), options, [&o](const QString& w) { o.warnings.append(w); }, &error);
+            in.readAll(), options, [&o](const QString& w) { o.warnings.append(w); }, &error);
     } catch (const ParseError& e) {
         error = e.toString();
     }

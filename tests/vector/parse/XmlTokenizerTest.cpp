@@ -129,8 +129,8 @@ TEST(XmlTokenizer, MalformedMarkupFailsWithItsPosition) {
     }
 }
 
-std::string laughs(int levels, int fanOut) {
-    std::string dtd = "<!DOCTYPE s [<!ENTITY l0 \"lol\">";
+std::string laughs(int levels, int fanOut, const std::string& leaf = "lol") {
+    std::string dtd = "<!DOCTYPE s [<!ENTITY l0 \"" + leaf + "\">";
     for (int i = 1; i <= levels; ++i) {
         dtd += "<!ENTITY l" + std::to_string(i) + " \"";
         for (int k = 0; k < fanOut; ++k) dtd += "&l" + std::to_string(i - 1) + ";";
@@ -147,7 +147,16 @@ TEST(XmlTokenizer, ExpandsEntitiesOfTheInternalSubset) {
         {"nested, with character references inside",
          R"(<!DOCTYPE s [<!ENTITY a "x&b;y"><!ENTITY b "&#65;&amp;">]><s>&a;&a;</s>)", "S:s|T:xA&yxA&y|E:s|"},
         {"the first declaration binds", R"(<!DOCTYPE s [<!ENTITY a "1"><!ENTITY a "2">]><s>&a;</s>)", "S:s|T:1|E:s|"},
-        {"markup in a value is character data", R"(<!DOCTYPE s [<!ENTITY m "<b/>">]><s>&m;</s>)", "S:s|T:<b/>|E:s|"},
+        {"markup in a value is read as markup where it is referenced",
+         R"(<!DOCTYPE s [<!ENTITY R "<rect x='1'/><b>t</b>">]><s><g>&R;</g></s>)",
+         "S:s|S:g|S:rect{x=1}/|S:b|T:t|E:b|E:g|E:s|"},
+        {"text around a markup entity stays in order", R"(<!DOCTYPE s [<!ENTITY R "<r/>">]><s>a &R; b&R;</s>)",
+         "S:s|T:a |S:r/|T: b|S:r/|E:s|"},
+        {"markup reached through a text entity, and entities inside markup",
+         R"(<!DOCTYPE s [<!ENTITY t "x&R;y"><!ENTITY R "<r v='&n;'/>"><!ENTITY n "7">]><s>&t;</s>)",
+         "S:s|T:x|S:r{v=7}/|T:y|E:s|"},
+        {"a markup entity in an attribute value is character data",
+         R"(<!DOCTYPE s [<!ENTITY m "&#60;b/>">]><s v="&m;">&m;</s>)", "S:s{v=<b/>}|T:<b/>|E:s|"},
         {"single-quoted values", "<!DOCTYPE s [<!ENTITY q 'say \"hi\"'>]><s a=\"&q;\"/>", "S:s{a=say \"hi\"}/|"},
         {"external entities expand to nothing", R"(<!DOCTYPE s [<!ENTITY e SYSTEM "file:///etc/passwd">]><s>a&e;b</s>)",
          "S:s|T:ab|E:s|"},
@@ -183,6 +192,11 @@ TEST(XmlTokenizer, EntityBombsStopWithAnError) {
         {"nesting too deep", deep, "entities nested more than 16 deep"},
         {"parameter entities are not general ones", R"(<!DOCTYPE s [<!ENTITY % p "x">]><s>&p;</s>)",
          "unknown entity reference &p;"},
+        {"billion laughs of markup", laughs(9, 10, "<a/>"), "entities expand to more than"},
+        {"markup that refers to itself", R"(<!DOCTYPE s [<!ENTITY a "<b/>&a;">]><s>&a;</s>)",
+         "entity &a; refers to itself"},
+        {"a tag cut off at the end of its entity", R"(<!DOCTYPE s [<!ENTITY a "<b x='1'">]><s>&a;/></s>)",
+         "in the text of entity &a;: unterminated start tag"},
     };
     for (const auto& c : cases) {
         try {
@@ -194,6 +208,7 @@ TEST(XmlTokenizer, EntityBombsStopWithAnError) {
     }
     // A document just under the limit still reads.
     EXPECT_NO_THROW(events(laughs(4, 10)));
+    EXPECT_NO_THROW(events(laughs(4, 10, "<a/>")));
 }
 
 TEST(XmlTokenizer, ViewsAreValidUntilTheNextEvent) {

@@ -13,6 +13,7 @@
 #include "render/SIGroup.h"
 #include "render/SIPath.h"
 #include "render/ScalableImage.h"
+#include "render/TextFonts.h"
 #include "syntax/ParseError.h"
 
 using namespace tv;
@@ -204,6 +205,67 @@ TEST(Picture, PaintedPixels) {
         {"a bounding-box mask hides the right half",
          R"~(<mask id="m" maskContentUnits="objectBoundingBox"><rect width="0.5" height="1" fill="#fff"/></mask><rect x="100" width="100" height="200" fill="#0f0" mask="url(#m)"/>)~",
          180, 100, qRgba(0, 0, 0, 0)},
+        // A stop in the current colour, where the current colour is the gradient itself,
+        // once recursed without end; it takes the picture's current colour, black.
+        {"a stop whose current colour is its own gradient",
+         R"~(<linearGradient id="g"><stop stop-color="currentColor"/></linearGradient><rect width="200" height="200" color="url(#g)" fill="url(#g)"/>)~",
+         100, 100, qRgba(0, 0, 0, 0xff)},
+        // The box of a group is that of what it draws: a child with display none takes
+        // no room; a hidden one keeps its place (as in standard SVG), so it widens the box.
+        {"a child with display none leaves the box",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="1" height="1"/></clipPath><g clip-path="url(#c)"><rect width="100" height="200" fill="#00f"/><rect x="100" width="100" height="200" fill="#f00" display="none"/></g><rect x="100" width="100" height="200" fill="#0f0" mask="url(#m)"/><mask id="m" maskContentUnits="objectBoundingBox"><g><rect width="1" height="1" fill="#fff"/><rect x="-9" width="1" height="1" display="none"/></g></mask>)~",
+         150, 100, qRgba(0, 0xff, 0, 0xff)},
+        {"a hidden child keeps its room in the box",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect x="0.5" width="0.5" height="1"/></clipPath><g clip-path="url(#c)"><rect width="100" height="200" fill="#00f"/><rect x="100" width="100" height="200" fill="#f00" visibility="hidden"/></g>)~",
+         50, 100, qRgba(0, 0, 0, 0)},
+        // A clip path's own transform works in the box: translate(0.5) moves its unit
+        // square to the right half of the shape's box.
+        {"a clip path's transform applies inside the box",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox" transform="translate(0.5 0)"><rect width="0.5" height="1"/></clipPath><rect x="100" width="100" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+         180, 100, qRgba(0, 0, 0xff, 0xff)},
+        {"a clip path's transform applies inside the box, the other half",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox" transform="translate(0.5 0)"><rect width="0.5" height="1"/></clipPath><rect x="100" width="100" height="200" fill="#00f" clip-path="url(#c)"/>)~",
+         120, 100, qRgba(0, 0, 0, 0)},
+        // The box of a text is its laid-out line, glyphs above the baseline included.
+        {"a bounding-box clip on text keeps the glyphs",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="1" height="1"/></clipPath><text y="180" font-size="200" clip-path="url(#c)">&#x2588;</text>)~",
+         60, 100, qRgba(0, 0, 0, 0xff)},
+        {"a transformed bounding-box clip on text",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox" transform="translate(0.5 0)"><rect width="1" height="1"/></clipPath><text y="180" font-size="200" clip-path="url(#c)">&#x2588;</text>)~",
+         20, 100, qRgba(0, 0, 0, 0)},
+        // An ICC colour after an sRGB one is ignored, in fills, strokes and stops.
+        {"an ICC colour falls back to the sRGB one",
+         R"~(<rect width="200" height="200" fill="#00f icc-color(acmecmyk, 0.1, 0.5, 0.8, 0)"/>)~", 100, 100,
+         qRgba(0, 0, 0xff, 0xff)},
+        {"an ICC colour in a stop falls back to the sRGB one",
+         R"~(<linearGradient id="g"><stop stop-color="#0f0 icc-color(x, 1)"/></linearGradient><rect width="200" height="200" fill="url(#g)"/>)~",
+         100, 100, qRgba(0, 0xff, 0, 0xff)},
+        {"an ICC colour of a stroke",
+         R"~(<path d="M0 100 H200" stroke="#f00  icc-color(x,1,0,0)" stroke-width="20"/>)~", 100, 100,
+         qRgba(0xff, 0, 0, 0xff)},
+        // Sub-paths without length draw their caps: a round one a dot, a square one a
+        // square along the x axis; butt caps nothing, and a lone move nothing.
+        {"a closed point with a round cap",
+         R"~(<path d="M 100 100 z" stroke="#000" stroke-width="40" stroke-linecap="round"/>)~", 100, 85,
+         qRgba(0, 0, 0, 0xff)},
+        {"repeated lines to the point with a square cap, at the corner",
+         R"~(<path d="M 100 100 L 100 100 L 100 100" stroke="#000" stroke-width="40" stroke-linecap="square"/>)~", 83,
+         83, qRgba(0, 0, 0, 0xff)},
+        {"two closed points with square caps, the second",
+         R"~(<path d="M 20 100 z M 100 100 z" stroke="#000" stroke-width="40" stroke-linecap="square"/>)~", 117, 117,
+         qRgba(0, 0, 0, 0xff)},
+        {"a still curve with a round cap",
+         R"~(<path d="M 100 100 c 0 0 0 0 0 0" stroke="#000" stroke-width="40" stroke-linecap="round"/>)~", 115, 100,
+         qRgba(0, 0, 0, 0xff)},
+        {"a closed point with a butt cap draws nothing",
+         R"~(<path d="M 100 100 z" stroke="#000" stroke-width="40" stroke-linecap="butt"/>)~", 100, 100,
+         qRgba(0, 0, 0, 0)},
+        {"a lone move draws nothing",
+         R"~(<path d="M 100 100" stroke="#000" stroke-width="40" stroke-linecap="round"/>)~", 100, 100,
+         qRgba(0, 0, 0, 0)},
+        {"a line after a closed point starts from it",
+         R"~(<path d="M 20 100 z l 160 0" stroke="#000" stroke-width="20" stroke-linecap="butt"/>)~", 100, 100,
+         qRgba(0, 0, 0, 0xff)},
         {"mask bounds are a hard edge",
          R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="200"><rect width="200" height="200" fill="#fff"/></mask><rect width="200" height="200" fill="#0f0" mask="url(#m)"/>)~",
          100, 100, qRgba(0, 0, 0, 0)},
@@ -214,6 +276,66 @@ TEST(Picture, PaintedPixels) {
         for (int shift : {0, 8, 16, 24})
             EXPECT_NEAR(int((got >> shift) & 0xff), int((c.expected >> shift) & 0xff), 3)
                 << c.name << ": got " << std::hex << got;
+    }
+}
+
+// Every kind of paint is thinned by every kind of opacity, and the kinds multiply: a
+// gradient's stops by the fill or stroke opacity on top of their own. Opaque red paints
+// a 20 x 20 picture; its centre pixel shows the alpha that reaches it.
+TEST(Picture, EveryOpacityThinsEveryPaintKind) {
+    struct PaintKind {
+        const char* name;
+        const char* defs; // %1 stands for the stops' own attributes
+        const char* paint;
+        bool hasStops;
+    };
+    const PaintKind paints[] = {
+        {"colour", "", "#f00", false},
+        {"linear gradient",
+         R"~(<linearGradient id="p"><stop offset="0" stop-color="#f00" %1/><stop offset="1" stop-color="#f00" %1/></linearGradient>)~",
+         "url(#p)", true},
+        {"radial gradient",
+         R"~(<radialGradient id="p"><stop offset="0" stop-color="#f00" %1/><stop offset="1" stop-color="#f00" %1/></radialGradient>)~",
+         "url(#p)", true},
+        {"stop in the current colour",
+         R"~(<linearGradient id="p"><stop offset="0" stop-color="currentColor" %1/></linearGradient>)~", "url(#p)",
+         true},
+        {"fallback of a missing gradient", "", "url(#missing) #f00", false},
+        {"fallback of a gradient without stops", R"~(<linearGradient id="p"/>)~", "url(#p) #f00", false},
+    };
+    struct OpacityKind {
+        const char* name;
+        const char* shape; // %1 stands for the paint
+        const char* group;
+        const char* stops;
+        double shapeAlpha, groupAlpha, stopAlpha;
+    };
+    const OpacityKind opacities[] = {
+        {"none", R"~(fill="%1")~", "", "", 1, 1, 1},
+        {"fill-opacity", R"~(fill="%1" fill-opacity="0.5")~", "", "", 0.5, 1, 1},
+        {"stroke-opacity", R"~(fill="none" stroke="%1" stroke-width="20" stroke-opacity="0.5")~", "", "", 0.5, 1, 1},
+        {"group opacity", R"~(fill="%1")~", R"~(opacity="0.5")~", "", 1, 0.5, 1},
+        {"stop-opacity", R"~(fill="%1")~", "", R"~(stop-opacity="0.5")~", 1, 1, 0.5},
+        {"fill-opacity and stop-opacity", R"~(fill="%1" fill-opacity="0.5")~", "", R"~(stop-opacity="0.5")~", 0.5, 1,
+         0.5},
+        {"stroke-opacity, stop-opacity and group opacity",
+         R"~(fill="none" stroke="%1" stroke-width="20" stroke-opacity="0.5")~", R"~(opacity="0.5")~",
+         R"~(stop-opacity="0.5")~", 0.5, 0.5, 0.5},
+    };
+    for (const PaintKind& k : paints) {
+        for (const OpacityKind& o : opacities) {
+            const QString defs = QString::fromUtf8(k.defs).arg(QString::fromUtf8(o.stops));
+            const QString shape = QString::fromUtf8(o.shape).arg(QString::fromUtf8(k.paint));
+            const QString body =
+                QStringLiteral(R"~(%1<g color="#f00"><g %2><rect x="5" y="5" width="10" height="10" %3/></g></g>)~")
+                    .arg(defs, QString::fromUtf8(o.group), shape);
+            const Picture p = picture(body, QStringLiteral(R"~(width="20" height="20")~"));
+            const double alpha = o.shapeAlpha * o.groupAlpha * (k.hasStops ? o.stopAlpha : 1);
+            const QRgb got = paint(*p.si).pixel(10, 10);
+            EXPECT_NEAR(qAlpha(got), 255 * alpha, 2) << k.name << " with " << o.name << ": got " << std::hex << got;
+            EXPECT_NEAR(qRed(got), 255 * alpha, 2) << k.name << " with " << o.name << " (premultiplied red)";
+            EXPECT_EQ(qGreen(got) + qBlue(got), 0) << k.name << " with " << o.name;
+        }
     }
 }
 
@@ -246,12 +368,17 @@ TEST(Picture, RadialFocalRadius) {
         {"not taken from a linear gradient", R"~(href="#base")~", R"~(<linearGradient id="base" fr="0.25"/>)~", 140,
          qRgba(0x99, 0, 0x66, 0xff)},
         {"a negative fr counts as none", R"~(fr="-0.25")~", none, 140, qRgba(0x99, 0, 0x66, 0xff)},
-        {"a focal circle as large as the circle takes the last stop", R"~(fr="0.5")~", none, 100,
-         qRgba(0, 0, 0xff, 0xff)},
-        // The focal centre is pulled in until the focal circle lies inside the outer one,
-        // so the far side still shows the band rather than a cone's empty half.
-        {"a focal point outside is kept inside", R"~(fr="0.1" fx="2")~", none, 2, qRgba(4, 0, 0xfb, 0xff)},
-        {"a focal point outside, near side", R"~(fr="0.1" fx="2")~", none, 185, qRgba(0xff, 0, 0, 0xff)},
+        // Circles from the focal circle to the outer one: when both are the same circle
+        // there is no band at all and nothing is painted.
+        {"a focal circle equal to the circle paints nothing", R"~(fr="0.5")~", none, 100, qRgba(0, 0, 0, 0)},
+        // A focal circle around the outer one: the band runs from the outside in.
+        {"a focal circle around the circle, inside it", R"~(r="0.25" fr="0.5")~", none, 120, qRgba(0, 0, 0xff, 0xff)},
+        {"a focal circle around the circle, in the band", R"~(r="0.25" fr="0.5")~", none, 175,
+         qRgba(0x80, 0, 0x7f, 0xff)},
+        // A focal circle outside makes a cone from it to the outer circle; the outer
+        // circle is the cone's last circle, so on the near side the last stop shows.
+        {"a focal point outside, far side", R"~(fr="0.1" fx="2")~", none, 2, qRgba(4, 0, 0xfb, 0xff)},
+        {"a focal point outside, near side", R"~(fr="0.1" fx="2")~", none, 185, qRgba(0, 0, 0xff, 0xff)},
     };
     for (const Probe& c : probes) {
         const QString body =
@@ -268,6 +395,43 @@ TEST(Picture, RadialFocalRadius) {
 
 // WebP images come through Qt's optional image plugin; the picture is written here from
 // a QImage, so the test carries no binary file.
+// Fonts are set up the first time a text run is measured or drawn, and only then: text
+// that is never drawn costs a program without fonts nothing.
+TEST(Picture, FontsAreSetUpOnlyWhenTextIsDrawn) {
+    int setUps = 0;
+    TextFonts::setPreparer([&setUps] { ++setUps; });
+    const Picture unused = picture(QStringLiteral(
+        R"~(<defs><text id="t" y="20">in defs</text></defs><text display="none" y="40">not shown</text><rect width="20" height="20"/>)~"));
+    paint(*unused.si);
+    EXPECT_EQ(setUps, 0) << "no text reached the canvas";
+    const Picture drawn = picture(QStringLiteral(R"~(<text y="20">shown</text><text y="60">twice</text>)~"));
+    paint(*drawn.si);
+    paint(*drawn.si);
+    EXPECT_EQ(setUps, 1) << "set up once, at the first run drawn";
+    TextFonts::setPreparer({});
+}
+
+// A picture painted once keeps nothing for later frames, and draws the same pixels as one
+// painted for repaints: paths drawn from their own copies, texts without cached outlines.
+TEST(Picture, PaintingOnceDrawsWhatPaintingDraws) {
+    const char* const bodies[] = {
+        R"~(<linearGradient id="g"><stop stop-color="#f00"/><stop offset="1" stop-color="#00f"/></linearGradient><path d="M10 10 L190 30 L100 190 z" fill="url(#g)" fill-rule="evenodd" stroke="#000" stroke-width="6" stroke-dasharray="10 5"/>)~",
+        R"~(<text x="10" y="100" font-size="40" fill="#080" stroke="#f80" text-decoration="underline">Once</text>)~",
+        R"~(<mask id="m"><circle cx="100" cy="100" r="80" fill="#888"/></mask><g mask="url(#m)" opacity="0.7"><rect width="200" height="200" fill="#08f"/><path d="M 50 50 z" stroke="#000" stroke-width="30" stroke-linecap="round"/></g>)~",
+    };
+    for (const char* body : bodies) {
+        const Picture p = picture(QString::fromUtf8(body));
+        const QImage repaintable = paint(*p.si);
+        QImage once(repaintable.size(), QImage::Format_ARGB32_Premultiplied);
+        once.fill(Qt::transparent);
+        QPainter painter(&once);
+        painter.setRenderHint(QPainter::Antialiasing);
+        p.si->paintOnce(painter);
+        painter.end();
+        EXPECT_EQ(once, repaintable) << body;
+    }
+}
+
 TEST(Picture, WebPImageIsDrawn) {
     if (!QImageWriter::supportedImageFormats().contains("webp")) GTEST_SKIP() << "no WebP plugin here";
     QImage source(4, 4, QImage::Format_ARGB32);

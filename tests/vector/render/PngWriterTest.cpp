@@ -1,7 +1,9 @@
 // The render tool's PNG encoder: what it writes reads back as the same picture.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "PngWriter.h"
 
@@ -44,6 +46,31 @@ TEST(PngWriter, ReadsBackAsTheSamePixels) {
                 ASSERT_NEAR(qBlue(g), qBlue(w), 1) << c.name << " at " << x << "," << y;
             }
     }
+}
+
+// A large picture goes to the file in several image-data chunks as it is coded; the
+// file holds exactly the bytes encode() gives, and they read back.
+TEST(PngWriter, AFileIsWrittenPieceByPieceAsEncodeCodesIt) {
+    QImage img(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgba((x * 13) % 256, (y * 7) % 256, (x ^ y) % 256, 255));
+    int pieces = 0;
+    ASSERT_TRUE(PngWriter::encode(img, [&pieces](const QByteArray&) { return ++pieces > 0; }));
+    EXPECT_GT(pieces, 3) << "header, several image-data chunks, end";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    QString error;
+    ASSERT_TRUE(PngWriter::write(img, path, &error)) << qPrintable(error);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, PngWriter::encode(img));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(written, "PNG"));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), img.convertToFormat(QImage::Format_ARGB32));
+    // A sink that gives up stops the encoding.
+    EXPECT_FALSE(PngWriter::encode(img, [](const QByteArray&) { return false; }));
 }
 
 TEST(PngWriter, UnwritablePathIsAnError) {
