@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "canvas/LayerCanvas.h"
 #include "render/ScalableImage.h"
 
 namespace tv {
@@ -43,6 +44,9 @@ SvgRegistry& registry() {
 // Builds run on the thread that builds the outer picture, so the depth is counted per
 // thread.
 thread_local int svgNesting = 0;
+// Rasters being drawn on this thread now: a raster made while another is drawn belongs to
+// a document inside that one.
+thread_local int rasterNesting = 0;
 
 } // namespace
 
@@ -148,7 +152,7 @@ std::shared_ptr<const EmbeddedSvg> EmbeddedImage::svg(const QByteArray& bytes, c
 }
 
 QImage EmbeddedSvg::raster(QSize size) const {
-    const int side = EmbeddedImage::kMaxRasterSide;
+    const int side = rasterNesting > 0 ? EmbeddedImage::kMaxNestedRasterSide : EmbeddedImage::kMaxRasterSide;
     size = size.boundedTo(QSize(side, side)).expandedTo(QSize(1, 1));
     QMutexLocker lock(&mutex_);
     // Sizes that keep changing (one image drawn at many scales) would draw the document
@@ -163,7 +167,16 @@ QImage EmbeddedSvg::raster(QSize size) const {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         // The picture moves its own viewport to the origin.
         p.scale(size.width() / vp.width(), size.height() / vp.height());
-        picture_->paint(p);
+        // Alive while its document is drawn, like a layer of the canvas around it.
+        const LayerCanvas::OffscreenPixels held(qint64(size.width()) * size.height() * 4);
+        ++rasterNesting;
+        try {
+            picture_->paint(p);
+        } catch (...) {
+            --rasterNesting;
+            throw;
+        }
+        --rasterNesting;
     }
     ++rasterisations_;
     raster_ = image;
