@@ -104,7 +104,15 @@ void LayerCanvas::saveLayer(const std::optional<QRectF>& bounds, const LayerPain
         area = QRect(topOrigin_, topImage_->size());
     } else {
         area = deviceArea(*top_);
-        if (bounds) area &= globalTransform().mapRect(*bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+        // Cut to the device before whole pixels are taken: bounds far outside it (a group a
+        // billion units wide) would pass what an int holds.
+        if (bounds)
+            area = globalTransform()
+                       .mapRect(*bounds)
+                       .adjusted(-1, -1, 1, 1)
+                       .intersected(QRectF(area))
+                       .toAlignedRect()
+                       .intersected(area);
     }
     const bool empty = area.isEmpty();
     const qint64 bytes = empty ? 4 : qint64(area.width()) * area.height() * 4;

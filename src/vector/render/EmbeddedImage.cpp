@@ -68,9 +68,27 @@ EmbeddedImageFormat EmbeddedImage::sniff(const QByteArray& b) {
     return EmbeddedImageFormat::unknown;
 }
 
+// Whether every chunk of a PNG stream fits in the bytes there are. libpng allocates a
+// chunk's declared length before it reads it: a text chunk claiming 1.2 GB in a 276-byte
+// file took 1.2 GB. A stream that claims more than it holds is broken anyway.
+static bool pngChunksFit(const QByteArray& b) {
+    qsizetype at = 8; // after the signature
+    while (at + 8 <= b.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+        const quint64 length = (quint64(p[0]) << 24) | (quint64(p[1]) << 16) | (quint64(p[2]) << 8) | quint64(p[3]);
+        // Length, type, data and check sum.
+        if (length + 12 > quint64(b.size() - at)) return false;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+        at += qsizetype(length) + 12;
+    }
+    return at == b.size();
+}
+
 QImage EmbeddedImage::decodeRaster(const QByteArray& bytes) {
-    const char* format = qtFormat(sniff(bytes));
+    const EmbeddedImageFormat kind = sniff(bytes);
+    const char* format = qtFormat(kind);
     if (!format) return {};
+    if (kind == EmbeddedImageFormat::png && !pngChunksFit(bytes)) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
