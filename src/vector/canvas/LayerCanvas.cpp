@@ -34,6 +34,9 @@ QTransform deviceExtra(const QPainter& p) {
     return p.worldTransform().inverted() * p.deviceTransform();
 }
 
+// A count of layers alone let 48 nested groups over a 4096-pixel canvas take 3 GB.
+thread_local qint64 liveLayerBytes = 0;
+
 } // namespace
 
 LayerCanvas::LayerCanvas(QPainter& base) : base_(base), top_(&base) {
@@ -77,6 +80,18 @@ void LayerCanvas::save() {
     stack_.push_back(std::move(e));
 }
 
+qint64 LayerCanvas::threadLayerBytes() {
+    return liveLayerBytes;
+}
+
+LayerCanvas::OffscreenPixels::OffscreenPixels(qint64 bytes) : bytes_(bytes) {
+    liveLayerBytes += bytes_;
+}
+
+LayerCanvas::OffscreenPixels::~OffscreenPixels() {
+    liveLayerBytes -= bytes_;
+}
+
 void LayerCanvas::saveLayer(const std::optional<QRectF>& bounds, const LayerPaint& paint) {
     if (liveLayers_ >= kMaxLiveLayers) {
         save();
@@ -89,16 +104,31 @@ void LayerCanvas::saveLayer(const std::optional<QRectF>& bounds, const LayerPain
         area = QRect(topOrigin_, topImage_->size());
     } else {
         area = deviceArea(*top_);
-        if (bounds) area &= globalTransform().mapRect(*bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+        // Cut to the device before whole pixels are taken: bounds far outside it (a group a
+        // billion units wide) would pass what an int holds.
+        if (bounds)
+            area = globalTransform()
+                       .mapRect(*bounds)
+                       .adjusted(-1, -1, 1, 1)
+                       .intersected(QRectF(area))
+                       .toAlignedRect()
+                       .intersected(area);
+    }
+    const bool empty = area.isEmpty();
+    const qint64 bytes = empty ? 4 : qint64(area.width()) * area.height() * 4;
+    if (liveLayerBytes + bytes > kMaxLayerBytes) {
+        save();
+        return;
     }
     Entry e;
     e.layer = true;
     e.paint = paint;
+    e.bytes = bytes;
+    liveLayerBytes += bytes;
     e.below = top_;
     e.belowImage = topImage_;
     e.belowOrigin = topOrigin_;
     e.origin = area.topLeft();
-    const bool empty = area.isEmpty();
     e.image = std::make_unique<QImage>(empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
     e.image->fill(Qt::transparent);
     e.painter = std::make_unique<QPainter>(e.image.get());
@@ -140,6 +170,7 @@ void LayerCanvas::restore() {
     if (stack_.empty()) return;
     Entry e = std::move(stack_.back());
     stack_.pop_back();
+    liveLayerBytes -= e.bytes;
     if (!e.painter) {
         top_->restore();
         return;

@@ -54,6 +54,28 @@ public:
     /// Offscreen layers alive at once are capped; past the cap a layer degrades to a
     /// plain save, so a pathological nesting cannot exhaust memory.
     static constexpr int kMaxLiveLayers = 48;
+    /// The pixels of the layers alive at once on one thread, all canvases together (an
+    /// embedded document is painted on a canvas of its own while the canvas of the
+    /// document around it is open) are capped as well: two layers the size of the
+    /// largest embedded raster. Past it a layer degrades to a plain save too.
+    static constexpr qint64 kMaxLayerBytes = 2ll * 4096 * 4096 * 4;
+    /// Bytes of the layers alive now on this thread, and of the images held by
+    /// OffscreenPixels (for tests).
+    static qint64 threadLayerBytes();
+
+    /// Counts another offscreen image being drawn into on this thread (the raster of an
+    /// embedded document) against the bound on layer pixels while it lives: the layers
+    /// drawn into it, and into documents inside it, have that much less room.
+    class OffscreenPixels {
+    public:
+        explicit OffscreenPixels(qint64 bytes);
+        ~OffscreenPixels();
+        OffscreenPixels(const OffscreenPixels&) = delete;
+        OffscreenPixels& operator=(const OffscreenPixels&) = delete;
+
+    private:
+        qint64 bytes_;
+    };
 
 private:
     bool once_ = false;
@@ -66,6 +88,7 @@ private:
         QPainter* below = nullptr;
         QImage* belowImage = nullptr;
         QPoint belowOrigin;
+        qint64 bytes = 0; // counted against the thread's layer pixels
     };
 
     QRect deviceArea(const QPainter& p) const;

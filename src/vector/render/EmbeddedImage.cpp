@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "canvas/LayerCanvas.h"
 #include "render/ScalableImage.h"
 
 namespace tv {
@@ -43,6 +44,9 @@ SvgRegistry& registry() {
 // Builds run on the thread that builds the outer picture, so the depth is counted per
 // thread.
 thread_local int svgNesting = 0;
+// Rasters being drawn on this thread now: a raster made while another is drawn belongs to
+// a document inside that one.
+thread_local int rasterNesting = 0;
 
 } // namespace
 
@@ -64,9 +68,27 @@ EmbeddedImageFormat EmbeddedImage::sniff(const QByteArray& b) {
     return EmbeddedImageFormat::unknown;
 }
 
+// Whether every chunk of a PNG stream fits in the bytes there are. libpng allocates a
+// chunk's declared length before it reads it: a text chunk claiming 1.2 GB in a 276-byte
+// file took 1.2 GB. A stream that claims more than it holds is broken anyway.
+static bool pngChunksFit(const QByteArray& b) {
+    qsizetype at = 8; // after the signature
+    while (at + 8 <= b.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+        const quint64 length = (quint64(p[0]) << 24) | (quint64(p[1]) << 16) | (quint64(p[2]) << 8) | quint64(p[3]);
+        // Length, type, data and check sum.
+        if (length + 12 > quint64(b.size() - at)) return false;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+        at += qsizetype(length) + 12;
+    }
+    return at == b.size();
+}
+
 QImage EmbeddedImage::decodeRaster(const QByteArray& bytes) {
-    const char* format = qtFormat(sniff(bytes));
+    const EmbeddedImageFormat kind = sniff(bytes);
+    const char* format = qtFormat(kind);
     if (!format) return {};
+    if (kind == EmbeddedImageFormat::png && !pngChunksFit(bytes)) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
@@ -148,7 +170,7 @@ std::shared_ptr<const EmbeddedSvg> EmbeddedImage::svg(const QByteArray& bytes, c
 }
 
 QImage EmbeddedSvg::raster(QSize size) const {
-    const int side = EmbeddedImage::kMaxRasterSide;
+    const int side = rasterNesting > 0 ? EmbeddedImage::kMaxNestedRasterSide : EmbeddedImage::kMaxRasterSide;
     size = size.boundedTo(QSize(side, side)).expandedTo(QSize(1, 1));
     QMutexLocker lock(&mutex_);
     // Sizes that keep changing (one image drawn at many scales) would draw the document
@@ -163,7 +185,16 @@ QImage EmbeddedSvg::raster(QSize size) const {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         // The picture moves its own viewport to the origin.
         p.scale(size.width() / vp.width(), size.height() / vp.height());
-        picture_->paint(p);
+        // Alive while its document is drawn, like a layer of the canvas around it.
+        const LayerCanvas::OffscreenPixels held(qint64(size.width()) * size.height() * 4);
+        ++rasterNesting;
+        try {
+            picture_->paint(p);
+        } catch (...) {
+            --rasterNesting;
+            throw;
+        }
+        --rasterNesting;
     }
     ++rasterisations_;
     raster_ = image;

@@ -68,6 +68,10 @@ public:
     static constexpr int kMaxSvgNesting = 4;
     /// Rasters of embedded documents are at most this many pixels a side.
     static constexpr int kMaxRasterSide = 4096;
+    /// ...and those of documents inside such a raster at most this many: each level's
+    /// raster is alive while the next is drawn, so four levels of the largest size would
+    /// hold a quarter of a gigabyte of pixels alone.
+    static constexpr int kMaxNestedRasterSide = 1024;
 };
 
 } // namespace tv

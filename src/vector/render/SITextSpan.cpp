@@ -54,11 +54,25 @@ struct LayoutKeyHash {
     }
 };
 
+// What a path holds: its elements, and the copy of them the raster engine keeps with the
+// path once it has drawn it (a point and a type per element).
+std::size_t pathBytes(const QPainterPath& p) {
+    return std::size_t(p.elementCount()) * (sizeof(QPainterPath::Element) + 2 * sizeof(qreal) + sizeof(int));
+}
+
+// Bookkeeping of one entry beside its key's characters: a text of spaces has no outline
+// but still takes room.
+constexpr std::size_t kEntryBytes = 256;
+
 RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash>& outlineCache() {
-    // Room for the texts of several large scenes. Each outline also carries the copy the
-    // raster engine makes of it when it is first drawn, so a picture of tens of thousands
-    // of different words would hold far more for a larger room than it ever gets back.
-    static RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash> cache(2048);
+    // Room for the texts of several large scenes, bounded in bytes rather than in texts:
+    // a piece of text can have a thousand times the outline of another (long runs of
+    // intricate glyphs, underlined), so a bound on the count let a document of many long
+    // texts, or a stream of different documents, keep gigabytes here.
+    static RecentValueCache<LayoutKey, SITextSpan::Outlines, LayoutKeyHash> cache(
+        SITextSpan::kOutlineCacheBytes, [](const LayoutKey& k, const SITextSpan::Outlines& o) {
+            return kEntryBytes + std::size_t(k.text.size()) * sizeof(QChar) + o.bytes;
+        });
     return cache;
 }
 
@@ -81,7 +95,13 @@ QString fontId(const QRawFont& font) {
 }
 
 QPainterPath glyphPath(const QRawFont& font, const QString& id, quint32 glyph) {
-    static RecentValueCache<GlyphKey, QPainterPath, GlyphKeyHash> cache(4096);
+    // Glyph outlines are not drawn themselves, so they hold no raster copy; still bounded
+    // in bytes, as the outlines of one font's glyphs differ a hundredfold.
+    static RecentValueCache<GlyphKey, QPainterPath, GlyphKeyHash> cache(
+        SITextSpan::kGlyphCacheBytes, [](const GlyphKey& k, const QPainterPath& p) {
+            return kEntryBytes + std::size_t(k.font.size()) * sizeof(QChar) +
+                   std::size_t(p.elementCount()) * sizeof(QPainterPath::Element);
+        });
     return *cache.get({id, glyph}, [&] { return std::make_shared<const QPainterPath>(font.pathForGlyph(glyph)); });
 }
 
@@ -189,6 +209,9 @@ std::shared_ptr<const SITextSpan::Outlines> SITextSpan::makeOutlines(const QStri
             made->outline = scale.map(p);
             made->outline.setFillRule(Qt::WindingFill);
         }
+        // Without a decoration both are one shared path.
+        made->bytes = pathBytes(made->glyphsOnly) +
+                      (attributes.textDecoration == SITextDecoration::none ? 0 : pathBytes(made->outline));
         return std::shared_ptr<const Outlines>(std::move(made));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <cstddef>
 #include <vector>
 
 #include "render/SIPaint.h"
@@ -32,6 +33,9 @@ public:
     };
     /// The most characters in one piece.
     static constexpr qsizetype kPieceLength = 256;
+    /// Bytes of outlines kept for later pictures, and of single glyph outlines.
+    static constexpr std::size_t kOutlineCacheBytes = 48u << 20;
+    static constexpr std::size_t kGlyphCacheBytes = 16u << 20;
 
     /// The run's metrics at its size, kept by the run.
     struct Layout {
@@ -44,6 +48,8 @@ public:
     struct Outlines {
         QPainterPath outline; // glyphs with the decoration
         QPainterPath glyphsOnly;
+        /// The memory both hold once drawn, which bounds the cache they live in.
+        std::size_t bytes = 0;
     };
 
 private:

@@ -5,6 +5,8 @@
 #include "render/SIImage.h"
 #include "render/ScalableImage.h"
 
+#include "HeapBound.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tvfuzz::InputHeap bound;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)tv::EmbeddedImage::sniff(bytes);
     std::size_t warnings = 0;

@@ -4,6 +4,8 @@
 // expansion bound: never a crash, a hang or memory growing with the nesting.
 #include "parse/XmlTokenizer.h"
 
+#include "HeapBound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tvfuzz::InputHeap bound;
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     std::size_t split = in.find('\0');
     if (split == std::string_view::npos) split = size / 2;

@@ -3,6 +3,8 @@
 #include "syntax/PathParser.h"
 #include "syntax/ParseError.h"
 
+#include "HeapBound.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,7 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tvfuzz::InputHeap bound;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     CheckingBuilder builder;
     tv::BnfLexer lexer(text);

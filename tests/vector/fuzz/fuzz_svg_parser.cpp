@@ -4,11 +4,14 @@
 #include "parse/SvgParser.h"
 #include "syntax/ParseError.h"
 
+#include "HeapBound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tvfuzz::InputHeap bound;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t warnings = 0;
     tv::SvgParser parser([&warnings](const QString&) { ++warnings; },

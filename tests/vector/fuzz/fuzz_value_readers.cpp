@@ -3,10 +3,13 @@
 #include "parse/GenericParser.h"
 #include "syntax/ParseError.h"
 
+#include "HeapBound.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tvfuzz::InputHeap bound;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::size_t warnings = 0;
     tv::GenericParser reader([&warnings](const QString&) { ++warnings; });

@@ -1,4 +1,4 @@
-# The fuzz targets; tools/fuzz.sh runs each with the seeds of its corpus folder.
+# How each fuzz target is built; tools/fuzz.sh lists its stored inputs and dictionary.
 tovika_fuzz_target(fuzz_svg_parser)
 tovika_fuzz_target(fuzz_path_data)
 tovika_fuzz_target(fuzz_value_readers)

@@ -157,6 +157,29 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         "\"/>");
          },
          0, ""},
+        // Each group a layer the size of the canvas: a cap on their number alone let
+        // these take 3 GB.
+        {"48 nested translucent groups over 4096 pixels",
+         [] {
+             return svg(repeated(48, [](int) { return QByteArray("<g opacity=\".9\">"); }) +
+                            "<rect width=\"4096\" height=\"4096\" fill=\"red\"/>" +
+                            repeated(48, [](int) { return QByteArray("</g>"); }),
+                        "width=\"4096\" height=\"4096\"");
+         },
+         0, ""},
+        // Each level's raster and layer alive while the next is drawn: 600 MB when every
+        // level was drawn at the full size.
+        {"translucent SVG images 4096 wide, four deep",
+         [] {
+             const char* size = "width=\"4096\" height=\"4096\"";
+             QByteArray doc = svg("<rect width=\"4096\" height=\"4096\" fill=\"red\"/>", size);
+             for (int i = 0; i < 4; ++i)
+                 doc = svg("<g opacity=\".5\"><image width=\"4096\" height=\"4096\" href=\"data:image/svg+xml;base64," +
+                               doc.toBase64() + "\"/></g>",
+                           size);
+             return doc;
+         },
+         0, ""},
         {"billion laughs", laughs, 3, "entities expand to more than"},
         {"quadratic entity blow-up", quadratic, 3, "entities expand to more than"},
         {"fine dashes over 10,000 sub-paths",
@@ -237,6 +260,24 @@ TEST(HostileDocuments, EachEndsInTimeAndMemoryWithItsWarning) {
                         repeated(100000, [](int) { return QByteArray("</tspan>"); }) + "</text>");
          },
          0, "Ignoring elements nested more than"},
+        // Each long underlined text keeps its outline twice for later pictures, and once
+        // drawn the raster engine's copy of each: kept by count, 500 of them held 500 MB.
+        {"500 different long underlined texts",
+         [] {
+             QByteArray body;
+             unsigned state = 1;
+             for (int i = 0; i < 500; ++i) {
+                 QByteArray text;
+                 for (int c = 0; c < 250; ++c) {
+                     state = state * 1103515245u + 12345u;
+                     text += "WMBQ@%#gjqpy8S"[(state >> 16) % 14];
+                 }
+                 body += "<text x=\"" + num(i % 20) + "\" y=\"" + num(i / 5) +
+                         "\" font-size=\"3\" text-decoration=\"underline\">" + text + "</text>";
+             }
+             return svg(body);
+         },
+         0, ""},
         {"100,000 letters in one word", [] { return svg("<text y=\"50\">" + QByteArray(100000, 'a') + "</text>"); }, 0,
          ""},
         {"a million characters of text",

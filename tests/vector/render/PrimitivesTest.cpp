@@ -1,16 +1,20 @@
 // Geometry and compositing building blocks of the painter: dashes, path metrics,
-// endpoint arcs, fitting into a box and the offscreen layer stack.
+// endpoint arcs, fitting into a box, the offscreen layer stack and the cache of values
+// kept for later pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "canvas/Dasher.h"
 #include "canvas/LayerCanvas.h"
 #include "canvas/PathMetrics.h"
 #include "canvas/ScalingTransform.h"
 #include "render/SvgArc.h"
+#include "util/RecentValueCache.h"
 
 using namespace tv;
 
@@ -257,6 +261,26 @@ TEST(LayerCanvas, LayersAreBoundedAndCappedAndUnwoundOnDestruction) {
     EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 255));
 }
 
+TEST(LayerCanvas, LayerPixelsAreCountedAcrossTheCanvasesOfAThread) {
+    // An embedded document paints on a canvas of its own inside the outer one's layers:
+    // the bound on layer pixels must see both.
+    QImage outerImage = canvasImage(), innerImage(10, 10, QImage::Format_ARGB32_Premultiplied);
+    innerImage.fill(Qt::transparent);
+    QPainter outerPainter(&outerImage), innerPainter(&innerImage);
+    const qint64 before = LayerCanvas::threadLayerBytes();
+    {
+        LayerCanvas outer(outerPainter);
+        outer.saveLayer(QRectF(5, 5, 4, 4), {}); // and a pixel around for antialiasing
+        EXPECT_EQ(LayerCanvas::threadLayerBytes() - before, 6 * 6 * 4);
+        LayerCanvas inner(innerPainter);
+        inner.saveLayer(std::nullopt, {});
+        EXPECT_EQ(LayerCanvas::threadLayerBytes() - before, (6 * 6 + 10 * 10) * 4);
+        inner.restore();
+        EXPECT_EQ(LayerCanvas::threadLayerBytes() - before, 6 * 6 * 4);
+    } // the outer layer is given back when its canvas ends
+    EXPECT_EQ(LayerCanvas::threadLayerBytes(), before);
+}
+
 TEST(LayerCanvas, LuminanceMaskInPlaceMatchesTheFilteredLayer) {
     // The mask layer filtered in place must give exactly what drawing the mask a
     // second time through a luminance-filtered source-in layer gives.
@@ -324,3 +348,58 @@ TEST(Dasher, DashesOfCurvesAreSubCurvesOnTheOriginal) {
 }
 
 } // namespace
+
+namespace {
+
+using SizedCache = RecentValueCache<int, std::string, std::hash<int>>;
+
+std::shared_ptr<const std::string> sized(std::size_t n) {
+    return std::make_shared<const std::string>(n, 'x');
+}
+
+} // namespace
+
+TEST(RecentValueCache, HeldCostStaysWithinCapacityHoweverLargeTheValues) {
+    // Values of very different sizes, as text outlines are: the bound is on their sum.
+    SizedCache cache(1000, [](const int&, const std::string& v) { return v.size(); });
+    int made = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t n = std::size_t(i % 7 == 0 ? 400 : i % 13);
+        (void)cache.get(i, [&] {
+            ++made;
+            return sized(n);
+        });
+        ASSERT_LE(cache.heldCost(), 1002u) << "after value " << i;
+    }
+    EXPECT_EQ(made, 2000);
+    // A value larger than a generation is handed back every time and never kept.
+    for (int round = 0; round < 2; ++round) {
+        const auto big = cache.get(-1, [&] {
+            ++made;
+            return sized(600);
+        });
+        EXPECT_EQ(big->size(), 600u);
+    }
+    EXPECT_EQ(made, 2002);
+    EXPECT_LE(cache.heldCost(), 1002u);
+}
+
+TEST(RecentValueCache, ValuesInUseSurviveWhileOthersAreDropped) {
+    SizedCache counted(10); // without a cost function each value counts one
+    int made = 0;
+    auto get = [&](int key) {
+        return counted.get(key, [&] {
+            ++made;
+            return sized(1);
+        });
+    };
+    const auto first = get(0);
+    for (int i = 1; i < 100; ++i) {
+        (void)get(i);
+        EXPECT_EQ(get(0), first) << "the value asked for in every round is made once";
+    }
+    EXPECT_EQ(made, 100);
+    EXPECT_LE(counted.heldCost(), 12u);
+    (void)get(1); // long dropped: made again
+    EXPECT_EQ(made, 101);
+}
