@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/MovaTema.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"

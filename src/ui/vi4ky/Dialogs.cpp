@@ -1,7 +1,7 @@
 #include "ui/vi4ky/Dialogs.h"
 
-#include "app/DialogStack.h"
-#include "app/L10n.h"
+#include "ui/osnova/DialogStack.h"
+#include "ui/osnova/L10n.h"
 #include "core/ServiceConfig.h"
 #include "ui/ekrany/ScreenServices.h"
 

@@ -1,7 +1,7 @@
 #include "EkranyFixture.h"
 
-#include "app/DialogStack.h"
-#include "app/MovaTema.h"
+#include "ui/osnova/DialogStack.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"

@@ -1,8 +1,8 @@
 // The screens around the games, driven in a window against the demo service over HTTP.
 #include "EkranyFixture.h"
 
-#include "app/DialogStack.h"
-#include "app/MovaTema.h"
+#include "ui/osnova/DialogStack.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "ustanovka/Ustanovka.h"
 

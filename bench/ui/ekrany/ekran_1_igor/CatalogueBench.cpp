@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "app/DialogStack.h"
+#include "ui/osnova/DialogStack.h"
 #include "core/Opcii.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ekran_1_igor/EkranIgorState.h"

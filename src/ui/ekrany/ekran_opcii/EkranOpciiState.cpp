@@ -1,6 +1,6 @@
 #include "ui/ekrany/ekran_opcii/EkranOpciiState.h"
 
-#include "app/MovaTema.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/MyOpcii.h"
 #include "core/Opcii.h"
 #include "ui/ekrany/sign_in_demo/SignInDemoState.h"

@@ -1,6 +1,6 @@
 #include "ui/ekrany/sign_in_demo/SignInDemoState.h"
 
-#include "app/DialogStack.h"
+#include "ui/osnova/DialogStack.h"
 #include "core/ServiceConfig.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ScreenServices.h"

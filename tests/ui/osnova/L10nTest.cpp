@@ -1,5 +1,5 @@
-#include "app/AppLocalizationDelegate.h"
-#include "app/L10n.h"
+#include "ui/osnova/AppLocalizationDelegate.h"
+#include "ui/osnova/L10n.h"
 
 #include <QMetaProperty>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "app/DialogStack.h"
+#include "ui/osnova/DialogStack.h"
 
 #include "core/NextSignal.h"
 

@@ -1,8 +1,8 @@
 // MovaTema: "language-theme", the language-and-theme notifier (docs/glossary.md).
-#include "app/MovaTema.h"
+#include "ui/osnova/MovaTema.h"
 
-#include "app/AppLocalizationDelegate.h"
-#include "app/L10n.h"
+#include "ui/osnova/AppLocalizationDelegate.h"
+#include "ui/osnova/L10n.h"
 #include "core/Opcii.h"
 
 #include <QQmlEngine>

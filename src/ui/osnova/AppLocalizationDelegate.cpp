@@ -1,6 +1,6 @@
-#include "app/AppLocalizationDelegate.h"
+#include "ui/osnova/AppLocalizationDelegate.h"
 
-#include "app/L10n.h"
+#include "ui/osnova/L10n.h"
 
 QString AppLocalizationDelegate::canonicalLanguage(const QString& code) {
     // QLocale maps deprecated ISO 639 codes onto their current languages; a code it does not

@@ -1,4 +1,4 @@
-#include "app/L10n.h"
+#include "ui/osnova/L10n.h"
 
 #include <QHash>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "app/ThemeTransition.h"
+#include "ui/osnova/ThemeTransition.h"
 
 #include <QPainter>
 #include <QQuickWindow>

@@ -1,5 +1,5 @@
 // opcii: "options", the settings store (docs/glossary.md).
-#include "app/MovaTema.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/MyOpcii.h"
 #include "core/Opcii.h"
 
