@@ -46,7 +46,10 @@ Page {
             objectName: "shablon"
             anchors.fill: parent
             source: stan.shablonUrl
-            enabled: !stan.menuVidkryte
+            // Out of reach while the menu shows; but a template whose tap opened the menu keeps
+            // its press until the finger lifts, or its pointer area stays pressed for good and
+            // ignores every later tap.
+            enabled: !stan.menuVidkryte || (item !== null && item.natysnuto === true)
             // A keyboard-only pupil plays the template at once, without a first tap on it; keys
             // it does not take (Escape with a stand-in, the strip's) still reach the screen.
             focus: true

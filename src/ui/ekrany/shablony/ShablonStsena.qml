@@ -16,6 +16,9 @@ FocusScope {
     /// The template's state object (its rules).
     property QtObject stan: null
 
+    /// A pointer is down on the stage (the game screen keeps the template reachable until it lifts).
+    readonly property bool natysnuto: dotyk.pressed
+
     signal gotovo()
     signal pravylno(string id)
     signal pomylka(bool pomi4nyk)
@@ -68,6 +71,7 @@ FocusScope {
 
     // Taps are judged when they start, as a child's finger lands.
     MouseArea {
+        id: dotyk
         anchors.fill: parent
         onPressed: (mouse) => {
             root.forceActiveFocus()

@@ -18,6 +18,9 @@ FocusScope {
         shablon: root.shablon
     }
 
+    /// A pointer is down on the stage (the game screen keeps the template reachable until it lifts).
+    readonly property bool natysnuto: dotyk.pressed
+
     signal gotovo()
     signal pravylno(string id)
     signal pomylka(bool pomi4nyk)
@@ -69,6 +72,7 @@ FocusScope {
     }
 
     MouseArea {
+        id: dotyk
         objectName: "tyagnennya"
         anchors.fill: parent
         preventStealing: true
