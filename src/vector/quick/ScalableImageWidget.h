@@ -95,6 +95,8 @@ signals:
     void imagesPendingChanged();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void releaseResources() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
@@ -104,8 +106,10 @@ private:
     void dropSource();
     QRectF lastRepaintArea_;
     void updateImplicitSize();
-    /// Schedules the repaint of what changed between two pictures shown one after the other.
-    void repaint(const ScalableImagePtr& before, const ScalableImagePtr& after);
+    /// Schedules the repaint of what changed since the last paint, given the picture now shown.
+    void repaint(const ScalableImagePtr& after);
+    /// Schedules a paint of the whole control.
+    void repaintWhole();
     void updateOverlay();
     void followParent();
     BoxFit boxFit() const;
@@ -136,6 +140,12 @@ private:
     BoxFit paintFit_ = BoxFit::contain;
     QPointF paintAlignment_;
     QSizeF paintSize_;
+    // What the control's texture holds: the picture last painted into it and at which size,
+    // and whether a whole paint is already asked for. Only a texture that holds a whole paint
+    // of a known picture can be patched where a new picture differs from it.
+    ScalableImagePtr painted_;
+    QSizeF paintedSize_;
+    bool wholePending_ = true;
 };
 
 } // namespace tv

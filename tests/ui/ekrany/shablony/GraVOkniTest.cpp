@@ -119,7 +119,8 @@ class GraVOkniTest : public QObject {
         QQuickItem* it = item(name);
         QVERIFY2(it, name);
         QTRY_VERIFY2(it->isVisible() && it->width() > 1 && it->height() > 1, name);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
     }
     void klavisha(Qt::Key k, Qt::KeyboardModifiers m = {}) {
         QTest::keyClick(window(), k, m);
@@ -301,9 +302,13 @@ private slots:
             for (int x = oblast.left(); x <= oblast.right(); ++x) {
                 const QColor a = kadr.pixelColor(x, y), b = tsile.pixelColor(x, y);
                 if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())}) > 48)
+                              std::abs(a.blue() - b.blue())}) > 6)
                     ++rizni;
             }
+        if (rizni >= oblast.width() * oblast.height() / 500) {
+            kadr.save(QDir::temp().filePath("arranging-frame.png"));
+            tsile.save(QDir::temp().filePath("arranging-whole.png"));
+        }
         QVERIFY2(rizni < oblast.width() * oblast.height() / 500,
                  qPrintable(QStringLiteral("%1 pixels of the first frame differ from a whole paint").arg(rizni)));
     }
