@@ -69,6 +69,11 @@ Page {
             karusel.highlightMoveDuration = tryvalist
             karusel.currentIndex = storinka
         }
+        onPovernutyStorinku: function(storinka) {
+            karusel.highlightMoveDuration = 0
+            karusel.currentIndex = storinka
+            Qt.callLater(function() { karusel.highlightMoveDuration = 400 })
+        }
     }
     StackView.onActivated: {
         stan.onovyty()

@@ -84,7 +84,9 @@ FocusScope {
     Rectangle {
         objectName: "fokus"
         readonly property rect r: root.stan ? root.stan.fokusRect : Qt.rect(0, 0, 0, 0)
-        visible: root.stan !== null && root.stan.fokusId !== ""
+        // Only while the keys play the scene: a ring left from before the menu would point
+        // at an object that Enter no longer reaches.
+        visible: root.activeFocus && root.stan !== null && root.stan.fokusId !== ""
         x: r.x - 8
         y: r.y - 8
         width: r.width + 16

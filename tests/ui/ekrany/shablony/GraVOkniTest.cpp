@@ -384,6 +384,8 @@ private slots:
         klik("storinka1");
         QTRY_COMPARE(karusel->property("currentIndex").toInt(), 1);
         QTRY_VERIFY(!karusel->property("moving").toBool());
+        // The page has slid into place (of three pages, the second stands at offset 2).
+        QTRY_VERIFY(std::abs(karusel->property("offset").toDouble() - 2) < 1e-6);
         klik("zada4a1_0"); // task 620
         QTRY_VERIFY(gra());
         QTRY_VERIFY(!okno_.stack()->property("busy").toBool());
@@ -396,7 +398,7 @@ private slots:
         QCOMPARE(karusel->property("currentIndex").toInt(), 1);
         QCOMPARE(igry()->potochnaStorinka(), 1);
         QTest::qWait(1300);
-        QCOMPARE(opcii_getInt(QStringLiteral("9001storinka")).value_or(-1), 1);
+        QCOMPARE(opcii().getInt(QStringLiteral("9001storinka")).value_or(-1), 1);
         QCOMPARE(karusel->property("currentIndex").toInt(), 1);
     }
 
@@ -423,6 +425,12 @@ private slots:
                     if (shablon()->objectName() == QLatin1String("shablonKartynka")) {
                         QTest::qWait(200);
                         QVERIFY(!gra()->menuVidkryte());
+                        if (klav)
+                            klavisha(Qt::Key_Escape);
+                        else
+                            klik("pomichnyk");
+                        QVERIFY(gra()->menuVidkryte());
+                        QCOMPARE(gra()->ocinka(), 1); // no mark
                         break;
                     }
                     zigraty(klav);

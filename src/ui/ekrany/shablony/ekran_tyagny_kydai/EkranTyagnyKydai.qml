@@ -90,7 +90,9 @@ FocusScope {
     Rectangle {
         objectName: "fokus"
         readonly property rect r: root.stan.fokusRect
-        visible: root.stan.fokusId !== ""
+        // Only while the keys play the scene: a ring left from before the menu would point
+        // at an object that Enter no longer reaches.
+        visible: root.activeFocus && root.stan.fokusId !== ""
         x: r.x - 8
         y: r.y - 8
         width: r.width + 16
