@@ -8,6 +8,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include "quick/ScalableImageWidget.h"
+
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
 #include "ui/ekrany/shablony/AnimationSceneSample.h"
 
@@ -196,14 +198,18 @@ private slots:
         QTRY_VERIFY(state->value() > 0.02);
         const long long pictureParses = pictureParseCount();
 
+        // The button's icons are drawn pictures, not font glyphs that a font may lack.
+        auto* knopka = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("playPause"));
+        QVERIFY(knopka);
+        const auto ikonka = [knopka] {
+            auto* w = qobject_cast<tv::ScalableImageWidget*>(knopka->property("contentItem").value<QQuickItem*>());
+            return w && w->status() == tv::ScalableImageWidget::Status::Ready ? w->asset() : QString();
+        };
+        QTRY_COMPARE(ikonka(), QStringLiteral("assets/igry/res/knopkaPauza.svg"));
         state->toggleAnimacia();
         QCOMPARE(gra->progravach_.pauses, 1);
         QVERIFY(!state->running());
-        QVERIFY(!view->rootObject()
-                     ->findChild<QObject*>(QStringLiteral("playPause"))
-                     ->property("text")
-                     .toString()
-                     .contains(u'\u275A'));
+        QTRY_COMPARE(ikonka(), QStringLiteral("assets/igry/res/knopkaGrai.svg"));
         const double held = state->value();
         QTest::qWait(300);
         QCOMPARE(state->value(), held);
