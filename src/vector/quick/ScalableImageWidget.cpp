@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlContext>
 #include <cmath>
 #include <utility>
@@ -319,6 +320,14 @@ void ScalableImageWidget::setPictureScale(double scale) {
     emit pictureScaleChanged();
 }
 
+void ScalableImageWidget::setClipRadius(double radius) {
+    if (radius == clipRadius_) return;
+    clipRadius_ = radius;
+    syncPaintState();
+    emit clipRadiusChanged();
+    repaintWhole();
+}
+
 void ScalableImageWidget::setLookup(ExportedIDLookupObject* lookup) {
     if (lookup == lookup_) return;
     lookup_ = lookup;
@@ -350,6 +359,7 @@ void ScalableImageWidget::syncPaintState() {
     paintFit_ = boxFit();
     paintAlignment_ = alignment_;
     paintSize_ = size();
+    paintClipRadius_ = clipRadius_;
 }
 
 void ScalableImageWidget::paint(QPainter* painter) {
@@ -358,8 +368,10 @@ void ScalableImageWidget::paint(QPainter* painter) {
     BoxFit fit;
     QPointF alignment;
     QSizeF box;
+    double clipRadius = 0;
     {
         QMutexLocker lock(&paintMutex_);
+        clipRadius = paintClipRadius_;
         si = shown_;
         lookup = paintLookup_;
         fit = paintFit_;
@@ -372,7 +384,13 @@ void ScalableImageWidget::paint(QPainter* painter) {
         paintedSize_ = box;
     }
     if (!si) return;
-    painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
+    if (clipRadius > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(QPointF(0, 0), box), clipRadius, clipRadius);
+        painter->setClipPath(rounded, Qt::IntersectClip);
+    } else {
+        painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
+    }
     const ScalingTransform transform(alignment, box, fit, si->viewport());
     if (lookup) lookup->painted(si, transform);
     painter->save();

@@ -310,6 +310,26 @@ private slots:
         QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels of the frame differ from a whole paint").arg(n)));
     }
 
+    // A round clip (a topic's picture in its circle) leaves the corners of a square picture
+    // unpainted and the circle whole.
+    void aClipRadiusClipsToTheRoundedShape() {
+        auto v = view("import QtQuick\nimport Tovika\nRectangle { width: 200; height: 100; color: \"white\"\n"
+                      "ScalableImageWidget { objectName: \"w\"; width: 100; height: 100; clipRadius: 50 } }");
+        auto* w = v->rootObject()->findChild<ScalableImageWidget*>("w");
+        w->setPicture(
+            ScalableImage::fromSvgString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                                         "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>",
+                                         {}));
+        v->resize(200, 100);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        const QImage frame = v->grabWindow();
+        for (const QPoint corner : {QPoint(4, 4), QPoint(95, 4), QPoint(4, 95), QPoint(95, 95)})
+            QCOMPARE(frame.pixelColor(corner), QColor(Qt::white));
+        for (const QPoint inside : {QPoint(50, 50), QPoint(50, 2), QPoint(2, 50), QPoint(97, 50)})
+            QCOMPARE(frame.pixelColor(inside), QColor(Qt::red));
+    }
+
     void aFailedLoadShowsTheErrorComponent() {
         auto v =
             view("import QtQuick\nimport Tovika\nItem { width: 100; height: 100\n"

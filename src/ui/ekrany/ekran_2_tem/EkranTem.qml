@@ -227,7 +227,11 @@ Page {
                         }
                         contentItem: Item {
                             ScalableImageWidget {
+                                objectName: "kartynkaTemyObraz"
                                 anchors.fill: parent
+                                // Clipped to the circle: a square picture's corners would stand out
+                                // over the round shadow.
+                                clipRadius: width / 2
                                 source: storinka.modelData.kartynka
                                 fit: ScalableImageWidget.None
                                 alignment: Qt.point(-1, -1)
