@@ -561,7 +561,7 @@ def draw_animation_buttons():
         '<rect x="31" y="16" width="7" height="22" rx="2"/>\n'
     ), WHITE, rounding=2)
     write("igry/res/knopkaPauza.svg", svg(56, 56, small_round(pause)))
-    play = outlined("playTriangle", '<path d="M22 15 L40 27 L22 39 Z"/>\n', WHITE, rounding=4)
+    play = outlined("playTriangle", '<path d="M21 13 L42 27 L21 41 Z"/>\n', WHITE, rounding=4)
     write("igry/res/knopkaGrai.svg", svg(56, 56, small_round(play)))
 
 

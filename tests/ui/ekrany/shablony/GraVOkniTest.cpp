@@ -110,6 +110,11 @@ class GraVOkniTest : public QObject {
     QQuickItem* item(const char* name) const { return znaity(okno_.top(), QString::fromLatin1(name)); }
     QQuickItem* shablon() const { return qvariant_cast<QQuickItem*>(item("shablon")->property("item")); }
     int hlybyna() const { return okno_.stack()->property("depth").toInt(); }
+    /// Under a virtual display, TOVIKA_ZNIMKY names a folder for the frames worth looking at.
+    void znimok(const QString& imya) const {
+        const QString kudy = qEnvironmentVariable("TOVIKA_ZNIMKY");
+        if (!kudy.isEmpty()) window()->grabWindow().save(kudy + "/" + imya + ".png");
+    }
 
     QPoint naEkrani(QPointF p) const {
         // The template's stage is the game screen's canvas, scaled to the window.
@@ -258,6 +263,8 @@ private slots:
         QTRY_COMPARE(gra()->pomylky(), 1);
         tapnuty({983, 400});
         QTRY_VERIFY2(gra()->menuVidkryte(), "a tap after repeat did not count");
+        QTest::qWait(600);
+        znimok("menu-after-a-tap-on-the-repeat");
         QCOMPARE(gra()->ocinka(), 4); // the better stored mark stays on the prize
 
         klik("dali"); // task 611, the same template
@@ -286,6 +293,7 @@ private slots:
         vidkryty(2, zada4a);
         QCOMPARE(gra()->shablon(), QStringLiteral("Shablon_5_drag_and_drop"));
         const QImage kadr = window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        znimok(QStringLiteral("first-frame-of-%1").arg(zada4a == 0 ? "745" : "702"));
         QImage tsile(kadr.size(), QImage::Format_RGB32);
         tsile.fill(Qt::white);
         {
@@ -328,6 +336,7 @@ private slots:
         QVERIFY2(stan()->fokusId().isEmpty() || !item("fokus")->isVisible(), "a stale focus ring is drawn");
         klavisha(Qt::Key_Tab);
         QVERIFY2(!stan()->fokusId().isEmpty(), "Tab does not reach the scene's objects after repeat");
+        znimok("ring-after-the-repeat-by-keys");
         fokusNa("trykutnyk");
         klavisha(Qt::Key_Return);
         QTRY_VERIFY(gra()->menuVidkryte());
@@ -365,6 +374,7 @@ private slots:
         QFETCH(int, tema);
         QFETCH(int, zada4a);
         vidkryty(tema, zada4a);
+        znimok(QStringLiteral("escape-%1-before").arg(QTest::currentDataTag()).replace(' ', '-'));
         klavisha(Qt::Key_Escape);
         QVERIFY2(gra() && gra()->menuVidkryte(), "Escape did not open the menu");
         QCOMPARE(hlybyna(), 2);
@@ -397,6 +407,7 @@ private slots:
         QTRY_VERIFY(!okno_.stack()->property("busy").toBool());
         QCOMPARE(karusel->property("currentIndex").toInt(), 1);
         QCOMPARE(igry()->potochnaStorinka(), 1);
+        znimok("topics-after-the-task");
         QTest::qWait(1300);
         QCOMPARE(opcii().getInt(QStringLiteral("9001storinka")).value_or(-1), 1);
         QCOMPARE(karusel->property("currentIndex").toInt(), 1);
