@@ -260,6 +260,9 @@ private slots:
             group("b")->display = false;
             group("a")->display = true;
             w.setPicture(manager().build());
+            // Edits of a picture already painted whole are still painted where they change.
+            QVERIFY2(w.lastRepaintArea().width() * w.lastRepaintArea().height() < 0.8 * w.width() * w.height(),
+                     "an edit repainted the whole control");
         });
         QTest::newRow("another picture from a source (a theme's)")
             << "painted" << Step([](QQuickView&, ScalableImageWidget& w) {
