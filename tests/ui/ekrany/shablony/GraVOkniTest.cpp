@@ -9,10 +9,10 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <functional>
 
-#include "app/ResultsTable.h"
+#include "core/ResultsTable.h"
 #include "app/Startup.h"
 #include "canvas/ScalingTransform.h"
-#include "ui/ekrany/ekran_2_tem/Scena.h"
+#include "gra/Scena.h"
 #include "ui/ekrany/shablony/ShablonState.h"
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
 
