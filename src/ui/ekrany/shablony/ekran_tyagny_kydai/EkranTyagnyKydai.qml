@@ -32,10 +32,14 @@ FocusScope {
     height: 768
     focus: true
 
+    // From the game screen the scene is handed over once its template name is known too: read
+    // as the other kind first, it would be read twice, and warn about what the other kind
+    // lacks.
     Binding {
         target: root.stan
         property: "scena"
         value: root.scena
+        when: root.gra === null || root.shablon !== ""
     }
 
     Connections {
