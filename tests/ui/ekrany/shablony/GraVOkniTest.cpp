@@ -439,7 +439,7 @@ private slots:
                         if (klav)
                             klavisha(Qt::Key_Escape);
                         else
-                            klik("pomichnyk");
+                            klik("pomi4nyk");
                         QVERIFY(gra()->menuVidkryte());
                         QCOMPARE(gra()->ocinka(), 1); // no mark
                         break;
