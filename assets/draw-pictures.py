@@ -544,12 +544,34 @@ def draw_flags():
     write("gb.svg", svg(48, 24, gb, view="0 0 60 30"))
 
 
+def draw_animation_buttons():
+    # The animation's play and pause: a small round button in the family's sky blue, with
+    # the symbol outlined like the arrows of the big buttons. Drawn, because a font may lack
+    # the pause glyph.
+    def small_round(symbol):
+        return (
+            f'<circle cx="28" cy="30" r="25" fill="{INK}" opacity="0.25"/>\n'
+            f'<circle cx="28" cy="27" r="25" fill="{BODY}" stroke="{INK}" stroke-width="3"/>\n'
+            f'<path d="M13 20 C16 12 24 8 31 9" fill="none" stroke="{WHITE}" stroke-width="3" '
+            f'stroke-linecap="round" opacity="0.4"/>\n'
+            + symbol
+        )
+    pause = outlined("pauseBars", (
+        '<rect x="18" y="16" width="7" height="22" rx="2"/>\n'
+        '<rect x="31" y="16" width="7" height="22" rx="2"/>\n'
+    ), WHITE, rounding=2)
+    write("igry/res/knopkaPauza.svg", svg(56, 56, small_round(pause)))
+    play = outlined("playTriangle", '<path d="M21 13 L42 27 L21 41 Z"/>\n', WHITE, rounding=4)
+    write("igry/res/knopkaGrai.svg", svg(56, 56, small_round(play)))
+
+
 if __name__ == "__main__":
     draw_helpers()
     draw_hand()
     draw_houses()
     draw_icon_lists()
     draw_game_buttons()
+    draw_animation_buttons()
     draw_prize_background()
     draw_backgrounds()
     draw_logo()

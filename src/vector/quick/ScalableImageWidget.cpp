@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlContext>
 #include <cmath>
 #include <utility>
@@ -150,7 +151,7 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
                 if (prepared_ != si || !imagesPending_) return;
                 imagesPending_ = false;
                 emit imagesPendingChanged();
-                update();
+                repaintWhole();
             });
         }
         if (pending != imagesPending_) {
@@ -166,10 +167,9 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
         si->viewport();
         si->exportedIDs();
     }
-    ScalableImagePtr before;
     {
         QMutexLocker lock(&paintMutex_);
-        before = std::exchange(shown_, si);
+        shown_ = si;
     }
     syncPaintState();
     // A loaded picture is known to the lookup at once; a given one from its first paint.
@@ -180,15 +180,24 @@ void ScalableImageWidget::show(ScalableImagePtr si, Status status) {
     }
     updateImplicitSize();
     updateOverlay();
-    repaint(before, si);
+    repaint(si);
 }
 
-void ScalableImageWidget::repaint(const ScalableImagePtr& before, const ScalableImagePtr& after) {
+void ScalableImageWidget::repaint(const ScalableImagePtr& after) {
     // An edit of a shown picture (a dragged object, a tapped one) repaints only the area
-    // where the two pictures differ: at a high pixel density a full repaint of a large
-    // scene would cost several frames.
-    if (before && after && before != after && status_ == Status::Ready) {
-        if (const auto area = changedArea(*before, *after)) {
+    // where the new picture differs from the one the texture holds: at a high pixel density
+    // a full repaint of a large scene would cost several frames. Anything else is painted
+    // whole: a texture never painted, one already due for a whole paint (a narrowed request
+    // would replace that one), one painted at another size, or pictures that can't be compared.
+    ScalableImagePtr painted;
+    QSizeF paintedSize;
+    {
+        QMutexLocker lock(&paintMutex_);
+        painted = painted_;
+        paintedSize = paintedSize_;
+    }
+    if (!wholePending_ && painted && after && status_ == Status::Ready && paintedSize == size()) {
+        if (const auto area = changedArea(*painted, *after)) {
             const ScalingTransform t(alignment_, size(), boxFit(), after->viewport());
             // An unchanged picture is still painted once (a pixel's worth), so that the
             // lookup learns it.
@@ -199,8 +208,29 @@ void ScalableImageWidget::repaint(const ScalableImagePtr& before, const Scalable
             return;
         }
     }
+    repaintWhole();
+}
+
+void ScalableImageWidget::repaintWhole() {
+    wholePending_ = true;
     lastRepaintArea_ = boundingRect();
     update();
+}
+
+QSGNode* ScalableImageWidget::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) {
+    // The GUI thread waits while the scene graph syncs: here the texture is brought up to
+    // date with every request made so far, and from now on it can be patched. Without a node
+    // (an empty control) nothing was painted.
+    QSGNode* node = QQuickPaintedItem::updatePaintNode(oldNode, data);
+    wholePending_ = node == nullptr;
+    return node;
+}
+
+void ScalableImageWidget::releaseResources() {
+    QQuickPaintedItem::releaseResources();
+    QMutexLocker lock(&paintMutex_);
+    painted_.reset();
+    wholePending_ = true;
 }
 
 void ScalableImageWidget::updateOverlay() {
@@ -255,13 +285,15 @@ void ScalableImageWidget::followParent() {
 void ScalableImageWidget::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemParentHasChanged) updateImplicitSize();
+    // Another window or pixel density: a new texture, painted whole.
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) repaintWhole();
 }
 
 void ScalableImageWidget::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         syncPaintState();
-        update();
+        repaintWhole();
     }
 }
 
@@ -270,7 +302,7 @@ void ScalableImageWidget::setFit(Fit fit) {
     fit_ = fit;
     syncPaintState();
     emit fitChanged();
-    update();
+    repaintWhole();
 }
 
 void ScalableImageWidget::setAlignment(QPointF alignment) {
@@ -278,7 +310,7 @@ void ScalableImageWidget::setAlignment(QPointF alignment) {
     alignment_ = alignment;
     syncPaintState();
     emit alignmentChanged();
-    update();
+    repaintWhole();
 }
 
 void ScalableImageWidget::setPictureScale(double scale) {
@@ -286,6 +318,14 @@ void ScalableImageWidget::setPictureScale(double scale) {
     scale_ = scale;
     updateImplicitSize();
     emit pictureScaleChanged();
+}
+
+void ScalableImageWidget::setClipRadius(double radius) {
+    if (radius == clipRadius_) return;
+    clipRadius_ = radius;
+    syncPaintState();
+    emit clipRadiusChanged();
+    repaintWhole();
 }
 
 void ScalableImageWidget::setLookup(ExportedIDLookupObject* lookup) {
@@ -297,7 +337,7 @@ void ScalableImageWidget::setLookup(ExportedIDLookupObject* lookup) {
     }
     if (lookup && !source_.isNull()) lookup->lookup()->setPicture(status_ == Status::Ready ? shownPicture() : nullptr);
     emit lookupChanged();
-    update();
+    repaintWhole();
 }
 
 void ScalableImageWidget::setLoading(QQmlComponent* c) {
@@ -319,6 +359,7 @@ void ScalableImageWidget::syncPaintState() {
     paintFit_ = boxFit();
     paintAlignment_ = alignment_;
     paintSize_ = size();
+    paintClipRadius_ = clipRadius_;
 }
 
 void ScalableImageWidget::paint(QPainter* painter) {
@@ -327,16 +368,29 @@ void ScalableImageWidget::paint(QPainter* painter) {
     BoxFit fit;
     QPointF alignment;
     QSizeF box;
+    double clipRadius = 0;
     {
         QMutexLocker lock(&paintMutex_);
+        clipRadius = paintClipRadius_;
         si = shown_;
         lookup = paintLookup_;
         fit = paintFit_;
         alignment = paintAlignment_;
         box = paintSize_;
     }
+    {
+        QMutexLocker lock(&paintMutex_);
+        painted_ = si;
+        paintedSize_ = box;
+    }
     if (!si) return;
-    painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
+    if (clipRadius > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(QPointF(0, 0), box), clipRadius, clipRadius);
+        painter->setClipPath(rounded, Qt::IntersectClip);
+    } else {
+        painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
+    }
     const ScalingTransform transform(alignment, box, fit, si->viewport());
     if (lookup) lookup->painted(si, transform);
     painter->save();

@@ -32,6 +32,7 @@ class ScalableImageWidget : public QQuickPaintedItem {
     Q_PROPERTY(Fit fit READ fit WRITE setFit NOTIFY fitChanged)
     Q_PROPERTY(QPointF alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     Q_PROPERTY(double pictureScale READ pictureScale WRITE setPictureScale NOTIFY pictureScaleChanged)
+    Q_PROPERTY(double clipRadius READ clipRadius WRITE setClipRadius NOTIFY clipRadiusChanged)
     Q_PROPERTY(tv::ExportedIDLookupObject* lookup READ lookup WRITE setLookup NOTIFY lookupChanged)
     Q_PROPERTY(QQmlComponent* loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(QQmlComponent* error READ error WRITE setError NOTIFY errorChanged)
@@ -65,6 +66,10 @@ public:
     void setAlignment(QPointF alignment);
     double pictureScale() const { return scale_; }
     void setPictureScale(double scale);
+    /// Rounds the corners of the clip by this radius (half the side clips a square control to
+    /// its circle); 0 clips to the rectangle.
+    double clipRadius() const { return clipRadius_; }
+    void setClipRadius(double radius);
     ExportedIDLookupObject* lookup() const { return lookup_; }
     void setLookup(ExportedIDLookupObject* lookup);
     QQmlComponent* loading() const { return loading_; }
@@ -88,6 +93,7 @@ signals:
     void fitChanged();
     void alignmentChanged();
     void pictureScaleChanged();
+    void clipRadiusChanged();
     void lookupChanged();
     void loadingChanged();
     void errorChanged();
@@ -95,6 +101,8 @@ signals:
     void imagesPendingChanged();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void releaseResources() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
@@ -104,8 +112,10 @@ private:
     void dropSource();
     QRectF lastRepaintArea_;
     void updateImplicitSize();
-    /// Schedules the repaint of what changed between two pictures shown one after the other.
-    void repaint(const ScalableImagePtr& before, const ScalableImagePtr& after);
+    /// Schedules the repaint of what changed since the last paint, given the picture now shown.
+    void repaint(const ScalableImagePtr& after);
+    /// Schedules a paint of the whole control.
+    void repaintWhole();
     void updateOverlay();
     void followParent();
     BoxFit boxFit() const;
@@ -119,6 +129,7 @@ private:
     Fit fit_ = Fit::Contain;
     QPointF alignment_;
     double scale_ = 1;
+    double clipRadius_ = 0;
     QPointer<ExportedIDLookupObject> lookup_;
     QPointer<QQmlComponent> loading_;
     QPointer<QQmlComponent> error_;
@@ -136,6 +147,13 @@ private:
     BoxFit paintFit_ = BoxFit::contain;
     QPointF paintAlignment_;
     QSizeF paintSize_;
+    double paintClipRadius_ = 0;
+    // What the control's texture holds: the picture last painted into it and at which size,
+    // and whether a whole paint is already asked for. Only a texture that holds a whole paint
+    // of a known picture can be patched where a new picture differs from it.
+    ScalableImagePtr painted_;
+    QSizeF paintedSize_;
+    bool wholePending_ = true;
 };
 
 } // namespace tv

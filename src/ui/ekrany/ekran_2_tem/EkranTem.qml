@@ -69,6 +69,11 @@ Page {
             karusel.highlightMoveDuration = tryvalist
             karusel.currentIndex = storinka
         }
+        onPovernutyStorinku: function(storinka) {
+            karusel.highlightMoveDuration = 0
+            karusel.currentIndex = storinka
+            Qt.callLater(function() { karusel.highlightMoveDuration = 400 })
+        }
     }
     StackView.onActivated: {
         stan.onovyty()
@@ -222,7 +227,11 @@ Page {
                         }
                         contentItem: Item {
                             ScalableImageWidget {
+                                objectName: "kartynkaTemyObraz"
                                 anchors.fill: parent
+                                // Clipped to the circle: a square picture's corners would stand out
+                                // over the round shadow.
+                                clipRadius: width / 2
                                 source: storinka.modelData.kartynka
                                 fit: ScalableImageWidget.None
                                 alignment: Qt.point(-1, -1)

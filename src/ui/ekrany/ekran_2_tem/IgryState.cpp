@@ -133,7 +133,12 @@ void IgryState::onovyty() {
                                                                                               : d.domik));
         temy_.append(m);
     }
+    // A carousel given a new list of pages goes back to the first one and reports it; that
+    // is not a page the pupil turned to. The page on show is put back at once, without a slide.
+    perebudova_ = true;
     emit temyChanged();
+    perebudova_ = false;
+    emit povernutyStorinku(storinka_);
 }
 
 double IgryState::pomi4nykX() const {
@@ -150,7 +155,7 @@ tv::ScalableImageValue IgryState::pomi4nikVelik() const {
 }
 
 void IgryState::setStorinka(int storinka) {
-    if (!gra_) return;
+    if (!gra_ || perebudova_) return;
     const int n = temy_.size();
     storinka = ((storinka % n) + n) % n;
     if (storinka != storinka_) {

@@ -87,6 +87,8 @@ signals:
     void vidkrytyGru(int tema, int zada4a);
     /// The search jump turns the carousel to a page, animated over the given time.
     void prokrutyty(int storinka, int tryvalistMs);
+    /// The topics were replaced: the carousel shows this page again at once.
+    void povernutyStorinku(int storinka);
 
 private:
     QCoro::Task<void> z4ytatyGru();
@@ -101,6 +103,7 @@ private:
     QString pomylka_;
     QVariantList temy_;
     int storinka_ = 0;
+    bool perebudova_ = false; // the topics are being replaced: the view's page reports are not the pupil's
     QTimer zberezhennya_;
     int doZberezhennya_ = 0;
 };

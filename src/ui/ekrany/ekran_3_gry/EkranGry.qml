@@ -23,11 +23,30 @@ Page {
             if (ekran.StackView.view)
                 ekran.StackView.view.pop()
         }
+        // The keys follow what the pupil plays: the menu's repeat button while the menu shows,
+        // the template otherwise. Left on a button of the hidden menu, Tab would never reach the
+        // scene again and Enter would act on whatever the focus fell back to.
+        function onOcinkaChanged() { ekran.fokusZaMenyu() }
+        function onScenaChanged() { ekran.fokusZaMenyu() }
+    }
+    function fokusZaMenyu() {
+        // A screen on its way out keeps its hands off the focus.
+        if (ekran.StackView.view && (ekran.StackView.status === StackView.Deactivating ||
+                                     ekran.StackView.status === StackView.Inactive))
+            return
+        if (stan.menuVidkryte) {
+            if (!povtor.activeFocus)
+                povtor.forceActiveFocus(Qt.OtherFocusReason)
+        } else if (!shablon.activeFocus) {
+            shablon.forceActiveFocus(Qt.OtherFocusReason)
+        }
     }
     StackView.onDeactivating: stan.deactivate()
 
     focus: true
-    Keys.onEscapePressed: stan.menuVidkryte ? stan.pomi4nyk() : stan.nazad()
+    // One rule in every template, and on the still picture: Escape opens the menu, and closes
+    // it again, as the helper figure does. The back button leaves.
+    Keys.onEscapePressed: stan.pomi4nyk()
 
     background: Rectangle { color: "#607D8B" }
 
@@ -46,7 +65,10 @@ Page {
             objectName: "shablon"
             anchors.fill: parent
             source: stan.shablonUrl
-            enabled: !stan.menuVidkryte
+            // Out of reach while the menu shows; but a template whose tap opened the menu keeps
+            // its press until the finger lifts, or its pointer area stays pressed for good and
+            // ignores every later tap.
+            enabled: !stan.menuVidkryte || (item !== null && item.natysnuto === true)
             // A keyboard-only pupil plays the template at once, without a first tap on it; keys
             // it does not take (Escape with a stand-in, the strip's) still reach the screen.
             focus: true
@@ -108,6 +130,7 @@ Page {
                 styleColor: temna ? "#15476B" : "white"
             }
             KnopkaKartynka {
+                id: povtor
                 objectName: "povtor"
                 x: stan.povtorXY.x; y: stan.povtorXY.y
                 source: stan.knopkaPovtor

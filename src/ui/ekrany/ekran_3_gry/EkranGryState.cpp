@@ -34,6 +34,20 @@ EkranGryState::Vidpravnyk& EkranGryState::vidpravnyk() {
     return v;
 }
 
+EkranGryState::Vybir& EkranGryState::vybir() {
+    static Vybir v = [](int n) {
+        std::mt19937 random{std::random_device{}()};
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    return v;
+}
+
+static int vybratyIndeks(int n) {
+    if (n <= 1) return 0;
+    const int i = EkranGryState::vybir() ? EkranGryState::vybir()(n) : 0;
+    return std::clamp(i, 0, n - 1);
+}
+
 void EkranGryState::setIgry(IgryState* igry) {
     if (igry_ == igry) return;
     igry_ = igry;
@@ -126,7 +140,6 @@ void EkranGryState::dali() {
     for (auto& v : z["variants"]) {
         if (animaciya(z, v) && v.contains("audio_ukr") && v["audio_ukr"].is_string()) v["html"] = v["audio_ukr"];
     }
-    std::mt19937 random{std::random_device{}()};
     const auto& vsi = z["variants"];
     variants_.clear();
     if (krokyGrup(z)) {
@@ -134,7 +147,7 @@ void EkranGryState::dali() {
         for (const auto& v : vsi)
             grupy[cileChyslo(::nomerVariantu(v).section(QLatin1Char('.'), 0, 0)).value_or(0)].push_back(v);
         auto grupa = grupy.begin();
-        std::advance(grupa, std::uniform_int_distribution<std::size_t>(0, grupy.size() - 1)(random));
+        std::advance(grupa, vybratyIndeks(int(grupy.size())));
         variants_ = grupa->second;
         std::stable_sort(variants_.begin(), variants_.end(), [](const ordered_json& a, const ordered_json& b) {
             return cileChyslo(::nomerVariantu(a).section(QLatin1Char('.'), 1, 1)).value_or(0) <
@@ -142,7 +155,7 @@ void EkranGryState::dali() {
         });
     } else {
         variants_.assign(vsi.begin(), vsi.end());
-        indeksVarianta_ = std::uniform_int_distribution<int>(0, int(variants_.size()) - 1)(random);
+        indeksVarianta_ = vybratyIndeks(int(variants_.size()));
     }
     gra_->ui.taskHelper = tv::ScalableImageSource::fromSvg(QStringLiteral("assets/igry/res/pomi4Zliva0.svg"));
     gra_->ui.taskHelperCoordinates = QPointF(64.0, 614.0);

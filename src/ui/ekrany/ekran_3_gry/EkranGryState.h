@@ -67,6 +67,10 @@ public:
     /// the screen does not wait for it.
     using Vidpravnyk = std::function<void(const QString&, const QString&, int)>;
     static Vidpravnyk& vidpravnyk();
+    /// Picks which of n variants (or step groups) a task start plays: an index below n. A
+    /// fresh random choice by default; tests that must play every variant set their own.
+    using Vybir = std::function<int(int)>;
+    static Vybir& vybir();
 
     IgryState* igry() const { return igry_; }
     void setIgry(IgryState* igry);

@@ -21,6 +21,12 @@ void ShablonState::setScena(Scena* scena) {
     if (scena == scena_) return;
     scena_ = scena;
     poperedzheno_.clear();
+    // A new bundle is new objects: the ring starts again from the first one at the next Tab.
+    if (!fokusId_.isEmpty()) {
+        fokusId_.clear();
+        fokusRect_ = {};
+        emit fokusChanged();
+    }
     dani_.reset();
     ++chytannya_;
     if (scena_ && scena_->dani() && scena_->dani()->svg && scena_->dani()->dokument) {

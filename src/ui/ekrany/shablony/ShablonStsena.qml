@@ -16,6 +16,9 @@ FocusScope {
     /// The template's state object (its rules).
     property QtObject stan: null
 
+    /// A pointer is down on the stage (the game screen keeps the template reachable until it lifts).
+    readonly property bool natysnuto: dotyk.pressed
+
     signal gotovo()
     signal pravylno(string id)
     signal pomylka(bool pomi4nyk)
@@ -68,6 +71,7 @@ FocusScope {
 
     // Taps are judged when they start, as a child's finger lands.
     MouseArea {
+        id: dotyk
         anchors.fill: parent
         onPressed: (mouse) => {
             root.forceActiveFocus()
@@ -80,7 +84,9 @@ FocusScope {
     Rectangle {
         objectName: "fokus"
         readonly property rect r: root.stan ? root.stan.fokusRect : Qt.rect(0, 0, 0, 0)
-        visible: root.stan !== null && root.stan.fokusId !== ""
+        // Only while the keys play the scene: a ring left from before the menu would point
+        // at an object that Enter no longer reaches.
+        visible: root.activeFocus && root.stan !== null && root.stan.fokusId !== ""
         x: r.x - 8
         y: r.y - 8
         width: r.width + 16

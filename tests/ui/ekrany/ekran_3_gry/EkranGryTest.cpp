@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(gra()->indeksZada4i(), 1);
         QCOMPARE(gra()->pomylky(), 0);
         QVERIFY(!gra()->menuVidkryte());
-        // Escape closes an open menu, then leaves the screen.
+        // Escape closes an open menu.
         gra()->pomi4nyk();
         QTest::keyClick(window(), Qt::Key_Escape);
         QVERIFY(!gra()->menuVidkryte());
@@ -378,7 +378,8 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Left);
         QTRY_COMPARE(temy->property("potochnaStorinka").toInt(), 1);
         QTRY_COMPARE(fokus(), QStringLiteral("kartynkaTemy1"));
-        // Enter and Space open the focused task; Escape comes back with the focus, shown, on that task.
+        // Enter and Space open the focused task; Escape opens the game's menu, the back button
+        // by keys comes back with the focus, shown, on that task.
         QCOMPARE(obkhid(Qt::Key_Tab, 2), (QStringList{"zada4a1_0", "zada4a1_1"}));
         for (const Qt::Key klavisha : {Qt::Key_Return, Qt::Key_Space}) {
             QTest::keyClick(window(), klavisha);
@@ -388,6 +389,13 @@ private slots:
             QCOMPARE(gra()->indeksZada4i(), 1);
             QTRY_VERIFY(!stack()->property("busy").toBool());
             QTest::keyClick(window(), Qt::Key_Escape);
+            QVERIFY(gra()->menuVidkryte());
+            QCOMPARE(stack()->property("depth").toInt(), 3);
+            QQuickItem* knopkaNazad = item("nazad");
+            for (int n = 0; n < 20 && window()->activeFocusItem() != knopkaNazad; ++n)
+                QTest::keyClick(window(), Qt::Key_Tab);
+            QCOMPARE(window()->activeFocusItem(), knopkaNazad);
+            QTest::keyClick(window(), Qt::Key_Return);
             QTRY_COMPARE(stack()->property("depth").toInt(), 2);
             QTRY_VERIFY(!stack()->property("busy").toBool());
             QTRY_COMPARE(fokus(), QStringLiteral("zada4a1_1"));

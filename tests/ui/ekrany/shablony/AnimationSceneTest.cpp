@@ -318,6 +318,7 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
         std::vector<size_t> keyframes; // keyframes per object read
         std::vector<bool> pictures;    // which objects got a picture
         const char* problem;           // a piece of the logged problem
+        bool stopped;                  // nothing left to play: the template shows nothing
     };
     SampleObject noId = good(QStringLiteral("ch_3"));
     SampleObject unclosed = good(QStringLiteral("ch_2"));
@@ -348,51 +349,64 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
     noAnimation.replace(QStringLiteral("el_id_label_allch_2"), QStringLiteral("el_id_other_ch_2"));
 
     const Case cases[] = {
-        {"three objects, two ids", threeObjectsTwoIds, {0, 0, 0}, {true, true, true}, "ids != objs (2 ids, 3 objects)"},
+        {"three objects, two ids",
+         threeObjectsTwoIds,
+         {0, 0, 0},
+         {true, true, true},
+         "ids != objs (2 ids, 3 objects)",
+         true},
         {"keyframe list never closes",
          sampleScene({good(QStringLiteral("ch_1")), unclosed}),
          {3, 3},
          {true, true},
-         "never closes"},
+         "never closes",
+         true},
         {"picture that does not parse",
          sampleScene({good(QStringLiteral("ch_1")), badPicture}),
          {3, 3},
          {true, false},
-         "not XML"},
+         "not XML",
+         false},
         {"percentage that does not read",
          sampleScene({good(QStringLiteral("ch_1")), badPercent}),
          {3, 1},
          {true, true},
-         "percentage"},
+         "percentage",
+         true},
         {"matrix piece that does not read",
          sampleScene({good(QStringLiteral("ch_1")), badMatrix}),
          {3, 1},
          {true, true},
-         "not a number"},
+         "not a number",
+         true},
         {"keyframe without opacity",
          sampleScene({good(QStringLiteral("ch_1")), noOpacity}),
          {3, 1},
          {true, true},
-         "no opacity"},
+         "no opacity",
+         true},
         {"duration that does not read",
          sampleScene({good(QStringLiteral("ch_1")), badDuration}),
          {3, 3},
          {true, true},
-         "duration"},
+         "duration",
+         true},
         {"starting transform that does not read",
          sampleScene({good(QStringLiteral("ch_1")), badInitial}),
          {3, 3},
          {true, true},
-         "starting transform"},
+         "starting transform",
+         false},
         // A sprite piece without y: no piece is moved, the picture is drawn as cut.
         {"sprite piece without a place",
          sampleScene({good(QStringLiteral("ch_1")), spriteWithoutPlace}),
          {3, 3},
          {true, true},
-         "sprite piece"},
-        {"object without an animation", noAnimation, {3, 0}, {true, true}, "no animation"},
-        {"no objects at all", QStringLiteral("<html>nothing here</html>"), {}, {}, "no animated objects"},
-        {"empty text", QString(), {}, {}, "no animated objects"},
+         "sprite piece",
+         false},
+        {"object without an animation", noAnimation, {3, 0}, {true, true}, "no animation", true},
+        {"no objects at all", QStringLiteral("<html>nothing here</html>"), {}, {}, "no animated objects", true},
+        {"empty text", QString(), {}, {}, "no animated objects", true},
     };
     for (const auto& v : cases) {
         const AnimationScene s = AnimationScene::parse(v.tekst);
@@ -403,6 +417,7 @@ TEST(AnimationScene, BrokenScenesShowWhatTheyCanAndSaySo) {
         }
         EXPECT_TRUE(s.problems.join('\n').contains(QString::fromLatin1(v.problem)))
             << v.name << ": " << s.problems.join('\n').toStdString();
+        EXPECT_EQ(s.stopped, v.stopped) << v.name;
         for (const AnimatedObject& o : s.objects)
             EXPECT_FALSE(o.markup.contains(QStringLiteral("translate("))) << v.name;
     }

@@ -262,6 +262,40 @@ TEST(TyagnyKydaiStan, ACardTakenOutLeavesItsFieldToTheNext) {
     EXPECT_EQ(g.zvityBezOzvu4ky(), QStringList{"pomylka"});
 }
 
+// A card taken out of a field keeps that field's name, and its next drop counts as coming from
+// there: on a full field it changes places with the card there, which goes to the field it
+// came from. Once another card fills that field, the drop counts as one from the palette
+// instead (the displaced card goes back to its start), so no field ever shows two cards.
+TEST(TyagnyKydaiStan, ACardTakenOutStillComesFromItsField) {
+    struct Vypadok {
+        const char* nazva;
+        bool zapovneno; // k_3 has filled pa in between
+        QString paMaie, pbMaie;
+        QPointF k2;
+    };
+    for (const Vypadok& v : {Vypadok{"its field still empty", false, "k_2", "k_1", {300, 300}},
+                             Vypadok{"its field filled since", true, "k_3", "k_1", {700, 650}}}) {
+        Gra g(svg(kTlo + pole("pa", 300, 300, "1") + pole("pb", 700, 300, "2") + pole("pc", 1100, 300, "3") +
+                  start("k_1", 300, 650, "1") + start("k_2", 700, 650, "2") + start("k_3", 1100, 650, "3") +
+                  kinets("perevirka", 1300, 100, "")),
+              kRozst, QString("move"));
+        g.tyag({300, 650}, {300, 300});  // k_1 into pa
+        g.tyag({700, 650}, {700, 300});  // k_2 into pb
+        g.tyag({300, 300}, {1000, 500}); // k_1 out again: back to its start, pa empty
+        EXPECT_EQ(g.mezhi("k_1").center(), QPointF(300, 650)) << v.nazva;
+        if (v.zapovneno) g.tyag({1100, 650}, {300, 300}); // k_3 into pa
+        g.tyag({300, 650}, {700, 300});                   // k_1 onto pb, which holds k_2
+        const auto trymaie = [&](int i) {
+            return QString::fromUtf8(g.stan.polya()[std::size_t(i)].element.attribute("data-tpl5cur").value());
+        };
+        EXPECT_EQ(trymaie(0), v.paMaie) << v.nazva;
+        EXPECT_EQ(trymaie(1), v.pbMaie) << v.nazva;
+        EXPECT_EQ(g.mezhi("k_1").center(), QPointF(700, 300)) << v.nazva;
+        EXPECT_EQ(g.mezhi("k_2").center(), v.k2) << v.nazva;
+        EXPECT_EQ(g.zvityBezOzvu4ky(), QStringList{}) << v.nazva;
+    }
+}
+
 // A release that the last painted frame has not caught up with (no paint between the moves
 // and the release) is judged as if it had: the dragged object is under the pointer.
 TEST(TyagnyKydaiStan, ReleaseBeforeTheFrameIsJudgedTheSame) {

@@ -263,19 +263,29 @@ AnimationScene AnimationScene::parse(const QString& t) {
         scene.problems << QStringLiteral("ids != objs (%1 ids, %2 objects)").arg(ids.size()).arg(markups.size());
     }
     const bool paired = ids.size() == markups.size();
+    if (!paired) scene.stopped = true;
 
     for (qsizetype i = 0; i < markups.size(); ++i) {
         AnimatedObject o;
         o.id = i < ids.size() ? ids[i] : QStringLiteral("#%1").arg(i + 1);
         const QString m = markups[i].chopped(kObjectEnd.size());
+        // An origin or a timeline that does not read stops the scene; the rest of what does
+        // not read has a stand-in (the identity, a blank picture, the drawn sprite).
+        qsizetype before = scene.problems.size();
         o.origin = readOrigin(m, scene.problems, o.id);
+        if (scene.problems.size() > before) scene.stopped = true;
         o.initial = initialMatrix(m, scene.problems, o.id);
         o.markup = pictureMarkup(m);
         boxAndSprites(o, scene.problems);
         buildPicture(o, scene.problems);
+        before = scene.problems.size();
         if (paired) readTimeline(t, o, scene.problems);
+        if (scene.problems.size() > before) scene.stopped = true;
         scene.objects.push_back(std::move(o));
     }
-    if (markups.isEmpty()) scene.problems << QStringLiteral("no animated objects in the scene");
+    if (markups.isEmpty()) {
+        scene.problems << QStringLiteral("no animated objects in the scene");
+        scene.stopped = true; // no first object gives the timeline its length
+    }
     return scene;
 }

@@ -35,9 +35,13 @@ struct AnimatedObject {
 /// rendered as a document. The objects keep the order of the text (later ones on top).
 struct AnimationScene {
     std::vector<AnimatedObject> objects;
-    /// What did not read, one line each. A scene with problems still shows what it could
-    /// read, so that the pupil can watch the rest and the variant can end.
+    /// What did not read, one line each.
     QStringList problems;
+    /// Set when what did not read leaves nothing to play: ids and objects that do not pair,
+    /// an origin, a duration or a keyframe that does not read, no objects at all. The template
+    /// then shows nothing and never reports the variant done: a scene that teaches nothing
+    /// earns no mark. Other problems have a stand-in and the scene plays.
+    bool stopped = false;
 
     /// Takes the scene text apart. Never throws; every problem is in `problems`.
     static AnimationScene parse(const QString& text);

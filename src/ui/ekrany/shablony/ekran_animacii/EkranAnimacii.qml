@@ -35,8 +35,9 @@ Item {
     focus: true
     Keys.onSpacePressed: animation.toggleAnimacia()
 
-    // Top left, just below the game screen's back button, which lies over the template.
-    RoundButton {
+    // Top left, just below the game screen's back button, which lies over the template. The
+    // icons are our own pictures: a font may lack the pause glyph.
+    AbstractButton {
         id: button
         objectName: "playPause"
         x: 10
@@ -44,11 +45,21 @@ Item {
         width: 56
         height: 56
         focusPolicy: Qt.StrongFocus
-        Material.background: "#4FB6E3"
-        Material.foreground: "white"
-        text: animation.running ? "\u275A\u275A" : "\u25B6"
-        font.pixelSize: 20
+        Accessible.role: Accessible.Button
         Accessible.name: animation.running ? qsTr("Pause") : qsTr("Play")
         onClicked: animation.toggleAnimacia()
+        contentItem: ScalableImageWidget {
+            objectName: animation.running ? "pauza" : "grai"
+            asset: animation.running ? "assets/igry/res/knopkaPauza.svg" : "assets/igry/res/knopkaGrai.svg"
+            opacity: button.pressed ? 0.7 : 1
+        }
+        background: Rectangle {
+            color: "transparent"
+            radius: 30
+            border.width: button.visualFocus ? 3 : 0
+            border.color: Material.accent
+        }
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
     }
 }

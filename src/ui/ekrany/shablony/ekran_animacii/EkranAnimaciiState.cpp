@@ -74,9 +74,22 @@ void EkranAnimaciiState::ruxorys(const QString& tekst) {
     scene_ = AnimationScene::parse(tekst);
     for (const QString& p : std::as_const(scene_.problems)) qCWarning(lcAnimation).noquote() << p;
     dani_.clear();
-    for (AnimatedObject& o : scene_.objects) dani_.push_back(std::make_shared<const AnimatedObject>(std::move(o)));
+    if (!scene_.stopped)
+        for (AnimatedObject& o : scene_.objects) dani_.push_back(std::make_shared<const AnimatedObject>(std::move(o)));
     scene_.objects.clear();
     removeObjects();
+    if (scene_.stopped) {
+        // Nothing is shown and nothing runs: the game screen's buttons still lead on.
+        ++run_;
+        value_ = 0;
+        completed_ = false;
+        durationMs_ = 0;
+        startValue_ = 0;
+        emit scenaChanged();
+        emit valueChanged();
+        emit runningChanged();
+        return;
+    }
     placeObjects();
     startZvukAnimacia();
 }
@@ -101,21 +114,10 @@ void EkranAnimaciiState::startZvukAnimacia() {
     value_ = 0;
     completed_ = false;
 
-    // The first object's duration sets the timeline; the others are read but not used. A
-    // first duration that does not read falls back on the next that does.
-    double seconds = -1;
-    for (const auto& d : dani_) {
-        if (d->duration >= 0) {
-            seconds = d->duration;
-            break;
-        }
-    }
-    if (!dani_.empty() && dani_.front()->duration < 0 && seconds >= 0)
-        qCWarning(lcAnimation) << "the first object's duration does not read; the timeline takes" << seconds << "s";
-    if (seconds < 0) {
-        durationMs_ = kFallbackDurationMs;
-        if (!dani_.empty()) qCWarning(lcAnimation) << "no duration reads; the timeline takes" << durationMs_ << "ms";
-    } else if (seconds * 1000 > kMaxDurationMs) {
+    // The first object's duration sets the timeline; the others are read but not used (a
+    // scene whose durations do not all read has stopped already).
+    const double seconds = dani_.front()->duration;
+    if (seconds * 1000 > kMaxDurationMs) {
         durationMs_ = kMaxDurationMs;
         qCWarning(lcAnimation) << "a timeline of" << seconds << "s is cut to" << durationMs_ << "ms";
     } else {
@@ -187,7 +189,7 @@ void EkranAnimaciiState::toggleAnimacia() {
     if (narration || running()) {
         if (narration) QMetaObject::invokeMethod(progravach_, "pause");
         if (running()) controller_->pause();
-    } else if (!completed_) {
+    } else if (!completed_ && !scene_.stopped) {
         if (progravach_) QMetaObject::invokeMethod(progravach_, "resume");
         if (controller_->state() == QAbstractAnimation::Paused) {
             controller_->resume();

@@ -79,8 +79,6 @@ public:
     /// Longest timeline accepted; a scene that claims more is cut to it, so that the variant
     /// still ends.
     static constexpr int kMaxDurationMs = 30 * 60 * 1000;
-    /// Timeline of a scene whose durations do not read.
-    static constexpr int kFallbackDurationMs = 10 * 1000;
 
 signals:
     /// The variant is done (the timeline reached its end); once per run.

@@ -26,8 +26,11 @@ ObjectAnimacii::ObjectAnimacii(std::shared_ptr<const AnimatedObject> dani, QQuic
     const QRectF box = dani_->box;
     setPosition(box.topLeft());
     setSize(box.size());
-    // The origin is given in per cent of the box; 50 50 is its centre.
-    originPoint_ = QPointF(box.width() * dani_->origin.x() / 50 / 2, box.height() * dani_->origin.y() / 50 / 2);
+    // The exported origin is read as an alignment within the box, x / 25 - 1 (-1 the left or
+    // top edge, 1 the right or bottom one): 0 per cent is the top-left corner, 50 the
+    // bottom-right, 100 lies a box beyond it. The scenes are made for this reading.
+    const double ax = dani_->origin.x() / 25 - 1, ay = dani_->origin.y() / 25 - 1;
+    originPoint_ = QPointF(box.width() * (ax + 1) / 2, box.height() * (ay + 1) / 2);
 
     picture_ = new tv::ScalableImageWidget(this);
     picture_->setPosition(-box.topLeft());

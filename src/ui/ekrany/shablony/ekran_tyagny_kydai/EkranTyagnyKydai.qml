@@ -18,6 +18,9 @@ FocusScope {
         shablon: root.shablon
     }
 
+    /// A pointer is down on the stage (the game screen keeps the template reachable until it lifts).
+    readonly property bool natysnuto: dotyk.pressed
+
     signal gotovo()
     signal pravylno(string id)
     signal pomylka(bool pomi4nyk)
@@ -29,10 +32,14 @@ FocusScope {
     height: 768
     focus: true
 
+    // From the game screen the scene is handed over once its template name is known too: read
+    // as the other kind first, it would be read twice, and warn about what the other kind
+    // lacks.
     Binding {
         target: root.stan
         property: "scena"
         value: root.scena
+        when: root.gra === null || root.shablon !== ""
     }
 
     Connections {
@@ -69,6 +76,7 @@ FocusScope {
     }
 
     MouseArea {
+        id: dotyk
         objectName: "tyagnennya"
         anchors.fill: parent
         preventStealing: true
@@ -86,7 +94,9 @@ FocusScope {
     Rectangle {
         objectName: "fokus"
         readonly property rect r: root.stan.fokusRect
-        visible: root.stan.fokusId !== ""
+        // Only while the keys play the scene: a ring left from before the menu would point
+        // at an object that Enter no longer reaches.
+        visible: root.activeFocus && root.stan.fokusId !== ""
         x: r.x - 8
         y: r.y - 8
         width: r.width + 16

@@ -98,12 +98,17 @@ void EkranTyagnyKydaiState::vidpustytyTut(QPointF p, bool bezPolya) {
         // frame has caught up with the pointer or not, the release is judged with it on top.
         if (hits.isEmpty() && !dragged) return;
         const pugi::xml_node top = dragged ? el : element(hits.last());
-        // The field the object came from, while it still holds it: an object taken out and
-        // back to the palette keeps its field's name, but that field may hold another by now.
+        // The field the object came from. An object taken out of a field and back to the
+        // palette keeps that field's name, and its next drop still counts as coming from
+        // there (an occupant it displaces goes to that field). Not once another object has
+        // been put in that field: the displaced one would then be drawn over that object,
+        // and the field would hold one of the two only in name.
         const QString fld = atr(top, "data-tpl5fld");
-        for (const Pole& pole : polya_)
-            if (!fld.isEmpty() && pole.id() == fld && atr(pole.element, "data-tpl5cur") == idOf(top))
-                from = pole.element;
+        for (const Pole& pole : polya_) {
+            if (fld.isEmpty() || pole.id() != fld) continue;
+            const pugi::xml_attribute cur = pole.element.attribute("data-tpl5cur");
+            if (!cur || QString::fromUtf8(cur.value()) == idOf(top)) from = pole.element;
+        }
         if (top && top == check) {
             if (sudytyRozstanovku()) {
                 konets();
