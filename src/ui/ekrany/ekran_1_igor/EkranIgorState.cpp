@@ -339,7 +339,11 @@ void EkranIgorState::watchDownload(int kod, const QString& address) {
     // The installer reports only its outcome; the download's progress is read from the
     // archive growing on disk, and its size from the service's answer to a HEAD request.
     auto total = std::make_shared<qint64>(0);
-    QNetworkReply* head = net_->head(QNetworkRequest(QUrl(address)));
+    // Only the size is wanted: no redirect is followed, and a silent service ends it soon.
+    QNetworkRequest headRequest{QUrl(address)};
+    headRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    headRequest.setTransferTimeout(10000);
+    QNetworkReply* head = net_->head(headRequest);
     connect(head, &QNetworkReply::finished, this, [head, total] {
         const QVariant length = head->header(QNetworkRequest::ContentLengthHeader);
         if (head->error() == QNetworkReply::NoError && length.isValid()) *total = length.toLongLong();
