@@ -1,5 +1,6 @@
 #include "dani/BooksRepository.h"
 
+#include "dani/BoundedJson.h"
 #include "dani/JsonTekst.h"
 #include "core/Opcii.h"
 #include "core/SecureStore.h"
@@ -8,12 +9,17 @@
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcKatalog, "tovika.katalog")
 
@@ -52,6 +58,37 @@ Result<NazvyMov> nazvy(const ordered_json& chlen, const std::string& imya) {
     return n;
 }
 
+// A class number within what a school can mean; a larger one would wrap when kept as an int.
+std::optional<int> nomerKlasu(const QString& tekst) {
+    const auto n = cileChyslo<qint64>(tekst);
+    if (!n || *n < -1 || *n > 1000) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+// A collection code as the service can mean it: decimal digits only, no sign, no leading zero,
+// at most 9 digits, above 0. Anything looser lets two members name one package ("0202" and
+// "202", or 4294967397 wrapping to 101), or names a folder like "-5".
+std::optional<int> kodZbirnyka(const std::string& imya) {
+    if (imya.empty() || imya.size() > 9 || imya[0] == '0') return std::nullopt;
+    int kod = 0;
+    for (const char c : imya) {
+        if (c < '0' || c > '9') return std::nullopt;
+        kod = kod * 10 + (c - '0');
+    }
+    return kod;
+}
+
+// A package version: finite and of a sensible size. "inf" or "nan" would be stored as a word
+// that reads back as 0 and offer the update at every opening.
+double versiya(const QString& tekst) {
+    bool ok = false;
+    const double v = tekst.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0 && v < 1e6 ? v : 0;
+}
+
+// More collections than any account has; beyond it the answer is not the service's.
+constexpr qsizetype kMaxZbirnykiv = 20000;
+
 Mova movaZbirnyka(const ordered_json& o) {
     const auto it = o.find("LANG");
     if (it == o.end() || !it->is_string()) return Mova::uk;
@@ -87,27 +124,49 @@ Result<Zbirnyk> zbirnykZ(int kod, const ordered_json& o, const QList<Predmet>& p
     const auto roky = o.find("YEAR");
     if (roky == o.end() || !roky->is_array()) return fail(zbirka + QStringLiteral(" has no class list"));
     for (const auto& rik : *roky) {
-        const auto n =
-            (rik.is_string() || rik.is_number_integer()) ? cileChyslo<qint64>(tekstZJson(rik)) : std::nullopt;
+        const auto n = (rik.is_string() || rik.is_number_integer()) ? nomerKlasu(tekstZJson(rik)) : std::nullopt;
         if (!n) return fail(zbirka + QStringLiteral(" has a class that is not a number"));
-        z.year.append(static_cast<int>(*n));
+        z.year.append(*n);
     }
-    if (const auto it = o.find("VERSION"); it != o.end()) {
-        bool ok = false;
-        const double v = tekstZJson(*it).trimmed().toDouble(&ok);
-        z.version = ok ? v : 0;
+    if (const auto it = o.find("VERSION"); it != o.end()) z.version = versiya(tekstZJson(*it));
+    if (const auto it = o.find("TASK_COUNT"); it != o.end()) {
+        const qint64 n = cileChyslo<qint64>(tekstZJson(*it)).value_or(0);
+        z.taskCount = n >= 0 && n <= 1000000 ? static_cast<int>(n) : 0;
     }
-    if (const auto it = o.find("TASK_COUNT"); it != o.end())
-        z.taskCount = static_cast<int>(cileChyslo<qint64>(tekstZJson(*it)).value_or(0));
     return z;
 }
 
-// The answer as JSON; discarded (not an object) when it is not valid UTF-8 or not JSON.
-ordered_json chytatyVidpovid(const QByteArray& bajty) {
+// The answer as JSON, read once and within bounds; discarded (not an object) when it is not
+// valid UTF-8 or not JSON.
+QCoro::Task<ordered_json> chytatyVidpovid(QByteArray bajty) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString tekst = utf8.decode(bajty);
-    if (utf8.hasError()) return nullptr;
-    return ordered_json::parse(tekst.toStdString(), nullptr, false);
+    (void)utf8.decode(bajty);
+    if (utf8.hasError()) co_return ordered_json(nullptr);
+    auto json = co_await chytatyJsonFonom(std::move(bajty));
+    if (!json) {
+        qCWarning(lcKatalog) << "catalogue answer refused:" << json.error();
+        co_return ordered_json(nullptr);
+    }
+    co_return std::move(json).value();
+}
+
+// The file a catalogue answer is kept in. It is named by a keyed hash of the address, whose
+// key lives in the secure store: the address holds the password, and a plain hash of it lets
+// a guess list find the password from the file name in a moment.
+QString failKatalogu(const QByteArray& klyuch, const QString& adresa) {
+    const QByteArray hex =
+        QMessageAuthenticationCode::hash(adresa.toUtf8(), klyuch, QCryptographicHash::Sha256).toHex();
+    return Shov::katalog() + QStringLiteral("/katalog-") + QString::fromLatin1(hex.left(32));
+}
+
+QCoro::Task<QByteArray> klyuchKeshu() {
+    const QString imya = QStringLiteral("keshKatalogu");
+    if (const auto ye = co_await secureStore().read(imya); ye && ye->size() >= 32) co_return ye->toLatin1();
+    QByteArray novyi(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(novyi.data()), novyi.size() / 4);
+    const QByteArray hex = novyi.toHex();
+    (void)co_await secureStore().write(imya, QString::fromLatin1(hex));
+    co_return hex;
 }
 
 } // namespace
@@ -143,21 +202,47 @@ QCoro::Task<QString> BooksRepository::getDeviceId() {
 #endif
 }
 
+struct BooksRepository::Katalog {
+    QString path;
+    QList<Klas> klasy;
+    QList<Predmet> predmety;
+    QList<Zbirnyk> books;
+};
+
 Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
+    auto k = chytatyKatalog(vidpovid);
+    if (!k) return fail(k.error());
+    zastosuvaty(std::move(k).value());
+    return success();
+}
+
+void BooksRepository::zastosuvaty(Katalog k) {
+    path_ = std::move(k.path);
+    klasy_ = std::move(k.klasy);
+    predmety_ = std::move(k.predmety);
+    books_ = std::move(k.books);
+    emit booksChanged();
+}
+
+// Reads the whole answer before anything is taken from it, so that a broken answer changes
+// nothing and is never cached.
+Result<BooksRepository::Katalog> BooksRepository::chytatyKatalog(const ordered_json& vidpovid) {
     if (!vidpovid.is_object()) return fail(QStringLiteral("the answer is not an object"));
+    if (vidpovid.contains("PRIZNAK")) return fail(QStringLiteral("the answer is a refusal"));
+    Katalog katalog;
     const auto path = tekstVidpovidi(vidpovid, "PATH");
     if (!path) return fail(path.error());
-    path_ = *path;
+    katalog.path = *path;
 
     QList<Klas> klasy{klasVsi()};
     const auto chlenyKlasiv = obyektVidpovidi(vidpovid, "CLASSES");
     if (!chlenyKlasiv) return fail(chlenyKlasiv.error());
     for (const auto& [imya, chlen] : (*chlenyKlasiv)->items()) {
-        const auto nomer = cileChyslo<qint64>(QString::fromStdString(imya));
+        const auto nomer = nomerKlasu(QString::fromStdString(imya));
         if (!nomer) return fail(QStringLiteral("class %1 is not a number").arg(std2q(imya)));
         auto n = nazvy(chlen, imya);
         if (!n) return fail(n.error());
-        klasy.append(Klas{static_cast<int>(*nomer), std::move(n).value()});
+        klasy.append(Klas{*nomer, std::move(n).value()});
     }
     QList<Predmet> predmety{predmetVsi()};
     const auto chlenyPredmetiv = obyektVidpovidi(vidpovid, "SUBJECTS");
@@ -167,18 +252,22 @@ Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
         if (!n) return fail(n.error());
         predmety.append(Predmet{QString::fromStdString(imya), std::move(n).value()});
     }
-    klasy_ = klasy;
-    predmety_ = predmety;
+    katalog.klasy = klasy;
+    katalog.predmety = predmety;
 
     struct Miscse {
         qint64 hack;
         Zbirnyk z;
     };
     QList<Miscse> spysok;
+    QSet<int> kody;
     for (const auto& [imya, chlen] : vidpovid.items()) {
-        const auto kod = cileChyslo<qint64>(QString::fromStdString(imya));
-        if (!kod || imya.empty() || imya.find_first_of(" \t") != std::string::npos) continue;
-        auto z = zbirnykZ(static_cast<int>(*kod), chlen, predmety_);
+        const auto kod = kodZbirnyka(imya);
+        // The first member with a code counts; a repeat would make a second card for one package.
+        if (!kod || kody.contains(*kod)) continue;
+        kody.insert(*kod);
+        if (spysok.size() >= kMaxZbirnykiv) return fail(QStringLiteral("more than %1 collections").arg(kMaxZbirnykiv));
+        auto z = zbirnykZ(*kod, chlen, katalog.predmety);
         if (!z) return fail(z.error());
         const auto hackTekst = tekstVidpovidi(chlen, "HACK");
         const auto hack = hackTekst ? cileChyslo<qint64>(*hackTekst) : std::nullopt;
@@ -189,9 +278,8 @@ Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
     QList<Zbirnyk> books;
     books.reserve(spysok.size());
     for (auto& m : spysok) books.append(std::move(m.z));
-    books_ = std::move(books);
-    emit booksChanged();
-    return success();
+    katalog.books = std::move(books);
+    return katalog;
 }
 
 QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
@@ -206,21 +294,72 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=") +
                            QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=") +
                            QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
+    const QByteArray klyuch = co_await klyuchKeshu();
+    const QString failKeshu = failKatalogu(klyuch, adresa);
+    // Where earlier versions kept the answer: named by a plain hash of the address.
+    const QString staryiFail = Shov::fileFor(adresa);
+
+    // The catalogue carries the password in its query: no redirect may take it elsewhere.
+    MerezhaLimity lim = MerezhaLimity::zapyty();
+    lim.tilkySvoieDzherelo = true;
+    const Result<HttpVidpovid> http = co_await httpGet(QUrl(adresa), lim);
     bool zMerezhi = false;
-    const std::function<bool(const QByteArray&)> prydatni = [](const QByteArray& b) {
-        return chytatyVidpovid(b).is_object();
-    };
-    const std::optional<QByteArray> bajty = co_await Shov::dai(adresa, prydatni, &zMerezhi);
-    ordered_json vidpovid = chytatyVidpovid(bajty.value_or(QByteArray()));
-    if (!vidpovid.is_object()) vidpovid = ordered_json{{"PRIZNAK", "4"}};
-
-    if (const auto it = vidpovid.find("PRIZNAK"); it != vidpovid.end())
-        co_return fail(ServiceStatus::fromText(tekstZJson(*it)));
-
-    if (const auto rozibrano = rozberySpysok(vidpovid); !rozibrano) {
-        qCWarning(lcKatalog) << "unusable catalogue answer:" << rozibrano.error();
-        co_return fail(ServiceStatus::noUsableAnswer());
+    bool dijshlo = false; // the service answered, though perhaps with nothing usable
+    ordered_json vidpovid;
+    std::optional<Katalog> katalog;
+    if (http && http->uspikh()) {
+        dijshlo = true;
+        vidpovid = co_await chytatyVidpovid(http->tilo);
+        if (const auto it = vidpovid.is_object() ? vidpovid.find("PRIZNAK") : vidpovid.end(); it != vidpovid.end())
+            co_return fail(ServiceStatus::fromText(tekstZJson(*it)));
+        if (auto k = chytatyKatalog(vidpovid)) {
+            katalog = std::move(k).value();
+            zMerezhi = true;
+            // Only an answer that passed the whole reading is kept for offline starts.
+            QDir().mkpath(Shov::katalog());
+            QSaveFile f(failKeshu);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(http->tilo);
+                f.commit();
+            }
+            QFile::remove(staryiFail);
+        } else {
+            qCWarning(lcKatalog) << "unusable catalogue answer:" << k.error();
+        }
+    } else if (http) {
+        dijshlo = true;
+        qCWarning(lcKatalog) << "catalogue answered with status" << http->status;
+    } else {
+        qCInfo(lcKatalog) << "catalogue not reached:" << http.error();
     }
+    if (!katalog) {
+        // The last usable answer for these credentials; one kept by an earlier version under its
+        // old name is read once and moved to the new one.
+        for (const QString& shlyakh : {failKeshu, staryiFail}) {
+            QFile f(shlyakh);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray bajty = f.readAll();
+            f.close();
+            ordered_json zberezhena = co_await chytatyVidpovid(bajty);
+            auto k = chytatyKatalog(zberezhena);
+            if (shlyakh == staryiFail) {
+                if (k) {
+                    QSaveFile novyi(failKeshu);
+                    if (novyi.open(QIODevice::WriteOnly)) {
+                        novyi.write(bajty);
+                        novyi.commit();
+                    }
+                }
+                QFile::remove(staryiFail);
+            }
+            if (!k) continue;
+            katalog = std::move(k).value();
+            vidpovid = std::move(zberezhena);
+            break;
+        }
+    }
+    if (!katalog) co_return fail(dijshlo ? ServiceStatus::unusableAnswer() : ServiceStatus::noUsableAnswer());
+    zastosuvaty(std::move(*katalog));
     if (vlasnyk != login) vidklastyOcinkyAkauntu(vlasnyk);
     login_ = login;
     salt_ = vidpovid.contains("SALT") ? tekstZJson(vidpovid["SALT"]) : QStringLiteral("null");
@@ -243,6 +382,8 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     }
     (void)co_await secureStore().write(QStringLiteral("login"), login);
     (void)co_await secureStore().write(QStringLiteral("password"), password);
+    // The results check erased the store; the cache's key goes back with the account.
+    (void)co_await secureStore().write(QStringLiteral("keshKatalogu"), QString::fromLatin1(klyuch));
     co_return success();
 }
 
@@ -292,7 +433,7 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString&
     return rezultat;
 }
 
-QCoro::Task<Result<void>> BooksRepository::vyhid() {
+QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::vyhid() {
     const auto perevirka = co_await check(true);
     if (!perevirka) co_return fail(perevirka.error());
     const QString staryi = login_;
@@ -310,9 +451,12 @@ QCoro::Task<Result<void>> BooksRepository::vyhid() {
     emit loginChanged();
     if (opciiIsOpen()) opcii().clear();
     co_await secureStore().eraseAll();
+    // The account's saved catalogue goes with it: the device no longer knows the account.
+    for (const QString& f : QDir(Shov::katalog()).entryList({QStringLiteral("katalog-*")}, QDir::Files))
+        QFile::remove(Shov::katalog() + QLatin1Char('/') + f);
     // What is left of the queue holds no password and no results of the device.
     zberezhyNevidpravleni();
     // The public catalogue; the sign-out has happened whatever it answers.
     (void)co_await zapytaiZbirnyky(QString(), QString());
-    co_return success();
+    co_return *perevirka;
 }

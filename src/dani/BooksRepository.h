@@ -47,11 +47,16 @@ public:
     /// Signs out: hands all marks over, forgets the account, empties the results table, clears
     /// the settings and the secure store, and fetches the public catalogue. Marks the service
     /// did not take stay in the queue for the account's next sign-in. Fails with the transport
-    /// error of the hand-over, in which case nothing was changed.
-    QCoro::Task<Result<void>> vyhid();
+    /// error of the hand-over, in which case nothing was changed; otherwise says whether the
+    /// service took the marks (`Zastosovano`) or they wait in the queue (`Nevykorystano`).
+    QCoro::Task<Result<PidsumokPerevirky>> vyhid();
     /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; on failure
     /// says what was wrong (then `books` is unchanged).
     Result<void> rozberySpysok(const nlohmann::ordered_json& vidpovid);
+    /// A catalogue answer read whole: what `rozberySpysok` takes from it.
+    struct Katalog;
+    /// Reads a catalogue answer without taking anything from it; says what was wrong.
+    static Result<Katalog> chytatyKatalog(const nlohmann::ordered_json& vidpovid);
 
     /// The installation's stable identifier: the Windows product id, elsewhere /etc/machine-id.
     static QCoro::Task<QString> getDeviceId();
@@ -102,6 +107,7 @@ signals:
 
 private:
     struct Nadislano;
+    void zastosuvaty(Katalog k);
     QCoro::Task<void> zavantazhNevidpravleni();
     void zberezhyNevidpravleni();
     QCoro::Task<Nadislano> nadislaty(QList<ZvitOcinky> zvity);

@@ -2,6 +2,7 @@
 // The marks side of the repository: the results check, merging, erasing and mark reports.
 #include "dani/BooksRepository.h"
 
+#include "dani/BoundedJson.h"
 #include "dani/HttpKlient.h"
 #include "dani/JsonTekst.h"
 #include "core/ResultsTable.h"
@@ -64,7 +65,7 @@ PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna)
         *prychyna = QStringLiteral("status %1").arg(v.status);
         return PryiomZvitu::Povtoryty;
     }
-    const ordered_json json = ordered_json::parse(tiloTekstom(v).toStdString(), nullptr, false);
+    const ordered_json json = jsonAboNull(tiloTekstom(v).toStdString());
     if (json.is_object()) {
         if (const auto it = json.find("PRIZNAK"); it != json.end()) {
             const ServiceStatus s = ServiceStatus::fromText(tekstZJson(*it));
@@ -95,6 +96,19 @@ ordered_json dokumentZvitu(const QList<ZvitOcinky>& zvity) {
         (*it)["task"].push_back({{"task_ID", std8(z.id)}, {"mark", z.mark}});
     }
     return ordered_json{{"books", knygy}};
+}
+
+// More tasks than all the collections of an account hold. An answer beyond it is no results
+// answer: merging it would keep sign-in busy for minutes and fill the secure store.
+constexpr std::size_t kMaxZavdan = 20000;
+
+bool vMezhakh(const ordered_json& knygy) {
+    std::size_t zavdan = 0;
+    for (const auto& k : knygy) {
+        if (!k.is_object()) continue;
+        if (const auto t = k.find("task"); t != k.end() && t->is_array()) zavdan += t->size();
+    }
+    return knygy.size() <= kMaxZavdan && zavdan <= kMaxZavdan;
 }
 
 const QRegularExpression& klyuchOcinky() {
@@ -189,9 +203,10 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
 
     // Only a real results answer may replace the device's results: an error status or a page
     // that is not the service's JSON would otherwise wipe every mark on the device.
-    const ordered_json vidpovid = ordered_json::parse(tiloTekstom(v).toStdString(), nullptr, false);
+    const auto rozibrano = co_await chytatyJsonFonom(tiloTekstom(v).toUtf8());
+    const ordered_json vidpovid = rozibrano ? rozibrano.value() : ordered_json(nullptr);
     if (v.status < 200 || v.status >= 300 || !vidpovid.is_object() || !vidpovid.contains("books") ||
-        !vidpovid["books"].is_array()) {
+        !vidpovid["books"].is_array() || !vMezhakh(vidpovid["books"])) {
         qCWarning(lcOcinky) << "results check: unusable answer with status" << v.status << "; local results kept";
         co_return PidsumokPerevirky::Nevykorystano;
     }

@@ -8,7 +8,9 @@
 enum class ServiceCode : std::uint8_t {
     WrongCredentials, ///< "1": wrong login or password, also a password changed since sign-in
     MalformedReport,  ///< "2": the service could not read a mark report
-    NoUsableAnswer,   ///< "4": made on the device: no usable answer came and none was cached
+    NoUsableAnswer,   ///< "4": made on the device: the service was not reached and nothing was cached
+    UnusableAnswer,   ///< "unusable": made on the device: the service answered with something that is
+                      ///< not a catalogue (a page, broken JSON) and nothing was cached
     Other,            ///< any other code, passed on unchanged
 };
 
@@ -21,8 +23,10 @@ struct ServiceStatus {
         if (text == QStringLiteral("1")) return {ServiceCode::WrongCredentials, text};
         if (text == QStringLiteral("2")) return {ServiceCode::MalformedReport, text};
         if (text == QStringLiteral("4")) return {ServiceCode::NoUsableAnswer, text};
+        if (text == QStringLiteral("unusable")) return {ServiceCode::UnusableAnswer, text};
         return {ServiceCode::Other, text};
     }
     static ServiceStatus noUsableAnswer() { return fromText(QStringLiteral("4")); }
+    static ServiceStatus unusableAnswer() { return fromText(QStringLiteral("unusable")); }
     bool operator==(const ServiceStatus&) const = default;
 };

@@ -17,6 +17,7 @@ public:
     /// Network bytes that `prydatni` rejects count as a failure, so that an error page never
     /// replaces a good answer in the disk cache.
     /// `zMerezhi`, when given, tells whether the bytes came from the network just now.
+    /// Addresses other than http(s) give none at once.
     static QCoro::Task<std::optional<QByteArray>>
     dai(QString adresa, std::function<bool(const QByteArray&)> prydatni = {}, bool* zMerezhi = nullptr);
 
@@ -26,6 +27,9 @@ public:
     static QString fileFor(const QString& adresa);
     /// Forgets the memory map (tests; a new run starts with it empty).
     static void zabuty();
+    /// Brings the disk cache's covers within the setting "eskizy_max_bajtiv" (256 MiB when not
+    /// set), the least recently written first; runs by itself every 64 covers written.
+    static void obrizaty();
 
 private:
     static QHash<QString, std::optional<QByteArray>>& map();

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -60,6 +61,35 @@ private:
     QPromise<void> kinets_;
 };
 
+// The downloads under way, each with the sign that ends it.
+QHash<QString, std::shared_ptr<ZnakSkasuvannya>>& skasuvannya() {
+    static QHash<QString, std::shared_ptr<ZnakSkasuvannya>> z;
+    return z;
+}
+
+const QString& tekstNemaMistsya() {
+    static const QString t = QStringLiteral("no room");
+    return t;
+}
+const QString& tekstZavantazhennya() {
+    static const QString t = QStringLiteral("download failed: ");
+    return t;
+}
+
+// Bytes under a folder, on a worker: the games folder may hold tens of thousands of files.
+QCoro::Task<qint64> rozmirKatalogu(QString shlyakh) {
+    QFuture<qint64> robota = QtConcurrent::run([shlyakh] {
+        qint64 razom = 0;
+        QDirIterator it(shlyakh, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            razom += it.fileInfo().size();
+        }
+        return razom;
+    });
+    co_return co_await robota;
+}
+
 QCoro::Task<void> dochekatysyaCherhy(QString kod) {
     while (zaiyati().contains(kod)) {
         QFuture<void> inshyi = zaiyati().value(kod);
@@ -91,9 +121,35 @@ QCoro::Task<bool> perevirUstanovku(QString kod) {
     co_return QFileInfo(paket).isDir() && QFileInfo(paket + QStringLiteral("/versia.txt")).isFile();
 }
 
-QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh) {
+qint64 biudzhetIgor() {
+    constexpr qint64 kZaZamovchuvannyam = 20LL * 1024 * 1024 * 1024;
+    if (!opciiIsOpen()) return kZaZamovchuvannyam;
+    const auto v = opcii().getInt(QStringLiteral("igry_max_bajtiv"));
+    return v && *v > 0 ? *v : kZaZamovchuvannyam;
+}
+
+void skasuvatyUstanovku(const QString& kod) {
+    if (const auto znak = skasuvannya().value(kod)) znak->skasuvaty();
+}
+
+VydNevdachi vydNevdachi(const QString& pomylka) {
+    if (pomylka.startsWith(tekstNemaMistsya())) return VydNevdachi::Mistse;
+    if (!pomylka.startsWith(tekstZavantazhennya())) return VydNevdachi::Arkhiv;
+    const QString prychyna = pomylka.mid(tekstZavantazhennya().size());
+    if (prychyna.startsWith(tekstSkasovano())) return VydNevdachi::Skasovano;
+    if (prychyna.startsWith(tekstPovilno())) return VydNevdachi::Povilno;
+    if (prychyna.startsWith(tekstNemaMistsya())) return VydNevdachi::Mistse;
+    // An archive longer than any package came whole enough: the service sent something wrong.
+    if (prychyna.contains(QStringLiteral("the limit of"))) return VydNevdachi::Arkhiv;
+    return VydNevdachi::Merezha;
+}
+
+QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh, qint64 mistse,
+                                       std::shared_ptr<ZnakSkasuvannya> znak) {
     QFile cil(shlyakh);
     bool vidkryto = false;
+    qint64 zapysano = 0;
+    bool zabahato = false;
     // The target is replaced only once the service has answered, and the body goes straight
     // to disk as it arrives.
     auto dopysaty = [&](const QByteArray& shmatok) {
@@ -102,16 +158,25 @@ QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh) {
             if (!cil.open(QIODevice::WriteOnly)) return false;
             vidkryto = true;
         }
+        zapysano += shmatok.size();
+        if (mistse >= 0 && zapysano > mistse) {
+            zabahato = true;
+            return false;
+        }
         return cil.write(shmatok) == shmatok.size();
     };
     std::function<bool(const QByteArray&)> spozhyvach = dopysaty;
     const QUrl url(adresa);
-    const Result<HttpVidpovid> v = co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach);
+    const Result<HttpVidpovid> v =
+        co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach, std::move(znak));
     if (v && !vidkryto) dopysaty(QByteArray());
-    const bool zapysano = !vidkryto || cil.flush();
+    const bool zapysanoVse = !vidkryto || cil.flush();
     cil.close();
+    // Half an archive is of no use and may be gigabytes: it goes at once.
+    if (!v || !zapysanoVse) QFile::remove(shlyakh);
+    if (zabahato) co_return fail(tekstNemaMistsya() + QStringLiteral(": the games folder's budget is reached"));
     if (!v) co_return fail(v.error());
-    if (!zapysano) co_return fail(QStringLiteral("cannot write ") + shlyakh);
+    if (!zapysanoVse) co_return fail(QStringLiteral("cannot write ") + shlyakh);
     co_return success();
 }
 
@@ -120,13 +185,22 @@ QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versi
     Zamok zamok(kod);
     const QString igry = gotovyiKatalogIgor();
     if (co_await perevirUstanovku(kod)) co_return success();
-    const auto zavantazheno = co_await downloadFile(path + kod + QStringLiteral(".zip"),
-                                                    igry + QLatin1Char('/') + kod + QStringLiteral(".zip"));
+    const QString arkhiv = igry + QLatin1Char('/') + kod + QStringLiteral(".zip");
+    // Leftovers of an earlier attempt at this collection are counted as free: they are replaced.
+    QFile::remove(arkhiv);
+    const qint64 vilno = biudzhetIgor() - co_await rozmirKatalogu(igry);
+    if (vilno <= 0) co_return fail(tekstNemaMistsya() + QStringLiteral(": the games folder's budget is reached"));
+    auto znak = std::make_shared<ZnakSkasuvannya>();
+    skasuvannya().insert(kod, znak);
+    const auto zavantazheno = co_await downloadFile(path + kod + QStringLiteral(".zip"), arkhiv, vilno, znak);
+    skasuvannya().remove(kod);
     if (!zavantazheno) {
         qCWarning(lcUstanovka) << "download of collection" << kod << "failed:" << zavantazheno.error();
-        co_return fail(QStringLiteral("download failed: ") + zavantazheno.error());
+        if (zavantazheno.error().startsWith(tekstNemaMistsya())) co_return fail(zavantazheno.error());
+        co_return fail(tekstZavantazhennya() + zavantazheno.error());
     }
-    const qint64 maxBajtiv = maxRozpakovano();
+    // What is unpacked counts against the budget too, beside the archive itself.
+    const qint64 maxBajtiv = std::min(maxRozpakovano(), vilno - QFileInfo(arkhiv).size());
     // The future is made before it is awaited: GCC 12 destroys temporaries of a co_await
     // expression twice when they hold captures.
     QFuture<Result<void>> robota = QtConcurrent::run([igry, kod, versia, maxBajtiv] {

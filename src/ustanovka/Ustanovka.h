@@ -2,9 +2,12 @@
 #pragma once
 
 #include "core/Result.h"
+#include "dani/HttpKlient.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>
+#include <cstdint>
+#include <memory>
 
 /// The root of all installed packages: the application cache directory + "/igry".
 QString katalogIgor();
@@ -21,8 +24,30 @@ QCoro::Task<bool> perevirUstanovku(QString kod);
 QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia);
 
 /// Streams the address into the file, chunk by chunk; fails with the transport error's text
-/// when the answer did not arrive whole, or when the file could not be written.
-QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh);
+/// when the answer did not arrive whole, or when the file could not be written. The file is
+/// removed after a failure: a partial archive is never kept. `mistse` bounds how many bytes
+/// may be written; `skasuvannya` ends the transfer when it fires.
+QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh, qint64 mistse = -1,
+                                       std::shared_ptr<ZnakSkasuvannya> skasuvannya = {});
+
+/// Ends the download of a collection that is under way (its card's cancel button); the
+/// installation then fails as cancelled. Nothing happens when none is under way.
+void skasuvatyUstanovku(const QString& kod);
+
+/// The games folder's budget: the setting "igry_max_bajtiv", 20 GiB when not set. An
+/// installation that would take the folder over it is refused.
+qint64 biudzhetIgor();
+
+/// Why an installation failed, as the card tells the pupil.
+enum class VydNevdachi : std::uint8_t {
+    Merezha,   ///< the archive did not arrive: no connection, the service broke off
+    Povilno,   ///< the archive came too slowly and the download was ended
+    Skasovano, ///< the pupil cancelled the download
+    Mistse,    ///< the games folder's budget or the disk is full
+    Arkhiv,    ///< the archive arrived but is broken or not a package
+};
+/// The kind of an installation's failure text.
+VydNevdachi vydNevdachi(const QString& pomylka);
 
 /// Deletes the installed collection on a background worker: the folder is first moved aside,
 /// so that a deletion that fails partway (a file in use) never leaves a damaged package that

@@ -26,6 +26,9 @@ struct Zbii {
     std::optional<Povedinka> povedinka; // none: the service is not listening at all
     bool perevirkaDiishla;              // the check got some whole answer (it is then ignored)
     bool arkhivDiishov;                 // a package download got some whole answer (then unusable)
+    // What a sign-in with no cached answer ends with: "4" when nothing came, "unusable" when the
+    // service answered with something that is no catalogue.
+    const char* bezKeshu;
 };
 
 class ZbiiServisu : public ::testing::TestWithParam<Zbii> {};
@@ -70,7 +73,7 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     EXPECT_LT(ms, kMezhaMs);
     EXPECT_EQ(repo.books(), katalog);
     EXPECT_EQ(testy::status(zaTerminom(repo.zapytaiZbirnyky(server.login, QStringLiteral("inshyi")), ms)),
-              QStringLiteral("4"));
+              QString::fromLatin1(zbii.bezKeshu));
     EXPECT_LT(ms, kMezhaMs);
 
     // A new mark stays queued, in memory and in the secure store.
@@ -113,13 +116,13 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zbii, ZbiiServisu,
-                         ::testing::Values(Zbii{"refused", std::nullopt, false, false},
-                                           Zbii{"status500json", Povedinka::Status500Json, true, true},
-                                           Zbii{"html200", Povedinka::Html200, true, true},
-                                           Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false},
-                                           Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false},
-                                           Zbii{"drip", Povedinka::Krapli, false, false},
-                                           Zbii{"gigabyte", Povedinka::Gigabait, false, false}),
+                         ::testing::Values(Zbii{"refused", std::nullopt, false, false, "4"},
+                                           Zbii{"status500json", Povedinka::Status500Json, true, true, "unusable"},
+                                           Zbii{"html200", Povedinka::Html200, true, true, "unusable"},
+                                           Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false, "4"},
+                                           Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false, "4"},
+                                           Zbii{"drip", Povedinka::Krapli, false, false, "4"},
+                                           Zbii{"gigabyte", Povedinka::Gigabait, false, false, "4"}),
                          [](const ::testing::TestParamInfo<Zbii>& info) { return std::string(info.param.nazva); });
 
 } // namespace

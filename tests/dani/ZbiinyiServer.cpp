@@ -37,7 +37,11 @@ ZbiinyiServer::ZbiinyiServer(QObject* parent) : QObject(parent) {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
             connect(s, &QTcpSocket::readyRead, this, [this, s] { obrobyty(s); });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QObject::destroyed, this, [this, s] { bufery_.remove(s); });
+            zyednannya_.insert(s);
+            connect(s, &QObject::destroyed, this, [this, s] {
+                bufery_.remove(s);
+                zyednannya_.remove(s);
+            });
         }
     });
 }
@@ -123,19 +127,77 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     case Povedinka::Gigabait:
         s->write(holova(200, "application/octet-stream", 1LL << 30) + QByteArray(4096, '\0'));
         return;
-    case Povedinka::Normalno: break;
+    case Povedinka::NeskinchennyiZagolovok: {
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        // Header lines at about 2 MB/s, a rate a service across the internet can keep up, until
+        // the client hangs up.
+        auto* t = new QTimer(s);
+        connect(t, &QTimer::timeout, s, [s] {
+            if (s->bytesToWrite() < (1 << 20)) s->write("X-Bez-Kintsya: " + QByteArray(64 * 1024, 'a') + "\r\n");
+        });
+        t->start(30);
+        return;
+    }
+    case Povedinka::NaInsheDzherelo: {
+        const QByteArray kudy = (inshaAdresa + z.shlyakh).toUtf8();
+        s->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + kudy +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+        return;
+    }
+    case Povedinka::PetliaPerenapravlen: {
+        s->write("HTTP/1.1 302 Found\r\nLocation: " + z.shlyakh.toUtf8() +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+        return;
+    }
+    case Povedinka::NeskinchennyiArkhiv:
+        if (QUrl(z.shlyakh).path().startsWith(QStringLiteral("/paket/"))) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\n");
+            auto* t = new QTimer(s);
+            connect(t, &QTimer::timeout, s, [s] {
+                if (s->bytesToWrite() < (4 << 20)) s->write(QByteArray(1 << 20, 'z'));
+            });
+            t->start(1);
+            return;
+        }
+        break;
+    case Povedinka::KrapliArkhivu:
+        if (QUrl(z.shlyakh).path().startsWith(QStringLiteral("/paket/"))) {
+            s->write(holova(200, "application/zip", 170 * 1024));
+            auto* t = new QTimer(s);
+            connect(t, &QTimer::timeout, s, [s] { s->write("P"); });
+            t->start(1000);
+            return;
+        }
+        break;
+    default: break;
     }
 
     const QUrl url(z.shlyakh);
     QByteArray tilo;
     QByteArray typ = typJson();
     int status = 200;
+    const Povedinka p = povedinkaDlya.value(shlyakhBezZapytu, povedinka);
     if (url.path() == QStringLiteral("/api3/books.php")) {
         const QUrlQuery q(url);
-        tilo = katalog(q.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded),
-                       q.queryItemValue(QStringLiteral("pass"), QUrl::FullyDecoded));
+        tilo = vorozhyiKatalog(p, q.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded),
+                               q.queryItemValue(QStringLiteral("pass"), QUrl::FullyDecoded));
     } else if (url.path() == QStringLiteral("/api3/check_uncript.php")) {
         tilo = perevirka(z.polya);
+        if (p == Povedinka::GlybokaVkladenist) {
+            // The first task's "home" holds the nesting.
+            tilo = R"({"books":[{"book_ID":"9001","task":[{"task_ID":"1","mark":4,"home":)" + QByteArray(70000, '[') +
+                   QByteArray(70000, ']') + "}]}]}";
+        } else if (p == Povedinka::MiljonyChleniv) {
+            QByteArray zavdannya;
+            zavdannya.reserve(chleniv * 32);
+            for (int i = 0; i < chleniv; ++i)
+                zavdannya += (i ? "," : "") + QByteArray(R"({"task_ID":")") + QByteArray::number(i) + R"(","mark":3})";
+            tilo = R"({"books":[{"book_ID":"9001","task":[)" + zavdannya + "]}]}";
+        }
+    } else if (url.path() == QStringLiteral("/api3/update_uncript.php") && p == Povedinka::GlybokaVkladenist) {
+        tilo = R"({"PRIZNAK":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
     } else if (url.path() == QStringLiteral("/api3/update_uncript.php")) {
         const ordered_json text =
             ordered_json::parse(z.polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
@@ -150,7 +212,7 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
         }
     } else if (url.path() == QStringLiteral("/cover.png")) {
         typ = "image/png";
-        tilo = "\x89PNG obkladynka";
+        tilo = obkladynka;
     } else if (url.path().startsWith(QStringLiteral("/paket/"))) {
         QFile f(paketyKatalog + QLatin1Char('/') + url.fileName());
         if (!f.open(QIODevice::ReadOnly)) {
@@ -190,6 +252,56 @@ QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
                                   {"VERSION", "1.5"},
                                   {"TASK_COUNT", "9"},
                                   {"HACK", std::to_string(misce++)}};
+    }
+    return QByteArray::fromStdString(v.dump());
+}
+
+QByteArray ZbiinyiServer::vorozhyiKatalog(Povedinka p, const QString& l, const QString& parol) const {
+    const QByteArray zvychainyi = katalog(l, parol);
+    if (zvychainyi.contains("PRIZNAK")) return zvychainyi;
+    ordered_json v = ordered_json::parse(zvychainyi.toStdString());
+    switch (p) {
+    case Povedinka::GlybokaVkladenist: {
+        // Text is spliced in: the library that would build this nesting would overflow itself.
+        const QByteArray hlyboko = QByteArray(70000, '[') + QByteArray(70000, ']');
+        QByteArray t = zvychainyi;
+        t.replace(R"("SALT":"5a17")", R"("SALT":)" + hlyboko);
+        return t;
+    }
+    case Povedinka::RozmitkaVNazvakh: {
+        const std::string r = rozmitka.toStdString();
+        v["CLASSES"]["1"]["name"]["uk"] = r + "клас";
+        v["CLASSES"]["1"]["name"]["en"] = r + "class";
+        v["SUBJECTS"]["7"]["name"]["uk"] = r + "предмет";
+        v["SUBJECTS"]["7"]["name"]["en"] = r + "subject";
+        for (const int kod : kolekcii) v[std::to_string(kod)]["NAME"] = r + std::to_string(kod);
+        break;
+    }
+    case Povedinka::MiljonyChleniv: {
+        QByteArray t = zvychainyi;
+        t.chop(1);
+        t.reserve(t.size() + qsizetype(chleniv) * 14);
+        for (int i = 0; i < chleniv; ++i) t += ",\"x" + QByteArray::number(i) + "\":1";
+        return t + "}";
+    }
+    case Povedinka::NepryhodnyiKatalog: v["CLASSES"] = "not an object"; break;
+    case Povedinka::ZipsovaniKody: {
+        const ordered_json zrazok = v[std::to_string(kolekcii.first())];
+        int misce = 100;
+        for (const char* kod : {"4294967397", "0202", "2147483648", "-5", "+7", " 8", "1e3"}) {
+            ordered_json z = zrazok;
+            z["HACK"] = std::to_string(++misce);
+            v[kod] = z;
+        }
+        break;
+    }
+    case Povedinka::LokalniObkladynky:
+        for (const int kod : kolekcii) v[std::to_string(kod)]["PICTURES"] = "file:///etc/hostname";
+        break;
+    case Povedinka::NeskinchennaVersiya:
+        for (const int kod : kolekcii) v[std::to_string(kod)]["VERSION"] = "inf";
+        break;
+    default: break;
     }
     return QByteArray::fromStdString(v.dump());
 }

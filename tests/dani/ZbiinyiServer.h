@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -22,6 +23,19 @@ enum class Povedinka : std::uint8_t {
     ZatrymkaZagolovkiv, // reads the request and never answers
     Krapli,             // sends the head, then one byte a second
     Gigabait,           // announces 1 GB and stalls
+    // Hostile answers, one per way a service answer can hurt the device:
+    GlybokaVkladenist,      // a field nested 70,000 deep ("SALT", "home", "PRIZNAK")
+    RozmitkaVNazvakh,       // class, subject and collection names holding markup and a remote picture
+    MiljonyChleniv,         // answers with `chleniv` extra members (catalogue) or tasks (results)
+    NeskinchennyiZagolovok, // a response header that never ends
+    NaInsheDzherelo,        // 307 to `inshaAdresa`, another origin, for every request
+    PetliaPerenapravlen,    // 302 to itself, for ever
+    NepryhodnyiKatalog,     // a success catalogue whose parts have the wrong types
+    ZipsovaniKody,          // collection codes that wrap, repeat or are negative
+    LokalniObkladynky,      // "PICTURES" at a file:// address
+    NeskinchennaVersiya,    // "VERSION" "inf"
+    NeskinchennyiArkhiv,    // a package that streams without end
+    KrapliArkhivu,          // a package that comes at a byte a second
 };
 
 /// One answer given as is, for the faults a script wants to show.
@@ -44,6 +58,8 @@ public:
     bool zapustyty(quint16 port = 0);
     void zupynyty();
     quint16 port() const { return port_; }
+    /// Connections the clients still hold open.
+    qsizetype vidkrytykhZyednan() const { return zyednannya_.size(); }
     QString adresa() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     Povedinka povedinka = Povedinka::Normalno;
@@ -63,11 +79,20 @@ public:
     QMap<QString, QString> ocinky;   // "9001tt501" -> best mark
     QMap<QString, QString> domashni; // "9001home501" -> marker
     QList<Zapyt> zapyty;             // every request, in order of arrival
+    /// Extra members of `MiljonyChleniv`.
+    int chleniv = 200000;
+    /// Where `NaInsheDzherelo` sends every request.
+    QString inshaAdresa;
+    /// The markup `RozmitkaVNazvakh` puts into every name.
+    QString rozmitka;
+    /// Cover bytes served at "/cover.png".
+    QByteArray obkladynka = "\x89PNG obkladynka";
 
 private:
     void obrobyty(QTcpSocket* s);
     void vidpovisty(QTcpSocket* s, const Zapyt& z);
     QByteArray katalog(const QString& login, const QString& parol) const;
+    QByteArray vorozhyiKatalog(Povedinka p, const QString& login, const QString& parol) const;
     QByteArray perevirka(const QMap<QString, QString>& polya);
     bool pravylnyi(const QString& login, const QString& parol) const;
     QByteArray typJson() const;
@@ -76,4 +101,5 @@ private:
     QTcpServer server_;
     quint16 port_ = 0;
     QHash<QTcpSocket*, QByteArray> bufery_;
+    QSet<QTcpSocket*> zyednannya_;
 };

@@ -28,19 +28,30 @@ QCoro::Task<SignInOutcome> requestCatalogue(QString login, QString password) {
     co_return SignInOutcome{result.ok() ? std::nullopt : std::optional(result.error().text)};
 }
 
-QCoro::Task<std::optional<QString>> signOut() {
+QCoro::Task<SignOutOutcome> signOut() {
     const auto result = co_await repository().vyhid();
-    co_return result.ok() ? std::nullopt : std::optional(result.error());
+    SignOutOutcome outcome;
+    if (!result)
+        outcome.error = result.error();
+    else
+        outcome.marksQueued = *result != PidsumokPerevirky::Zastosovano;
+    co_return outcome;
 }
 
 QCoro::Task<bool> isInstalled(int kod) {
     co_return co_await perevirUstanovku(QString::number(kod));
 }
 
-QCoro::Task<bool> install(int kod, QString path, double version) {
+QCoro::Task<std::optional<QString>> install(int kod, QString path, double version) {
     const QString code = QString::number(kod);
     const auto result = co_await rozpakovkaIgor(code, path, version);
-    co_return result.ok() && co_await perevirUstanovku(code);
+    if (!result) co_return result.error();
+    if (!co_await perevirUstanovku(code)) co_return QStringLiteral("not installed after the installation");
+    co_return std::nullopt;
+}
+
+void cancelInstall(int kod) {
+    skasuvatyUstanovku(QString::number(kod));
 }
 
 QCoro::Task<bool> remove(int kod) {

@@ -28,13 +28,20 @@ struct SignInOutcome {
 };
 /// Signs in (an empty login uses the stored account) and fetches the catalogue.
 QCoro::Task<SignInOutcome> requestCatalogue(QString login, QString password);
-/// Signs out; none on success, else what went wrong (nothing was changed then).
-QCoro::Task<std::optional<QString>> signOut();
+/// The outcome of a sign-out.
+struct SignOutOutcome {
+    std::optional<QString> error; ///< what went wrong; nothing was changed then
+    bool marksQueued = false;     ///< signed out, but the service did not take the marks now
+};
+/// Signs out.
+QCoro::Task<SignOutOutcome> signOut();
 
 /// Whether the collection is installed now.
 QCoro::Task<bool> isInstalled(int kod);
-/// Installs the collection; true when it is installed afterwards.
-QCoro::Task<bool> install(int kod, QString path, double version);
+/// Installs the collection; none when it is installed afterwards, else what went wrong.
+QCoro::Task<std::optional<QString>> install(int kod, QString path, double version);
+/// Ends the collection's download under way, if any.
+void cancelInstall(int kod);
 /// Deletes the collection; true when it is no longer installed afterwards.
 QCoro::Task<bool> remove(int kod);
 /// The installed package's version, 0 when its version file is missing or unreadable.

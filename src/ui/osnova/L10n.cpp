@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // The whole table; every key exists in both languages.
-constexpr std::array<Entry, 32> kTable{{
+constexpr std::array<Entry, 39> kTable{{
     {"title", "Tovika", "Tovika"},
     {"pleaseWait", "Please wait", "Будь-ласка зачекайте"},
     {"briefcase", "Briefcase", "Портфель"},
@@ -47,6 +47,31 @@ constexpr std::array<Entry, 32> kTable{{
      "Введіть предмет,клас,номер частини,номер теми,номер завдання"},
     {"delete", "Delete", "Видалити"},
     {"deleteQuestion", "Do you want to delete", "Бажаєте видалити"},
+    {"installNoConnection",
+     "Could not download “%1”: the service could not be reached. Check the internet connection and try again.",
+     "Не вдалося завантажити «%1»: немає зв’язку з сервісом. Перевірте з’єднання з інтернетом і спробуйте ще раз."},
+    {"installTooSlow",
+     "The download of “%1” was stopped because it was too slow. Try again later or on a better connection.",
+     "Завантаження «%1» зупинено, бо воно йшло надто повільно. Спробуйте пізніше або з кращим з’єднанням."},
+    {"installNoRoom",
+     "Could not install “%1”: there is no more room for collections. Delete a collection you no longer need (long "
+     "press on its card) and try again.",
+     "Не вдалося встановити «%1»: для збірок більше немає місця. Видаліть збірку, яка вже не потрібна (довге "
+     "натискання на картку), і спробуйте ще раз."},
+    {"installBroken",
+     "Could not install “%1”: the file that came from the service is damaged. Try again later; if it happens again, "
+     "contact support.",
+     "Не вдалося встановити «%1»: файл, що надійшов від сервісу, пошкоджений. Спробуйте пізніше; якщо це повториться, "
+     "зверніться до тех. підтримки."},
+    {"serviceUnusable",
+     "The service answered, but not with the list of collections. Try again later; if it happens again, contact "
+     "support.",
+     "Сервіс відповів, але не списком збірок. Спробуйте пізніше; якщо це повториться, зверніться до тех. підтримки."},
+    {"signOutMarksQueued",
+     "You are signed out. The service could not take your marks just now; they are kept and will be sent when you sign "
+     "in again.",
+     "Ви вийшли. Сервіс зараз не зміг прийняти ваші оцінки; їх збережено, і вони надійдуть, коли ви знову увійдете."},
+    {"cancelDownload", "Cancel", "Скасувати"},
 }};
 
 const QHash<QString, const Entry*>& index() {

@@ -21,6 +21,10 @@ QCoro::Task<void> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) 
     properties.insert(QStringLiteral("status"), status);
     properties.insert(QStringLiteral("isPhone"), isPhone);
     properties.insert(QStringLiteral("baseUrl"), ScreenServices::baseUrl());
+    // The service answered, but with no catalogue: that is not "no connection".
+    if (status == QStringLiteral("unusable"))
+        properties.insert(QStringLiteral("message"),
+                          L10n::text(L10n::instance().mova(), QStringLiteral("serviceUnusable")));
     const QUrl url = fileUrl(QStringLiteral("PokazyPomylku.qml"));
     (void)co_await DialogStack::instance().show(page, url, properties);
 }

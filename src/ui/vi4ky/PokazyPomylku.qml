@@ -10,6 +10,8 @@ AppDialog {
     property string status
     property bool isPhone: false
     property string baseUrl
+    // What happened, for the codes the device makes itself.
+    property string message
     title: L10n.error
     width: Math.min(parent.width - 40, 420)
 
@@ -17,7 +19,7 @@ AppDialog {
         objectName: "errorMessage"
         width: parent.width
         wrapMode: Text.Wrap
-        text: dialog.status === "1" ? "Неправильний " + (dialog.isPhone ? "номер" : "логін") + "/пароль" : ""
+        text: dialog.status === "1" ? "Неправильний " + (dialog.isPhone ? "номер" : "логін") + "/пароль" : dialog.message
         visible: text !== ""
     }
     footer: DialogButtonBox {

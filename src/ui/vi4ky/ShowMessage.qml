@@ -13,6 +13,8 @@ AppDialog {
         objectName: "messageText"
         width: parent.width
         wrapMode: Text.Wrap
+        // Messages may quote a collection's name as the service sent it.
+        textFormat: Text.PlainText
         text: dialog.message
     }
     footer: DialogButtonBox {

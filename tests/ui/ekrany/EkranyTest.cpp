@@ -234,7 +234,7 @@ TEST_F(Ekrany, AnInstallShowsItsProgressAndAFailedOneLeavesTheCardAsItWas) {
     stalling.close();
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("showMessage")) != nullptr; }, 30000));
     EXPECT_TRUE(waitUntil(
-        [&] { return visibleTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Не вдалося встановити")); },
+        [&] { return visibleTexts().join(QLatin1Char('\n')).contains(QStringLiteral("немає зв’язку з сервісом")); },
         3000));
     EXPECT_TRUE(card->property("dimmed").toBool());
     EXPECT_EQ(find(QStringLiteral("waitBand"), card), nullptr);

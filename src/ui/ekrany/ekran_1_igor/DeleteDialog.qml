@@ -19,6 +19,8 @@ AppDialog {
             objectName: "deleteText"
             Layout.fillWidth: true
             wrapMode: Text.Wrap
+            // The name comes from the service: shown as typed, never as markup.
+            textFormat: Text.PlainText
             text: L10n.deleteQuestion + " " + dialog.name + "?"
         }
     }

@@ -118,6 +118,7 @@ Page {
 
             Label {
                 objectName: "loginLabel"
+                textFormat: Text.PlainText
                 text: stan.login
                 font.pixelSize: 16
                 elide: Text.ElideRight
@@ -165,7 +166,7 @@ Page {
             spacing: 16
             Column {
                 Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.7 }
-                ComboBox {
+                PlainComboBox {
                     id: klasBox
                     objectName: "klasMenu"
                     width: 180
@@ -177,7 +178,7 @@ Page {
             }
             Column {
                 Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.7 }
-                ComboBox {
+                PlainComboBox {
                     id: predmetBox
                     objectName: "predmetMenu"
                     width: 240
@@ -206,6 +207,7 @@ Page {
             spacing: 16
             Label {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: stan.offlineNotice
                 color: "#3E2723"
                 wrapMode: Text.WordWrap
@@ -251,6 +253,8 @@ Page {
             isCurrent: GridView.isCurrentItem && grid.activeFocus
             onActivated: stan.activate(model.kod)
             onMenuRequested: stan.offerDelete(model.kod)
+            onCancelRequested: stan.cancelInstall(model.kod)
+            cancelText: stan.cancelText
             // A card kept for reuse is handed another collection: each one it shows is announced.
             readonly property int kod: model.kod
             onKodChanged: stan.cardShown(kod)
@@ -275,6 +279,16 @@ Page {
             text: card ? card.name : ""
             x: card ? (card.width - width) / 2 : 0
             y: card ? card.height - 6 : 0
+            // A name is the service's text, shown as typed: as rich text it would fetch the
+            // pictures it names and lay out whatever markup it holds.
+            contentItem: Text {
+                objectName: "cardTipText"
+                text: cardTip.text
+                textFormat: Text.PlainText
+                font: cardTip.font
+                color: cardTip.Material.foreground
+                wrapMode: Text.Wrap
+            }
         }
 
         Keys.onReturnPressed: if (currentIndex >= 0) stan.activate(stan.kartky.kodAt(currentIndex))

@@ -1,6 +1,7 @@
 #include "ui/ekrany/ekran_1_igor/EkranIgorState.h"
 
 #include "ui/osnova/DialogStack.h"
+#include "ui/osnova/L10n.h"
 #include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
@@ -10,6 +11,7 @@
 #include "ui/ekrany/ScreenServices.h"
 #include "ui/vi4ky/Dialogs.h"
 #include "load/ScalableImageSource.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
@@ -267,9 +269,11 @@ QCoro::Task<void> EkranIgorState::fetchCover(int kod, QString address) {
         co_return;
     }
     // Raster covers are decoded on a worker: 2,000 of them must not stall scrolling.
-    QFuture<bool> decoding = QtConcurrent::run([kod, data] {
-        const QImage image = QImage::fromData(data);
-        if (!image.isNull()) CoverImages::put(kod, image);
+    // Decoded at the card's size, and kept with its disk file for when it is evicted.
+    const QString file = Shov::fileFor(address);
+    QFuture<bool> decoding = QtConcurrent::run([kod, data, file] {
+        const QImage image = CoverImages::dekoduvaty(data);
+        if (!image.isNull()) CoverImages::put(kod, image, file);
         return !image.isNull();
     });
     const bool decoded = co_await decoding;
@@ -306,23 +310,40 @@ QCoro::Task<void> EkranIgorState::install(int kod, double version) {
     kartky_.setStan(kod, StanKartky::Downloading);
     kartky_.setProgress(kod, 0, 0);
     watchDownload(kod, path + QString::number(kod) + QStringLiteral(".zip"));
-    const bool installed = co_await ScreenServices::install(kod, path, version);
+    const std::optional<QString> failure = co_await ScreenServices::install(kod, path, version);
     if (!self) co_return;
-    kartky_.setStan(kod, installed ? StanKartky::Installed : StanKartky::NotInstalled);
-    if (!installed) {
-        const QString message =
-            Dialogs::text("Не вдалося встановити «%1». Перевірте з'єднання з інтернетом і спробуйте ще раз.",
-                          "Could not install “%1”. Check the internet connection and try again.")
-                .arg(name);
-        co_await Dialogs::showMessage(page_, message);
+    kartky_.setStan(kod, failure ? StanKartky::NotInstalled : StanKartky::Installed);
+    if (!failure) co_return;
+    // Each failure says what really happened: a broken archive is no connection problem.
+    const char* key = nullptr;
+    switch (vydNevdachi(*failure)) {
+    case VydNevdachi::Skasovano: co_return; // the pupil's own choice needs no dialog
+    case VydNevdachi::Merezha: key = "installNoConnection"; break;
+    case VydNevdachi::Povilno: key = "installTooSlow"; break;
+    case VydNevdachi::Mistse: key = "installNoRoom"; break;
+    case VydNevdachi::Arkhiv: key = "installBroken"; break;
     }
+    const QString message = L10n::text(L10n::instance().mova(), QString::fromLatin1(key)).arg(name);
+    co_await Dialogs::showMessage(page_, message);
+}
+
+void EkranIgorState::cancelInstall(int kod) {
+    if (kartky_.hasStan(kod) && kartky_.stan(kod) == StanKartky::Downloading) ScreenServices::cancelInstall(kod);
+}
+
+QString EkranIgorState::cancelText() const {
+    return L10n::text(L10n::instance().mova(), QStringLiteral("cancelDownload"));
 }
 
 void EkranIgorState::watchDownload(int kod, const QString& address) {
     // The installer reports only its outcome; the download's progress is read from the
     // archive growing on disk, and its size from the service's answer to a HEAD request.
     auto total = std::make_shared<qint64>(0);
-    QNetworkReply* head = net_->head(QNetworkRequest(QUrl(address)));
+    // Only the size is wanted: no redirect is followed, and a silent service ends it soon.
+    QNetworkRequest headRequest{QUrl(address)};
+    headRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    headRequest.setTransferTimeout(10000);
+    QNetworkReply* head = net_->head(headRequest);
     connect(head, &QNetworkReply::finished, this, [head, total] {
         const QVariant length = head->header(QNetworkRequest::ContentLengthHeader);
         if (head->error() == QNetworkReply::NoError && length.isValid()) *total = length.toLongLong();

@@ -41,6 +41,8 @@ class EkranIgorState : public QObject {
     /// catalogue saved at the last answer because the service is out of reach. Empty online.
     Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY offlineChanged)
     Q_PROPERTY(QString offlineRetry READ offlineRetry NOTIFY offlineChanged)
+    /// The text of a downloading card's cancel button, in the interface language.
+    Q_PROPERTY(QString cancelText READ cancelText NOTIFY offlineChanged)
 
 public:
     explicit EkranIgorState(QObject* parent = nullptr);
@@ -62,6 +64,7 @@ public:
     bool loading() const { return loading_; }
     QString offlineNotice() const;
     QString offlineRetry() const { return Dialogs::text("Спробувати ще", "Try again"); }
+    QString cancelText() const;
 
     /// Asks for the account's catalogue (the stored account) and handles the outcome.
     Q_INVOKABLE void zapytaiZbirnyky();
@@ -79,6 +82,8 @@ public:
     Q_INVOKABLE void offerDelete(int kod);
     /// Starts installing a collection.
     Q_INVOKABLE void ska4atyVstanovyty(int kod, double version);
+    /// Ends a card's download under way (its cancel button); the card is then not installed.
+    Q_INVOKABLE void cancelInstall(int kod);
 
     /// Handles a catalogue request's outcome: status none is success.
     QCoro::Task<void> zapytZbirnykivVidpovid(std::optional<QString> status, bool showSignIn, bool isPhone = false);

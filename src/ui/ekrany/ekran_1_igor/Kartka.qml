@@ -12,8 +12,10 @@ Item {
 
     property bool isCurrent: false
     readonly property bool dimmed: !model.installed
+    property string cancelText
     signal activated()
     signal menuRequested()
+    signal cancelRequested()
 
     Rectangle {
         id: pane
@@ -181,6 +183,20 @@ Item {
             else card.activated()
         }
         onPressAndHold: (mouse) => { if (mouse.button === Qt.LeftButton) card.menuRequested() }
+    }
+
+    // A download can be stopped: a slow or endless one would otherwise hold the card. Above
+    // the card's mouse area, so that it takes its own clicks.
+    Button {
+        objectName: "cancelDownload"
+        z: 11
+        visible: model.downloading
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        text: card.cancelText
+        font.pixelSize: 12
+        onClicked: card.cancelRequested()
     }
 
     // The context menu: the right button or the Menu key.

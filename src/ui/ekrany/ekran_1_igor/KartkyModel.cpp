@@ -23,6 +23,7 @@ QVariant KartkyModel::data(const QModelIndex& index, int role) const {
     case SearchLabelRole: return searchLabel_;
     case BusyRole: return !stany_.contains(z.id) || (s != StanKartky::Installed && s != StanKartky::NotInstalled);
     case InstalledRole: return stany_.contains(z.id) && s == StanKartky::Installed;
+    case DownloadingRole: return stany_.contains(z.id) && s == StanKartky::Downloading;
     case CoverRole: return QVariant::fromValue(obkladynky_.value(z.id));
     case HasCoverRole: return obkladynky_.contains(z.id);
     case CoverUrlRole: return coverUrls_.value(z.id);
@@ -56,6 +57,7 @@ QHash<int, QByteArray> KartkyModel::roleNames() const {
         {HouseRole, "house"},
         {SearchLabelRole, "searchLabel"},
         {BusyRole, "busy"},
+        {DownloadingRole, "downloading"},
         {InstalledRole, "installed"},
         {CoverRole, "cover"},
         {HasCoverRole, "hasCover"},
@@ -161,7 +163,7 @@ const Zbirnyk* KartkyModel::find(int kod) const {
 void KartkyModel::setStan(int kod, StanKartky stan) {
     stany_.insert(kod, stan);
     if (stan != StanKartky::Downloading) progress_.remove(kod);
-    changed(kod, {BusyRole, InstalledRole, ProgressRole, ProgressTextRole});
+    changed(kod, {BusyRole, InstalledRole, ProgressRole, ProgressTextRole, DownloadingRole});
 }
 
 void KartkyModel::setProgress(int kod, qint64 bytes, qint64 total) {

@@ -34,6 +34,7 @@ public:
         CoverUrlRole,
         ProgressRole,
         ProgressTextRole,
+        DownloadingRole,
     };
 
     /// One card's marks: tasks done and the homework house asset.

@@ -54,6 +54,7 @@ Rectangle {
                 id: nameLabel
                 width: parent.width
                 text: intro.nazva
+                textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter

@@ -29,6 +29,7 @@ Page {
         y: 12
         width: Math.min(implicitWidth, parent.width - 160)
         text: ekran.nazvaZbirnyka
+        textFormat: Text.PlainText
         font.pixelSize: 22
         font.bold: true
         elide: Text.ElideRight

@@ -1,6 +1,7 @@
 #include "ui/ekrany/sign_in_demo/SignInDemoState.h"
 
 #include "ui/osnova/DialogStack.h"
+#include "ui/osnova/L10n.h"
 #include "core/ServiceConfig.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ScreenServices.h"
@@ -93,11 +94,11 @@ QCoro::Task<void> SignInDemoState::signOut() {
     }
     busy_ = true;
     emit busyChanged();
-    const auto error = co_await ScreenServices::signOut();
+    const auto outcome = co_await ScreenServices::signOut();
     if (!self) co_return;
     busy_ = false;
     emit busyChanged();
-    if (error) {
+    if (outcome.error) {
         // Nothing was cleared; the dialog stays open so the pupil can try again.
         const QString message = Dialogs::text("Не вдалося вийти: немає зв'язку з сервісом. Спробуйте пізніше.",
                                               "Could not sign out: the service cannot be reached. Try again later.");
@@ -109,7 +110,12 @@ QCoro::Task<void> SignInDemoState::signOut() {
         if (QQuickItem* focused = page_->window()->activeFocusItem()) focused->setFocus(false);
     }
     DialogStack::instance().closeTop();
-    co_await Dialogs::showMessage(page_, QStringLiteral("Успіх"));
+    // The service answered the hand-over with an error: signed out all the same, but the pupil
+    // is told that the marks have not reached it yet, not that all went well.
+    const QString message = outcome.marksQueued
+                                ? L10n::text(L10n::instance().mova(), QStringLiteral("signOutMarksQueued"))
+                                : QStringLiteral("Успіх");
+    co_await Dialogs::showMessage(page_, message);
 }
 
 void SignInDemoState::closeApp() {
