@@ -39,7 +39,11 @@ struct AnimationScene {
     /// read, so that the pupil can watch the rest and the variant can end.
     QStringList problems;
 
-    /// Takes the scene text apart. Never throws; every problem is in `problems`.
+    /// Most objects a scene may hold (real ones hold a dozen); each costs a picture.
+    static constexpr qsizetype kMaxObjects = 1000;
+
+    /// Takes the scene text apart, in time linear in its length. Never throws; every problem
+    /// is in `problems`. A scene of more than `kMaxObjects` objects shows the first ones still.
     static AnimationScene parse(const QString& text);
 };
 
