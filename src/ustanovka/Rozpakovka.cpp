@@ -307,5 +307,9 @@ Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64
     }
     QFile log(igry + QLatin1Char('/') + kod + QStringLiteral(".log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(r.error().toUtf8() + '\n');
+    // A refused archive would only be refused again: what was downloaded and unpacked goes,
+    // and the log says why.
+    QDir(tmp).removeRecursively();
+    QFile::remove(arkhiv);
     return r;
 }

@@ -25,12 +25,12 @@ QString gotovyiKatalogIgor() {
     return igry;
 }
 
-// Far above any real package; it only stops an archive that would fill the disk.
+// The shared cap, which a setting may lower (tests) but which the checker applies as well.
 qint64 maxRozpakovano() {
-    constexpr qint64 kZaZamovchuvannyam = 4LL * 1024 * 1024 * 1024;
+    constexpr qint64 kZaZamovchuvannyam = kMaxRozpakovano;
     if (!opciiIsOpen()) return kZaZamovchuvannyam;
     const auto v = opcii().getInt(QStringLiteral("rozpakovka_max_bajtiv"));
-    return v && *v > 0 ? *v : kZaZamovchuvannyam;
+    return v && *v > 0 ? std::min<qint64>(*v, kZaZamovchuvannyam) : kZaZamovchuvannyam;
 }
 
 // The collections with an installation or deletion under way, each with a future that ends
@@ -115,6 +115,14 @@ QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh) {
     co_return success();
 }
 
+namespace {
+const QString kZavantazhennyaNeVdalosya = QStringLiteral("download failed: ");
+} // namespace
+
+bool pomylkaZavantazhennya(const QString& pomylka) {
+    return pomylka.startsWith(kZavantazhennyaNeVdalosya);
+}
+
 QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia) {
     co_await dochekatysyaCherhy(kod);
     Zamok zamok(kod);
@@ -124,7 +132,7 @@ QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versi
                                                     igry + QLatin1Char('/') + kod + QStringLiteral(".zip"));
     if (!zavantazheno) {
         qCWarning(lcUstanovka) << "download of collection" << kod << "failed:" << zavantazheno.error();
-        co_return fail(QStringLiteral("download failed: ") + zavantazheno.error());
+        co_return fail(kZavantazhennyaNeVdalosya + zavantazheno.error());
     }
     const qint64 maxBajtiv = maxRozpakovano();
     // The future is made before it is awaited: GCC 12 destroys temporaries of a co_await

@@ -299,13 +299,13 @@ TEST_P(VorozhyiArkhiv, IsRefusedLoggedAndAGoodArchiveInstallsAfterIt) {
     const auto pomylka = vstanovytyZArkhivu(igry, kod, 1.0, 16LL * 1024 * 1024);
     ASSERT_FALSE(pomylka.ok());
     EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
-    EXPECT_TRUE(QFile::exists(igry + QStringLiteral("/77.zip")));
     EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), pomylka.error());
+    // Only the log stays: the refused archive and anything unpacked from it are gone.
     for (const QString& f : faily(koren.path())) {
-        const bool dozvoleno = f == QStringLiteral("svidok.txt") || f == QStringLiteral("igry/77.zip") ||
-                               f == QStringLiteral("igry/77.log") || f.startsWith(QStringLiteral("igry/tmp77/"));
+        const bool dozvoleno = f == QStringLiteral("svidok.txt") || f == QStringLiteral("igry/77.log");
         EXPECT_TRUE(dozvoleno) << f.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp77")));
     EXPECT_EQ(prochytaty(koren.filePath(QStringLiteral("svidok.txt"))), "untouched");
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/tovika_abs_evil.txt")));
 

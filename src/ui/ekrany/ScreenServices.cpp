@@ -37,10 +37,12 @@ QCoro::Task<bool> isInstalled(int kod) {
     co_return co_await perevirUstanovku(QString::number(kod));
 }
 
-QCoro::Task<bool> install(int kod, QString path, double version) {
+QCoro::Task<InstallOutcome> install(int kod, QString path, double version) {
     const QString code = QString::number(kod);
     const auto result = co_await rozpakovkaIgor(code, path, version);
-    co_return result.ok() && co_await perevirUstanovku(code);
+    if (result.ok() && co_await perevirUstanovku(code)) co_return InstallOutcome::Installed;
+    co_return !result.ok() && !pomylkaZavantazhennya(result.error()) ? InstallOutcome::Refused
+                                                                     : InstallOutcome::NotDownloaded;
 }
 
 QCoro::Task<bool> remove(int kod) {

@@ -33,8 +33,11 @@ QCoro::Task<std::optional<QString>> signOut();
 
 /// Whether the collection is installed now.
 QCoro::Task<bool> isInstalled(int kod);
-/// Installs the collection; true when it is installed afterwards.
-QCoro::Task<bool> install(int kod, QString path, double version);
+/// How an installation ended: the collection is installed, the download failed (the service
+/// or the connection), or the archive came and was refused (and removed).
+enum class InstallOutcome : std::uint8_t { Installed, NotDownloaded, Refused };
+/// Installs the collection.
+QCoro::Task<InstallOutcome> install(int kod, QString path, double version);
 /// Deletes the collection; true when it is no longer installed afterwards.
 QCoro::Task<bool> remove(int kod);
 /// The installed package's version, 0 when its version file is missing or unreadable.

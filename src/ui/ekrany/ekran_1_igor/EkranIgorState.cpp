@@ -306,14 +306,22 @@ QCoro::Task<void> EkranIgorState::install(int kod, double version) {
     kartky_.setStan(kod, StanKartky::Downloading);
     kartky_.setProgress(kod, 0, 0);
     watchDownload(kod, path + QString::number(kod) + QStringLiteral(".zip"));
-    const bool installed = co_await ScreenServices::install(kod, path, version);
+    const auto outcome = co_await ScreenServices::install(kod, path, version);
     if (!self) co_return;
+    const bool installed = outcome == ScreenServices::InstallOutcome::Installed;
     kartky_.setStan(kod, installed ? StanKartky::Installed : StanKartky::NotInstalled);
-    if (!installed) {
+    if (outcome == ScreenServices::InstallOutcome::NotDownloaded) {
         const QString message =
             Dialogs::text("Не вдалося встановити «%1». Перевірте з'єднання з інтернетом і спробуйте ще раз.",
                           "Could not install “%1”. Check the internet connection and try again.")
                 .arg(name);
+        co_await Dialogs::showMessage(page_, message);
+    } else if (outcome == ScreenServices::InstallOutcome::Refused) {
+        // Trying again would only fetch the same archive: the collection itself is at fault.
+        const QString message = Dialogs::text("Цю збірку не вдалося встановити («%1»). Зверніться до вчителя.",
+                                              "This collection could not be installed (“%1”). Please tell your "
+                                              "teacher.")
+                                    .arg(name);
         co_await Dialogs::showMessage(page_, message);
     }
 }
