@@ -24,6 +24,9 @@ constexpr std::size_t kMaxVariantiv = 500;
 constexpr int kMaxGlybynyJson = 64;
 /// Deepest nesting of elements in a scene (real ones nest a dozen deep).
 constexpr int kMaxGlybynySceny = 512;
+/// Most top-level elements (objects) a scene may hold: real ones hold tens, and every object
+/// is looked up by the engine each time the picture is built, which is after every move.
+constexpr std::size_t kMaxObjektivSceny = 2000;
 
 /// The file a package names, `vidnosnyi` joined to the materials folder as the player joins
 /// every path ("/html_file/z1.svg"), with "." and ".." resolved: the path when it lies inside

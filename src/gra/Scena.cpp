@@ -84,8 +84,11 @@ Result<std::shared_ptr<ScenaDani>> pidgotuiScenu(QString tekst, const ZapytSceny
         tekst = QString::fromStdString(out.str());
         // Indexed, so that a scene of many objects is not searched once per object.
         QHash<QString, std::size_t> mistse;
+        std::size_t objektiv = 0;
         for (pugi::xml_node dytyna : doc->document_element().children()) {
             if (dytyna.type() != pugi::node_element) continue;
+            if (++objektiv > kMaxObjektivSceny)
+                return fail(QStringLiteral("the scene holds more than %1 objects").arg(kMaxObjektivSceny));
             const pugi::xml_attribute id = dytyna.attribute("id");
             if (!id) continue;
             const QString klyuch = QString::fromUtf8(id.value());

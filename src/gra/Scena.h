@@ -47,7 +47,8 @@ struct ScenaDani {
 /// Prepares scene text: `fill-opacity="0"` made barely visible so that transparent hit areas
 /// still count, then (unless it is an animation) the elements of other languages removed, the
 /// id map collected and the editable document built. Fails for text that is not well-formed
-/// and for elements nested deeper than `kMaxGlybynySceny`.
+/// and for elements nested deeper than `kMaxGlybynySceny` or more objects than
+/// `kMaxObjektivSceny`.
 Result<std::shared_ptr<ScenaDani>> pidgotuiScenu(QString tekst, const ZapytSceny& zapyt);
 
 /// Reads the scene file (a regular file of bounded size) and prepares it on a worker.

@@ -102,6 +102,14 @@ bool Progravach::tseMp3(QIODevice& f) {
     return mp3;
 }
 
+std::unique_ptr<QFile> Progravach::vidkrytyDlyaGry(const QString& shlyakh) {
+    auto fail = std::make_unique<QFile>(shlyakh);
+    const QFileInfo info(shlyakh);
+    if (!info.isFile() || info.size() > kMaxRozmir || !fail->open(QIODevice::ReadOnly) || !tseMp3(*fail))
+        return nullptr;
+    return fail;
+}
+
 bool Progravach::tseMp3(const QByteArray& bajty) {
     QBuffer b;
     b.setData(bajty);
@@ -142,9 +150,8 @@ QCoro::Task<void> Progravach::play(QString shlyakh) {
     QPointer<Progravach> self(this); // a screen may close while its player stops
     co_await stop();
     if (!self) co_return;
-    auto fail = std::make_unique<QFile>(shlyakh);
-    const QFileInfo info(shlyakh);
-    if (!info.isFile() || info.size() > kMaxRozmir || !fail->open(QIODevice::ReadOnly) || !tseMp3(*fail)) {
+    auto fail = vidkrytyDlyaGry(shlyakh);
+    if (!fail) {
         emit zakincheno();
         co_return;
     }

@@ -67,6 +67,9 @@ public:
     static bool tseMp3(QIODevice& fail);
     /// The same for bytes in memory (the file's start, or all of it).
     static bool tseMp3(const QByteArray& bajty);
+    /// The file opened for the decoder, when it is one to play: a regular file of at most
+    /// `kMaxRozmir` bytes that is MP3 by its content. Null otherwise.
+    static std::unique_ptr<QFile> vidkrytyDlyaGry(const QString& shlyakh);
     /// Largest sound file played.
     static constexpr qint64 kMaxRozmir = 64LL * 1024 * 1024;
 

@@ -196,6 +196,13 @@ void planTask(const QString& materials, const ordered_json& task, std::vector<Un
             continue;
         }
         Step step = makeStep(task, variants[i], vw);
+        if (parts.size() > 2 && parts[2].trimmed().isEmpty())
+            report.error(kContent, vw,
+                         QStringLiteral("the label \"%1\" ends in an empty template name: the step is played by the "
+                                        "task's template %2, which may not be what was meant")
+                             .arg(label, step.templateName),
+                         QStringLiteral("write \"%1.%2\", or name the step's template after the last \".\"")
+                             .arg(parts[0], parts[1]));
         if (parts.size() > 2 && !parts[2].isEmpty() && step.kind == TemplateKind::Unknown)
             report.warning(kContent, vw,
                            QStringLiteral("the step names the template \"%1\", which does not exist: it is shown "
