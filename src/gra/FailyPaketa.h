@@ -20,6 +20,8 @@ constexpr qint64 kMaxScenyFaila = 64LL * 1024 * 1024;
 constexpr std::size_t kMaxTem = 500;
 constexpr std::size_t kMaxZada4 = 500;
 constexpr std::size_t kMaxVariantiv = 500;
+/// The topics screen builds a card entry per task at once: all tasks of a collection together.
+constexpr std::size_t kMaxZada4Usogo = 5000;
 /// Deepest nesting of arrays and objects in a content file (real ones nest five deep).
 constexpr int kMaxGlybynyJson = 64;
 /// Deepest nesting of elements in a scene (real ones nest a dozen deep).

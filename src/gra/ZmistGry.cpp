@@ -259,9 +259,15 @@ Result<void> perevirZmist(ordered_json& zmist) {
     if (topics.size() > kMaxTem)
         return fail(de.inshe(
             QStringLiteral("\"topics\" holds %1 topics, more than the limit of %2").arg(topics.size()).arg(kMaxTem)));
+    std::size_t zada4Usogo = 0;
     for (std::size_t i = 0; i < topics.size(); ++i) {
         if (auto r = perevirTemu(topics[i], de.tema(i, topics[i])); !r) return r;
+        zada4Usogo += topics[i]["tasks"].size();
     }
+    if (zada4Usogo > kMaxZada4Usogo)
+        return fail(de.inshe(QStringLiteral("the topics hold %1 tasks in all, more than the limit of %2")
+                                 .arg(zada4Usogo)
+                                 .arg(kMaxZada4Usogo)));
     // Stable sorts: equal numbers keep the file's order.
     std::stable_sort(topics.begin(), topics.end(),
                      [](const ordered_json& a, const ordered_json& b) { return nomerTemy(a) < nomerTemy(b); });
