@@ -24,7 +24,8 @@ esac
 
 # target:seed-folder pairs; the seeds live in tests/vector/fuzz/corpus/.
 all_targets=(fuzz_svg_parser:svg fuzz_path_data:path fuzz_value_readers:values fuzz_entity_expansion:entities
-             fuzz_embedded_image:images)
+             fuzz_embedded_image:images
+             fuzz_content_loader:loader)
 wanted=("$@")
 
 if ! command -v clang++ >/dev/null; then
