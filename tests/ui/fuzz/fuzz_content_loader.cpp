@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/ekrany/ekran_2_tem/Scena.h"
-#include "ui/ekrany/ekran_2_tem/ZmistGry.h"
+#include "gra/Scena.h"
+#include "gra/ZmistGry.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
