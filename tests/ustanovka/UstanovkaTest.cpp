@@ -402,6 +402,25 @@ TEST_F(Paket, AFolderWithoutItsVersionFileIsNotInstalledAndIsRepaired) {
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
 }
 
+// The screen tells the pupil which of the two went wrong: the connection (try again) or the
+// collection itself (an archive the installer refuses, removed with what came of it).
+TEST_F(Paket, ARefusedArchiveIsRemovedAndToldApartFromAFailedDownload) {
+    const QString igry = katalogIgor();
+    zapysaty(dir.filePath(QStringLiteral("78.zip")), syryiZip({{"../vtecha.txt", "out"}, {"materials/a.txt", "a"}}));
+    const auto vidmova = dochekatysya(rozpakovkaIgor(QStringLiteral("78"), path(), 1.0));
+    ASSERT_FALSE(vidmova.ok());
+    EXPECT_FALSE(pomylkaZavantazhennya(vidmova.error())) << vidmova.error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/78.zip")));
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp78")));
+    EXPECT_TRUE(QFileInfo::exists(igry + QStringLiteral("/78.log")));
+    EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("78"))));
+
+    const auto nemaMerezhi =
+        dochekatysya(rozpakovkaIgor(QStringLiteral("79"), QStringLiteral("http://127.0.0.1:1/paket/"), 1.0));
+    ASSERT_FALSE(nemaMerezhi.ok());
+    EXPECT_TRUE(pomylkaZavantazhennya(nemaMerezhi.error())) << nemaMerezhi.error().toStdString();
+}
+
 // Makes a file impossible to delete: immutable for root, in a read-only folder for others.
 class Nezminnyi {
 public:
