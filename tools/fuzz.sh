@@ -23,6 +23,7 @@ fuzz_path_data         tests/vector/fuzz/corpus/path      tests/vector/fuzz/svg.
 fuzz_value_readers     tests/vector/fuzz/corpus/values    tests/vector/fuzz/svg.dict
 fuzz_entity_expansion  tests/vector/fuzz/corpus/entities  tests/vector/fuzz/svg.dict
 fuzz_embedded_image    tests/vector/fuzz/corpus/images    tests/vector/fuzz/svg.dict
+fuzz_content_loader    tests/vector/fuzz/corpus/loader    -
 '
 
 usage() {

@@ -46,11 +46,16 @@ struct ScenaDani {
 
 /// Prepares scene text: `fill-opacity="0"` made barely visible so that transparent hit areas
 /// still count, then (unless it is an animation) the elements of other languages removed, the
-/// id map collected and the editable document built. Fails for text that is not well-formed.
+/// id map collected and the editable document built. Fails for text that is not well-formed
+/// and for elements nested deeper than `kMaxGlybynySceny` or more objects than
+/// `kMaxObjektivSceny`.
 Result<std::shared_ptr<ScenaDani>> pidgotuiScenu(QString tekst, const ZapytSceny& zapyt);
 
-/// Reads the scene file and prepares it on a worker.
+/// Reads the scene file (a regular file of bounded size) and prepares it on a worker.
 QCoro::Task<Result<std::shared_ptr<ScenaDani>>> z4ytatyScenu(QString shlyakh, ZapytSceny zapyt);
+/// The same for a scene the package names: `vidnosnyi` joined to the materials folder, and
+/// refused when it leads out of the package.
+QCoro::Task<Result<std::shared_ptr<ScenaDani>>> z4ytatyScenu(QString directory, QString vidnosnyi, ZapytSceny zapyt);
 
 /// The scene bundle as QML sees it: what templates read from QML, and the bundle itself for
 /// their C++ state.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/JsonGlybyna.h"
+#include "gra/FailyPaketa.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -120,6 +123,10 @@ Result<void> perevirZada4u(const ordered_json& z, const Mistse& de) {
     }
     const auto& variants = z["variants"];
     if (variants.empty()) return fail(de.inshe(QStringLiteral("\"variants\" is empty")));
+    if (variants.size() > kMaxVariantiv)
+        return fail(de.inshe(QStringLiteral("\"variants\" holds %1 variants, more than the limit of %2")
+                                 .arg(variants.size())
+                                 .arg(kMaxVariantiv)));
     if (!variants[0].is_object() || !variants[0].contains("variant_number"))
         return fail(de.variant(0).nemaye("variant_number"));
     const bool kroky = krokyGrup(z);
@@ -141,18 +148,24 @@ Result<void> perevirTemu(const ordered_json& t, const Mistse& de) {
     if (!imya.contains(QLatin1Char('_')) || !cileChyslo(imya.section(QLatin1Char('_'), 1, 1)))
         return fail(de.typ("name", "a word, \"_\" and a number (as in tema_3)"));
     const auto& tasks = t["tasks"];
+    if (tasks.size() > kMaxZada4)
+        return fail(de.inshe(
+            QStringLiteral("\"tasks\" holds %1 tasks, more than the limit of %2").arg(tasks.size()).arg(kMaxZada4)));
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (auto r = perevirZada4u(tasks[i], de.zada4a(i, tasks[i])); !r) return r;
     }
     return success();
 }
 
-tv::SISourcePtr dzhereloFaila(const QString& shlyakh) {
-    return tv::ScalableImageSource::fromSvgFile(std::make_shared<QFileInfo>(shlyakh), [shlyakh] {
-        return QtConcurrent::run([shlyakh] {
-            QFile f(shlyakh);
-            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("Unable to read " + shlyakh.toStdString());
-            return QString::fromUtf8(f.readAll());
+// A picture the package names; one that lies outside the package, is no regular file or is
+// too large counts as missing (the source reports it when the picture is shown).
+tv::SISourcePtr dzhereloFaila(const QString& directory, const QString& vidnosnyi) {
+    const QString shlyakh = shlyakhUPaketi(directory, vidnosnyi).value_or(directory + vidnosnyi);
+    return tv::ScalableImageSource::fromSvgFile(std::make_shared<QFileInfo>(shlyakh), [directory, vidnosnyi] {
+        return QtConcurrent::run([directory, vidnosnyi] {
+            auto bajty = prochytatyFailPaketa(directory, vidnosnyi, kMaxKartynky);
+            if (!bajty) throw std::runtime_error(bajty.error().toStdString());
+            return QString::fromUtf8(bajty.value());
         });
     });
 }
@@ -177,6 +190,25 @@ QString nomerVariantu(const ordered_json& variant) {
 bool krokyGrup(const ordered_json& zada4a) {
     const auto& variants = zada4a["variants"];
     return !variants.empty() && nomerVariantu(variants[0]).contains(QLatin1Char('.'));
+}
+
+QString shablonVariantu(const ordered_json& zada4a, const ordered_json& variant) {
+    const QStringList shmatky = nomerVariantu(variant).split(QLatin1Char('.'));
+    // "1.2." names no template: the step is played by the task's own.
+    if (shmatky.size() > 2 && !shmatky[2].trimmed().isEmpty()) return shmatky[2];
+    return tekst(zada4a["master_template_name"]);
+}
+
+std::optional<QString> idDlyaServisu(const ordered_json& zada4a) {
+    const auto& id = zada4a["id"];
+    // The service reads the id as 1 to 18 decimal digits; unsigned values are what a number
+    // above the signed range became, and "-5" has a sign it can't read.
+    constexpr long long kMaxId = 999'999'999'999'999'999LL;
+    if (id.is_number_unsigned() && id.get<unsigned long long>() <= static_cast<unsigned long long>(kMaxId))
+        return QString::number(id.get<unsigned long long>());
+    if (id.is_number_integer() && !id.is_number_unsigned() && id.get<long long>() >= 0)
+        return QString::number(id.get<long long>());
+    return std::nullopt;
 }
 
 bool animaciya(const ordered_json& zada4a, const ordered_json& variant) {
@@ -221,9 +253,21 @@ Result<void> perevirZmist(ordered_json& zmist) {
         if (auto r = neobovyazkovo(zmist, klyuch, Typ::Tekst, de); !r) return r;
     }
     auto& topics = zmist["topics"];
+    // The topics screen pages through the topics: with none there is no page to show.
+    if (topics.empty())
+        return fail(de.inshe(QStringLiteral("\"topics\" is empty: the collection has nothing to play")));
+    if (topics.size() > kMaxTem)
+        return fail(de.inshe(
+            QStringLiteral("\"topics\" holds %1 topics, more than the limit of %2").arg(topics.size()).arg(kMaxTem)));
+    std::size_t zada4Usogo = 0;
     for (std::size_t i = 0; i < topics.size(); ++i) {
         if (auto r = perevirTemu(topics[i], de.tema(i, topics[i])); !r) return r;
+        zada4Usogo += topics[i]["tasks"].size();
     }
+    if (zada4Usogo > kMaxZada4Usogo)
+        return fail(de.inshe(QStringLiteral("the topics hold %1 tasks in all, more than the limit of %2")
+                                 .arg(zada4Usogo)
+                                 .arg(kMaxZada4Usogo)));
     // Stable sorts: equal numbers keep the file's order.
     std::stable_sort(topics.begin(), topics.end(),
                      [](const ordered_json& a, const ordered_json& b) { return nomerTemy(a) < nomerTemy(b); });
@@ -237,33 +281,41 @@ Result<void> perevirZmist(ordered_json& zmist) {
 }
 
 Result<ordered_json> rozberyZmist(const QByteArray& bajty) {
-    ordered_json zmist = ordered_json::parse(bajty.constBegin(), bajty.constEnd(), nullptr, false);
+    const std::string_view tekst(bajty.constData(), std::size_t(bajty.size()));
+    if (!glybynaJsonNeBilshe(tekst, kMaxGlybynyJson))
+        return fail(QStringLiteral("tutorialu.json nests arrays or objects more than %1 deep").arg(kMaxGlybynyJson));
+    ordered_json zmist = ordered_json::parse(tekst.begin(), tekst.end(), nullptr, false);
     if (zmist.is_discarded()) return fail(QStringLiteral("tutorialu.json is not valid JSON"));
     if (auto r = perevirZmist(zmist); !r) return fail(r.error());
     return zmist;
 }
 
-QCoro::Task<Result<std::shared_ptr<Gra>>> z4ytatyZmist(QString directory, QString kod) {
-    const QString shlyakh = directory + QStringLiteral("/tutorialu.json");
-    // Made before the await (GCC 12 destroys a temporary lambda's captures twice there).
-    auto robota = QtConcurrent::run([shlyakh]() -> Result<ordered_json> {
-        QFile f(shlyakh);
-        if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("tutorialu.json can't be read: ") + shlyakh);
-        return rozberyZmist(f.readAll());
-    });
-    auto rozibrano = co_await robota;
-    if (!rozibrano) co_return fail(rozibrano.error());
+Result<std::shared_ptr<Gra>> zibratyGru(const QString& directory, const QString& kod) {
+    auto bajty = prochytatyFailPaketa(directory, QStringLiteral("/tutorialu.json"), kMaxZmistu);
+    if (!bajty) return fail(QStringLiteral("tutorialu.json can't be read: ") + bajty.error());
+    auto rozibrano = rozberyZmist(bajty.value());
+    if (!rozibrano) return fail(rozibrano.error());
 
     auto gra = std::make_shared<Gra>();
     gra->zmist = std::move(rozibrano).value();
     for (const auto& tema : gra->zmist["topics"]) {
-        gra->kartynkyTem.push_back(dzhereloFaila(directory + tekst(tema["topic_icon"])));
+        gra->kartynkyTem.push_back(dzhereloFaila(directory, tekst(tema["topic_icon"])));
     }
     EkranGryUI& ui = gra->ui;
     ui.directory = directory;
     ui.kodZbirnyka = kod;
     ui.exitButtonCoordinates = z4ytatuKoordynaty(gra->zmist["exit_button_coordinates"]).value();
-    if (gra->zmist.contains("button_exit")) ui.buttonExit = dzhereloFaila(directory + tekst(gra->zmist["button_exit"]));
+    if (gra->zmist.contains("button_exit")) ui.buttonExit = dzhereloFaila(directory, tekst(gra->zmist["button_exit"]));
+    return gra;
+}
+
+QCoro::Task<Result<std::shared_ptr<Gra>>> z4ytatyZmist(QString directory, QString kod) {
+    // The whole game is built on the worker and handed over by pointer: the future gives its
+    // result by copy, and a copy of a large content on the screen's thread would stall it.
+    auto robota = QtConcurrent::run([directory, kod] { return zibratyGru(directory, kod); });
+    auto gra = co_await robota;
+    if (!gra) co_return gra;
+    EkranGryUI& ui = gra.value()->ui;
     // The package's own repeat and next pictures are read but the built-in ones are shown,
     // so that every collection's menu looks the same.
     ui.buttonRepeat = tv::ScalableImageSource::fromSvg(QStringLiteral("assets/igry/res/knopkaPovtor.svg"));

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -62,6 +63,11 @@ Result<void> perevirZmist(nlohmann::ordered_json& zmist);
 /// Decodes, checks and sorts a content file's bytes.
 Result<nlohmann::ordered_json> rozberyZmist(const QByteArray& bajty);
 
+/// Reads the content file of the materials directory (inside the package, a regular file of
+/// bounded size), decodes, checks and sorts it, and builds the topics' picture sources and the
+/// package's part of the layout map. Runs on any thread.
+Result<std::shared_ptr<Gra>> zibratyGru(const QString& directory, const QString& kod);
+
 /// Reads the content file of the materials directory on a worker, then builds the topics'
 /// picture sources and the layout map. Pictures themselves load later, where they are shown.
 QCoro::Task<Result<std::shared_ptr<Gra>>> z4ytatyZmist(QString directory, QString kod);
@@ -79,5 +85,12 @@ QString tekst(const nlohmann::ordered_json& v);
 QString nomerVariantu(const nlohmann::ordered_json& variant);
 /// True when the task's variants are steps of groups (the first label contains ".").
 bool krokyGrup(const nlohmann::ordered_json& zada4a);
+/// The template that plays the variant: the third piece of a dotted label ("1.2.Shablon_3_multitach")
+/// when it names one, else the task's "master_template_name". The player and the package
+/// checker both decide by this, so that the checker plays what the pupil will see.
+QString shablonVariantu(const nlohmann::ordered_json& zada4a, const nlohmann::ordered_json& variant);
+/// The task's id as the service takes it (1 to 18 decimal digits); none for an id it would
+/// refuse (negative, or too large). Marks of such tasks are kept on this machine only.
+std::optional<QString> idDlyaServisu(const nlohmann::ordered_json& zada4a);
 /// True for a variant played by the animation template.
 bool animaciya(const nlohmann::ordered_json& zada4a, const nlohmann::ordered_json& variant);

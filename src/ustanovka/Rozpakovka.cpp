@@ -11,8 +11,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <algorithm>
 #include <functional>
@@ -61,9 +66,19 @@ Result<void> chytatyZapys(zip_t* za, const Zapys& z, Lichylnyk& lichylnyk,
     static constexpr qint64 kShmatok = 256 * 1024;
     std::unique_ptr<char[]> buf(new char[kShmatok]);
     zip_uint64_t usogo = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf.get(), buf.get(), kShmatok);
-        if (n < 0) return fail(QStringLiteral("entry %1 is damaged: %2").arg(z.imya, pomylkaZip(zf.get())));
+    for (bool kinets = false; !kinets;) {
+        // The buffer is filled before it is handed on: the inflater gives a few kB at a time,
+        // and each hand-over may be a write of its own.
+        zip_int64_t n = 0;
+        while (n < kShmatok) {
+            const zip_int64_t m = zip_fread(zf.get(), buf.get() + n, static_cast<zip_uint64_t>(kShmatok - n));
+            if (m < 0) return fail(QStringLiteral("entry %1 is damaged: %2").arg(z.imya, pomylkaZip(zf.get())));
+            if (m == 0) {
+                kinets = true;
+                break;
+            }
+            n += m;
+        }
         if (n == 0) break;
         usogo += static_cast<zip_uint64_t>(n);
         if (usogo > z.rozmir)
@@ -80,19 +95,70 @@ Result<void> chytatyZapys(zip_t* za, const Zapys& z, Lichylnyk& lichylnyk,
     return success();
 }
 
-// A file left from an earlier attempt is replaced, never written through.
-bool pidhotuvatyMistse(const QString& shlyakh) {
-    const QFileInfo info(shlyakh);
-    if (info.isSymLink() || info.isFile()) QFile::remove(shlyakh);
-    return QDir().mkpath(info.absolutePath());
+// The folders made so far: an archive names the same folder for many files, and asking the
+// file system again for each would cost a look-up and a failing mkdir per entry.
+class Katalogy {
+public:
+    explicit Katalogy(QString koren) : koren_(std::move(koren)) { zrobleni_.insert(koren_); }
+    bool zabezpechyty(const QString& katalog) {
+        if (zrobleni_.contains(katalog)) return true;
+        if (!QDir().mkpath(katalog)) return false;
+        for (QString k = katalog; k.size() > koren_.size() && !zrobleni_.contains(k);
+             k.truncate(k.lastIndexOf(QLatin1Char('/'))))
+            zrobleni_.insert(k);
+        return true;
+    }
+
+private:
+    QString koren_;
+    QSet<QString> zrobleni_;
+};
+
+// A new file for an entry. A file or link left there is replaced, never written through.
+int novyiFail(const QString& shlyakh) {
+    const QByteArray imya = QFile::encodeName(shlyakh);
+    constexpr int kPrapory = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(imya.constData(), kPrapory, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(imya.constData()) == 0) fd = ::open(imya.constData(), kPrapory, 0644);
+    return fd;
 }
+
+bool zapysatyUsi(int fd, const char* b, qint64 n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, b, static_cast<std::size_t>(n));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        b += w;
+        n -= w;
+    }
+    return true;
+}
+
+class ZakrytyFd {
+public:
+    explicit ZakrytyFd(int fd) : fd_(fd) {}
+    ~ZakrytyFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ZakrytyFd(const ZakrytyFd&) = delete;
+    ZakrytyFd& operator=(const ZakrytyFd&) = delete;
+    int fd() const { return fd_; }
+    bool zakryty() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
 
 bool tseScena(const QString& imya) {
     return imya.contains(QStringLiteral("html_file"));
 }
 
-Result<void> zapysatyFail(zip_t* za, const Zapys& z, const QString& shlyakh, Lichylnyk& lichylnyk) {
-    if (!pidhotuvatyMistse(shlyakh)) return fail(QStringLiteral("cannot create the directory of %1").arg(z.imya));
+Result<void> zapysatyFail(zip_t* za, const Zapys& z, const QString& shlyakh, Lichylnyk& lichylnyk, Katalogy& katalogy) {
+    if (!katalogy.zabezpechyty(shlyakh.left(shlyakh.lastIndexOf(QLatin1Char('/')))))
+        return fail(QStringLiteral("cannot create the directory of %1").arg(z.imya));
+    auto pomylka = [&] {
+        return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, QString::fromLocal8Bit(strerror(errno))));
+    };
     if (tseScena(z.imya)) {
         // Held whole for the rewrite; its declared size was checked against kMaxScena and the
         // reading stops at the declared size, so this stays bounded.
@@ -107,16 +173,15 @@ Result<void> zapysatyFail(zip_t* za, const Zapys& z, const QString& shlyakh, Lic
             return r;
         const auto scena = perepysatyScenu(dani);
         if (!scena) return fail(QStringLiteral("scene entry %1 is not a wrapped scene").arg(z.imya));
-        QFile f(shlyakh);
-        if (!f.open(QIODevice::WriteOnly) || f.write(*scena) != scena->size())
-            return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
+        ZakrytyFd f(novyiFail(shlyakh));
+        if (f.fd() < 0 || !zapysatyUsi(f.fd(), scena->constData(), scena->size()) || !f.zakryty()) return pomylka();
         return success();
     }
-    QFile f(shlyakh);
-    if (!f.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
-    if (auto r = chytatyZapys(za, z, lichylnyk, [&](const char* b, qint64 n) { return f.write(b, n) == n; }); !r)
+    ZakrytyFd f(novyiFail(shlyakh));
+    if (f.fd() < 0) return pomylka();
+    if (auto r = chytatyZapys(za, z, lichylnyk, [&](const char* b, qint64 n) { return zapysatyUsi(f.fd(), b, n); }); !r)
         return r;
-    if (!f.flush()) return fail(QStringLiteral("cannot write %1: %2").arg(z.imya, f.errorString()));
+    if (!f.zakryty()) return pomylka();
     return success();
 }
 
@@ -164,16 +229,31 @@ std::optional<QByteArray> perepysatyScenu(const QByteArray& dani) {
 
 Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv) {
     if (auto budova = perevirBudovuZip(arkhiv); !budova) return budova;
-    int kod = 0;
-    std::unique_ptr<zip_t, ZakrytyArkhiv> za(
-        zip_open(QFile::encodeName(arkhiv).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &kod));
+    // Read from memory: the archive's pages come in as they are touched, and every seek and
+    // read of an entry is no system call.
+    QFile vidkrytyi(arkhiv);
+    const qint64 rozmirArkhivu = vidkrytyi.open(QIODevice::ReadOnly) ? vidkrytyi.size() : 0;
+    uchar* mapa = rozmirArkhivu > 0 ? vidkrytyi.map(0, rozmirArkhivu) : nullptr;
+    std::unique_ptr<zip_t, ZakrytyArkhiv> za;
+    zip_error_t e;
+    zip_error_init(&e);
+    if (mapa) {
+        zip_source_t* dzherelo = zip_source_buffer_create(mapa, static_cast<zip_uint64_t>(rozmirArkhivu), 0, &e);
+        if (dzherelo) {
+            za.reset(zip_open_from_source(dzherelo, ZIP_RDONLY | ZIP_CHECKCONS, &e));
+            if (!za) zip_source_free(dzherelo);
+        }
+    } else {
+        int kod = 0;
+        za.reset(zip_open(QFile::encodeName(arkhiv).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &kod));
+        if (!za) zip_error_set(&e, kod, 0);
+    }
     if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, kod);
         const QString t = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
         return fail(QStringLiteral("not a readable zip archive: ") + t);
     }
+    zip_error_fini(&e);
 
     // Everything is checked before the first byte is written, so a hostile archive leaves nothing.
     const zip_int64_t kilkist = zip_get_num_entries(za.get(), 0);
@@ -231,13 +311,15 @@ Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint6
     const QString koren = QDir(kudy).absolutePath();
     if (!QDir().mkpath(koren)) return fail(QStringLiteral("cannot create ") + koren);
     Lichylnyk lichylnyk{0, mezha};
+    Katalogy katalogy(koren);
     for (const auto& z : std::as_const(zapysy)) {
         const QString shlyakh = koren + QLatin1Char('/') + z.imya;
         if (z.katalog) {
-            if (!QDir().mkpath(shlyakh)) return fail(QStringLiteral("cannot create the directory %1").arg(z.imya));
+            if (!katalogy.zabezpechyty(shlyakh))
+                return fail(QStringLiteral("cannot create the directory %1").arg(z.imya));
             continue;
         }
-        if (auto r = zapysatyFail(za.get(), z, shlyakh, lichylnyk); !r) return r;
+        if (auto r = zapysatyFail(za.get(), z, shlyakh, lichylnyk, katalogy); !r) return r;
     }
     return success();
 }
@@ -307,5 +389,9 @@ Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64
     }
     QFile log(igry + QLatin1Char('/') + kod + QStringLiteral(".log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(r.error().toUtf8() + '\n');
+    // A refused archive would only be refused again: what was downloaded and unpacked goes,
+    // and the log says why.
+    QDir(tmp).removeRecursively();
+    QFile::remove(arkhiv);
     return r;
 }

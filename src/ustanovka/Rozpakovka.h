@@ -19,6 +19,10 @@ std::optional<QString> bezpechneImya(const QString& imya);
 /// in front and drops the last 6 bytes. None when there is no "s" or too few bytes.
 std::optional<QByteArray> perepysatyScenu(const QByteArray& dani);
 
+/// Most bytes a package may unpack to, for the app's installer and the package checker alike:
+/// far above any real package (tens of MB), it only stops an archive that would fill the disk.
+constexpr qint64 kMaxRozpakovano = 2LL * 1024 * 1024 * 1024;
+
 /// Largest scene entry: scenes are read whole for their rewrite, and real ones are a few kB.
 constexpr qint64 kMaxScena = 64LL * 1024 * 1024;
 
@@ -35,8 +39,8 @@ Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint6
 /// The installation's unpacking steps for the collection `kod` under the packages root `igry`:
 /// unpack {kod}.zip into a fresh tmp{kod}, write versia.txt into it last, put it in place as
 /// {kod} (replacing a damaged folder without a version file) and delete the archive. On
-/// failure writes the error to {kod}.log and leaves the collection not installed. Runs on a
-/// background worker.
+/// failure writes the error to {kod}.log, deletes the archive and the unpacking folder, and
+/// leaves the collection not installed. Runs on a background worker.
 Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBajtiv);
 
 /// Deletes the package folder {igry}/{kod}: moves it aside first, then deletes what was moved.

@@ -26,12 +26,12 @@ QString gotovyiKatalogIgor() {
     return igry;
 }
 
-// Far above any real package; it only stops an archive that would fill the disk.
+// The shared cap, which a setting may lower (tests) but which the checker applies as well.
 qint64 maxRozpakovano() {
-    constexpr qint64 kZaZamovchuvannyam = 4LL * 1024 * 1024 * 1024;
+    constexpr qint64 kZaZamovchuvannyam = kMaxRozpakovano;
     if (!opciiIsOpen()) return kZaZamovchuvannyam;
     const auto v = opcii().getInt(QStringLiteral("rozpakovka_max_bajtiv"));
-    return v && *v > 0 ? *v : kZaZamovchuvannyam;
+    return v && *v > 0 ? std::min<qint64>(*v, kZaZamovchuvannyam) : kZaZamovchuvannyam;
 }
 
 // The collections with an installation or deletion under way, each with a future that ends
@@ -178,6 +178,10 @@ QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh, qint64 m
     if (!v) co_return fail(v.error());
     if (!zapysanoVse) co_return fail(QStringLiteral("cannot write ") + shlyakh);
     co_return success();
+}
+
+bool pomylkaZavantazhennya(const QString& pomylka) {
+    return pomylka.startsWith(tekstZavantazhennya());
 }
 
 QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia) {

@@ -23,6 +23,10 @@ QCoro::Task<bool> perevirUstanovku(QString kod);
 /// (a double tap) waits for the first and then finds the collection installed.
 QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versia);
 
+/// True for an error of `rozpakovkaIgor` that says the download failed (the service or the
+/// connection); any other error means the archive came and was refused.
+bool pomylkaZavantazhennya(const QString& pomylka);
+
 /// Streams the address into the file, chunk by chunk; fails with the transport error's text
 /// when the answer did not arrive whole, or when the file could not be written. The file is
 /// removed after a failure: a partial archive is never kept. `mistse` bounds how many bytes

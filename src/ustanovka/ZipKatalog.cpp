@@ -24,9 +24,22 @@ quint64 u64(const uchar* p) {
     return static_cast<quint64>(u32(p)) | (static_cast<quint64>(u32(p + 4)) << 32);
 }
 
-bool chytaty(QFile& f, quint64 pos, qint64 skilky, QByteArray& kudy) {
-    if (!f.seek(static_cast<qint64>(pos))) return false;
-    kudy = f.read(skilky);
+// The archive, read from memory when it could be mapped: a look at each entry's header is
+// then no seek and no read of the file.
+struct Arkhiv {
+    QFile& f;
+    const uchar* mapa;
+    quint64 rozmir;
+};
+
+bool chytaty(const Arkhiv& a, quint64 pos, qint64 skilky, QByteArray& kudy) {
+    if (a.mapa) {
+        if (skilky < 0 || pos > a.rozmir || static_cast<quint64>(skilky) > a.rozmir - pos) return false;
+        kudy = QByteArray::fromRawData(reinterpret_cast<const char*>(a.mapa + pos), skilky);
+        return true;
+    }
+    if (!a.f.seek(static_cast<qint64>(pos))) return false;
+    kudy = a.f.read(skilky);
     return kudy.size() == skilky;
 }
 
@@ -42,11 +55,12 @@ Result<void> perevirBudovuZip(const QString& shlyakh) {
     if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open the archive: ") + f.errorString());
     const quint64 rozmir = static_cast<quint64>(f.size());
     if (rozmir < 22) return fail(QStringLiteral("the archive is too short to be a zip archive"));
+    const Arkhiv a{f, f.map(0, static_cast<qint64>(rozmir)), rozmir};
 
     // The end record is the last 22 bytes plus its comment; anything after the comment is junk.
     const quint64 khvist = std::min<quint64>(rozmir, 22 + 0xFFFF);
     QByteArray buf;
-    if (!chytaty(f, rozmir - khvist, static_cast<qint64>(khvist), buf))
+    if (!chytaty(a, rozmir - khvist, static_cast<qint64>(khvist), buf))
         return fail(QStringLiteral("cannot read the archive's end"));
     const auto* b = reinterpret_cast<const uchar*>(buf.constData());
     std::optional<quint64> kinetsPos;
@@ -68,12 +82,12 @@ Result<void> perevirBudovuZip(const QString& shlyakh) {
 
     if (kilkist == 0xFFFF || katalogRozmir == 0xFFFFFFFF || katalogPos == 0xFFFFFFFF) {
         QByteArray v;
-        if (*kinetsPos < 20 || !chytaty(f, *kinetsPos - 20, 20, v) ||
+        if (*kinetsPos < 20 || !chytaty(a, *kinetsPos - 20, 20, v) ||
             u32(reinterpret_cast<const uchar*>(v.constData())) != kVkazivnyk64)
             return fail(QStringLiteral("a zip64 archive without its locator"));
         const quint64 pos64 = u64(reinterpret_cast<const uchar*>(v.constData()) + 8);
         QByteArray z;
-        if (pos64 + 56 > *kinetsPos - 20 || !chytaty(f, pos64, 56, z) ||
+        if (pos64 + 56 > *kinetsPos - 20 || !chytaty(a, pos64, 56, z) ||
             u32(reinterpret_cast<const uchar*>(z.constData())) != kKinets64)
             return fail(QStringLiteral("a zip64 archive without its end record"));
         const auto* z64 = reinterpret_cast<const uchar*>(z.constData());
@@ -90,7 +104,7 @@ Result<void> perevirBudovuZip(const QString& shlyakh) {
             QStringLiteral("the archive holds %1 entries, more than the limit of %2").arg(kilkist).arg(kMaxZapysiv));
 
     QByteArray katalog;
-    if (!chytaty(f, katalogPos, static_cast<qint64>(katalogRozmir), katalog))
+    if (!chytaty(a, katalogPos, static_cast<qint64>(katalogRozmir), katalog))
         return fail(QStringLiteral("cannot read the central directory"));
     const auto* k = reinterpret_cast<const uchar*>(katalog.constData());
     QList<Diapazon> diapazony;
@@ -126,7 +140,7 @@ Result<void> perevirBudovuZip(const QString& shlyakh) {
             d += 4 + dov;
         }
         QByteArray lh;
-        if (lokalnyi + 30 > katalogPos || !chytaty(f, lokalnyi, 30, lh) ||
+        if (lokalnyi + 30 > katalogPos || !chytaty(a, lokalnyi, 30, lh) ||
             u32(reinterpret_cast<const uchar*>(lh.constData())) != kLokalnyi)
             return fail(QStringLiteral("an entry's local header is missing or misplaced"));
         const auto* l = reinterpret_cast<const uchar*>(lh.constData());

@@ -6,10 +6,13 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QCoreApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "core/MyOpcii.h"
@@ -53,7 +56,64 @@ Progravach::Progravach(QObject* parent) : QObject(parent) {
 }
 
 Progravach::~Progravach() {
-    if (player_) player_->stop();
+    if (player_) {
+        player_->stop();
+        player_->setSourceDevice(nullptr);
+    }
+}
+
+bool Progravach::tseMp3(QIODevice& f) {
+    const qint64 pochatok = f.pos();
+    qint64 i = 0;
+    QByteArray h;
+    auto chytaty = [&](qint64 de, qint64 skilky) {
+        if (!f.seek(pochatok + de)) return false;
+        h = f.read(skilky);
+        return h.size() == skilky;
+    };
+    auto bait = [&](qsizetype k) { return quint8(h[k]); };
+    bool mp3 = false;
+    // ID3v2 tags: "ID3", version, flags, a size of four 7-bit bytes, and a footer when flagged.
+    // Real files carry one; a run of empty tags is no sound.
+    for (int tegy = 0; tegy <= 8; ++tegy) {
+        if (!chytaty(i, 10)) {
+            mp3 = false;
+            break;
+        }
+        if (h.startsWith("ID3")) {
+            quint32 rozmir = 0;
+            bool dobre = true;
+            for (int k = 6; k < 10; ++k) {
+                dobre = dobre && !(bait(k) & 0x80);
+                rozmir = (rozmir << 7) | bait(k);
+            }
+            if (!dobre) break;
+            i += 10 + qint64(rozmir) + ((bait(5) & 0x10) ? 10 : 0);
+            continue;
+        }
+        // The frame header: 11 bits of sync, then a version, layer, bit rate and sample rate
+        // that are not the reserved values.
+        const quint8 b1 = bait(1), b2 = bait(2);
+        mp3 = bait(0) == 0xFF && (b1 & 0xE0) == 0xE0 && ((b1 >> 3) & 3) != 1 && ((b1 >> 1) & 3) != 0 &&
+              (b2 >> 4) != 15 && ((b2 >> 2) & 3) != 3;
+        break;
+    }
+    f.seek(pochatok);
+    return mp3;
+}
+
+std::unique_ptr<QFile> Progravach::vidkrytyDlyaGry(const QString& shlyakh) {
+    auto fail = std::make_unique<QFile>(shlyakh);
+    const QFileInfo info(shlyakh);
+    if (!info.isFile() || info.size() > kMaxRozmir || !fail->open(QIODevice::ReadOnly) || !tseMp3(*fail))
+        return nullptr;
+    return fail;
+}
+
+bool Progravach::tseMp3(const QByteArray& bajty) {
+    QBuffer b;
+    b.setData(bajty);
+    return b.open(QIODevice::ReadOnly) && tseMp3(b);
 }
 
 Progravach* Progravach::zGuchnistyu(QObject* parent) {
@@ -90,11 +150,16 @@ QCoro::Task<void> Progravach::play(QString shlyakh) {
     QPointer<Progravach> self(this); // a screen may close while its player stops
     co_await stop();
     if (!self) co_return;
-    if (!QFileInfo::exists(shlyakh)) {
+    auto fail = vidkrytyDlyaGry(shlyakh);
+    if (!fail) {
         emit zakincheno();
         co_return;
     }
-    player_->setSource(QUrl::fromLocalFile(shlyakh));
+    // The decoder reads the file through the device handed to it, never by a name: it then
+    // opens no other file or address, whatever the bytes say.
+    player_->setSourceDevice(fail.get(), QUrl::fromLocalFile(shlyakh));
+    delete std::exchange(fail_, fail.release());
+    fail_->setParent(this);
     player_->play();
     if (player_->playbackState() != QMediaPlayer::PlayingState) {
         co_await NextSignal(player_, &QMediaPlayer::playbackStateChanged, {}, kMaxOchikuvannya);

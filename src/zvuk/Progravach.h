@@ -8,6 +8,8 @@
 
 class QMediaPlayer;
 class QAudioOutput;
+class QFile;
+class QIODevice;
 
 class Progravach;
 
@@ -40,7 +42,8 @@ public:
     static void efekt(const QString& shlyakh);
 
     /// Stops the current sound, then starts the file; completes once it plays or has failed.
-    /// A missing or undecodable file is simply not heard.
+    /// A missing or undecodable file is simply not heard, nor one that is no regular file, is
+    /// larger than `kMaxRozmir` or is no MP3 by its content.
     QCoro::Task<void> play(QString shlyakh);
     Q_INVOKABLE void pause();
     Q_INVOKABLE void resume();
@@ -58,6 +61,18 @@ public:
     /// Every request to play, from every player of the process.
     static ZapytyZvukiv& zapyty();
 
+    /// True when the bytes begin as an MP3 file does: an MPEG audio frame header, after any
+    /// ID3v2 tags. Only such files reach the decoder, which would otherwise follow whatever
+    /// the bytes are (a playlist naming other files, for one).
+    static bool tseMp3(QIODevice& fail);
+    /// The same for bytes in memory (the file's start, or all of it).
+    static bool tseMp3(const QByteArray& bajty);
+    /// The file opened for the decoder, when it is one to play: a regular file of at most
+    /// `kMaxRozmir` bytes that is MP3 by its content. Null otherwise.
+    static std::unique_ptr<QFile> vidkrytyDlyaGry(const QString& shlyakh);
+    /// Largest sound file played.
+    static constexpr qint64 kMaxRozmir = 64LL * 1024 * 1024;
+
 signals:
     void isPlayingChanged();
     /// The sound came to its end, or could not be played.
@@ -66,6 +81,7 @@ signals:
 private:
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* output_ = nullptr;
+    QFile* fail_ = nullptr; ///< the file the player reads, opened and checked here
     double volume_ = 1.0;
     QString ostannii_;
 };

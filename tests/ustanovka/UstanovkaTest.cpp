@@ -299,13 +299,13 @@ TEST_P(VorozhyiArkhiv, IsRefusedLoggedAndAGoodArchiveInstallsAfterIt) {
     const auto pomylka = vstanovytyZArkhivu(igry, kod, 1.0, 16LL * 1024 * 1024);
     ASSERT_FALSE(pomylka.ok());
     EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
-    EXPECT_TRUE(QFile::exists(igry + QStringLiteral("/77.zip")));
     EXPECT_EQ(QString::fromUtf8(prochytaty(igry + QStringLiteral("/77.log"))).trimmed(), pomylka.error());
+    // Only the log stays: the refused archive and anything unpacked from it are gone.
     for (const QString& f : faily(koren.path())) {
-        const bool dozvoleno = f == QStringLiteral("svidok.txt") || f == QStringLiteral("igry/77.zip") ||
-                               f == QStringLiteral("igry/77.log") || f.startsWith(QStringLiteral("igry/tmp77/"));
+        const bool dozvoleno = f == QStringLiteral("svidok.txt") || f == QStringLiteral("igry/77.log");
         EXPECT_TRUE(dozvoleno) << f.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp77")));
     EXPECT_EQ(prochytaty(koren.filePath(QStringLiteral("svidok.txt"))), "untouched");
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/tovika_abs_evil.txt")));
 
@@ -400,6 +400,25 @@ TEST_F(Paket, AFolderWithoutItsVersionFileIsNotInstalledAndIsRepaired) {
     EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
     EXPECT_EQ(prochytaty(igry + QStringLiteral("/77/versia.txt")), "2.0");
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("77"))));
+}
+
+// The screen tells the pupil which of the two went wrong: the connection (try again) or the
+// collection itself (an archive the installer refuses, removed with what came of it).
+TEST_F(Paket, ARefusedArchiveIsRemovedAndToldApartFromAFailedDownload) {
+    const QString igry = katalogIgor();
+    zapysaty(dir.filePath(QStringLiteral("78.zip")), syryiZip({{"../vtecha.txt", "out"}, {"materials/a.txt", "a"}}));
+    const auto vidmova = dochekatysya(rozpakovkaIgor(QStringLiteral("78"), path(), 1.0));
+    ASSERT_FALSE(vidmova.ok());
+    EXPECT_FALSE(pomylkaZavantazhennya(vidmova.error())) << vidmova.error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/78.zip")));
+    EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/tmp78")));
+    EXPECT_TRUE(QFileInfo::exists(igry + QStringLiteral("/78.log")));
+    EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("78"))));
+
+    const auto nemaMerezhi =
+        dochekatysya(rozpakovkaIgor(QStringLiteral("79"), QStringLiteral("http://127.0.0.1:1/paket/"), 1.0));
+    ASSERT_FALSE(nemaMerezhi.ok());
+    EXPECT_TRUE(pomylkaZavantazhennya(nemaMerezhi.error())) << nemaMerezhi.error().toStdString();
 }
 
 // Makes a file impossible to delete: immutable for root, in a read-only folder for others.

@@ -117,7 +117,23 @@ bool canErr(const Unit& unit) {
 
 } // namespace
 
+static Report checkPackageAsPlayed(const QString& path);
+
 Report checkPackage(const QString& path) {
+    // Whatever a package does to the code that checks it, the author gets a report, and the
+    // unpacked copy goes with the package's object.
+    try {
+        return checkPackageAsPlayed(path);
+    } catch (const std::exception& e) {
+        Report report;
+        report.package = path;
+        report.error(path, {}, QStringLiteral("the check stopped: %1").arg(QString::fromUtf8(e.what())),
+                     QStringLiteral("the player would fail there too; look at the files named last"));
+        return report;
+    }
+}
+
+Report checkPackageAsPlayed(const QString& path) {
     Report report;
     report.package = path;
     auto package = Package::open(path);

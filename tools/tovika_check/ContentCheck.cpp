@@ -7,8 +7,11 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "core/JsonGlybyna.h"
 #include "core/rizne.h"
+#include "gra/FailyPaketa.h"
 #include "gra/ZmistGry.h"
+#include "zvuk/Progravach.h"
 
 namespace tovika::check {
 
@@ -31,24 +34,61 @@ void needFile(const QString& materials, const QString& path, const QString& wher
                      QStringLiteral("write it from the materials directory on, as \"/%1\"").arg(path));
         return;
     }
-    if (!QFileInfo(materials + path).isFile()) {
+    // Found and read as the player finds and reads it.
+    const auto file = shlyakhUPaketi(materials, path);
+    if (!file) {
+        report.error(kContent, where,
+                     QStringLiteral("the %1 path \"%2\" leads out of the materials directory: the player treats it "
+                                    "as missing")
+                         .arg(role, path),
+                     QStringLiteral("name a file inside the package, without \"..\" or links that lead out"));
+        return;
+    }
+    if (!QFileInfo::exists(*file)) {
         report.error(path.mid(1), where, QStringLiteral("the %1 is missing").arg(role),
                      QStringLiteral("add the file, or correct the path in tutorialu.json"));
+        return;
     }
+    if (auto r = prochytatyFail(*file, kMaxKartynky); !r)
+        report.error(path.mid(1), where, QStringLiteral("the %1 %2: the player does not show it").arg(role, r.error()),
+                     QStringLiteral("make it an SVG file of at most %1 MB").arg(kMaxKartynky >> 20));
 }
 
 void needSound(const QString& materials, const QString& name, const QString& where, const QString& role,
                Report& report) {
     if (name.isEmpty()) return;
     const QString file = soundFile(name);
-    const QFileInfo info(materials + QLatin1Char('/') + file);
-    if (!info.isFile()) {
+    const auto path = zvukUPaketi(materials, name);
+    if (!path) {
+        report.error(kContent, where,
+                     QStringLiteral("the %1 \"%2\" leads out of the materials directory: the player stays silent "
+                                    "there")
+                         .arg(role, name),
+                     QStringLiteral("name a sound inside storage/audio, without \"..\" or \"/\""));
+        return;
+    }
+    const QFileInfo info(*path);
+    if (!info.exists()) {
         report.error(file, where,
                      QStringLiteral("the %1 \"%2\" is missing: the player stays silent there").arg(role, name),
                      QStringLiteral("add %1 (MP3), or correct the name").arg(file));
     } else if (info.size() == 0) {
         report.warning(file, where, QStringLiteral("the %1 \"%2\" is an empty file").arg(role, name),
                        QStringLiteral("record the sound again"));
+    } else if (!info.isFile() || info.size() > Progravach::kMaxRozmir) {
+        report.error(file, where,
+                     QStringLiteral("the %1 \"%2\" is no regular file of at most %3 MB: the player stays silent there")
+                         .arg(role, name)
+                         .arg(Progravach::kMaxRozmir >> 20),
+                     QStringLiteral("put the MP3 file itself there"));
+    } else {
+        QFile f(*path);
+        if (!f.open(QIODevice::ReadOnly) || !Progravach::tseMp3(f))
+            report.error(file, where,
+                         QStringLiteral("the %1 \"%2\" is not an MP3 file by its content: the player stays silent "
+                                        "there")
+                             .arg(role, name),
+                         QStringLiteral("export the sound as MP3"));
     }
 }
 
@@ -94,9 +134,7 @@ Step makeStep(const ordered_json& task, const ordered_json& v, const QString& wh
     Step step;
     step.label = nomerVariantu(v);
     step.where = where;
-    step.templateName = tekst(task["master_template_name"]);
-    const QStringList parts = step.label.split(QLatin1Char('.'));
-    if (parts.size() > 2 && !parts[2].isEmpty()) step.templateName = parts[2];
+    step.templateName = shablonVariantu(task, v);
     step.kind = templateKind(step.templateName);
     step.animation = animaciya(task, v);
     // The game screen copies "audio_ukr" into "html" for animation variants.
@@ -158,6 +196,13 @@ void planTask(const QString& materials, const ordered_json& task, std::vector<Un
             continue;
         }
         Step step = makeStep(task, variants[i], vw);
+        if (parts.size() > 2 && parts[2].trimmed().isEmpty())
+            report.error(kContent, vw,
+                         QStringLiteral("the label \"%1\" ends in an empty template name: the step is played by the "
+                                        "task's template %2, which may not be what was meant")
+                             .arg(label, step.templateName),
+                         QStringLiteral("write \"%1.%2\", or name the step's template after the last \".\"")
+                             .arg(parts[0], parts[1]));
         if (parts.size() > 2 && !parts[2].isEmpty() && step.kind == TemplateKind::Unknown)
             report.warning(kContent, vw,
                            QStringLiteral("the step names the template \"%1\", which does not exist: it is shown "
@@ -189,13 +234,22 @@ void planTask(const QString& materials, const ordered_json& task, std::vector<Un
 } // namespace
 
 std::vector<Unit> checkContent(const QString& materials, Report& report) {
-    QFile file(materials + QLatin1Char('/') + kContent);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.error(kContent, {}, QStringLiteral("the content file is missing or can't be read"),
-                     QStringLiteral("put tutorialu.json at the top of the materials directory"));
+    auto read = prochytatyFailPaketa(materials, QLatin1Char('/') + kContent, kMaxZmistu);
+    if (!read) {
+        report.error(kContent, {}, QStringLiteral("the content file is missing or can't be read: ") + read.error(),
+                     QStringLiteral("put tutorialu.json, a file of at most %1 MB, at the top of the materials "
+                                    "directory")
+                         .arg(kMaxZmistu >> 20));
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = read.value();
+    if (!glybynaJsonNeBilshe(std::string_view(bytes.constData(), std::size_t(bytes.size())), kMaxGlybynyJson)) {
+        report.error(kContent, {},
+                     QStringLiteral("arrays or objects nest more than %1 deep: the player refuses the file")
+                         .arg(kMaxGlybynyJson),
+                     QStringLiteral("flatten the data; no key the player reads nests more than five deep"));
+        return {};
+    }
     const auto raw = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (raw.is_discarded()) {
         // The player's loader says only that; the JSON reader says where.
@@ -240,6 +294,17 @@ std::vector<Unit> checkContent(const QString& materials, Report& report) {
                                .arg(number),
                            QStringLiteral("give every topic its own number after the \"_\""));
         topicNumbers.insert(number, name);
+        // The player shows these as they are: a tag in them is shown as text, tags and all.
+        static const QRegularExpression markup(QStringLiteral("<[A-Za-z/!?]|&(#?[A-Za-z0-9]+);"));
+        for (const char* key : {"name", "title"}) {
+            const QString text = tekst(topic[key]);
+            if (const auto m = markup.match(text); m.hasMatch())
+                report.error(kContent, tw,
+                             QStringLiteral("the topic's \"%1\" holds markup (%2): the player shows it as plain "
+                                            "text, tags and all")
+                                 .arg(QLatin1String(key), text.mid(m.capturedStart(), 40)),
+                             QStringLiteral("write the %1 as plain text").arg(QLatin1String(key)));
+        }
         needFile(materials, tekst(topic["topic_icon"]), tw, QStringLiteral("topic picture"), report);
         if (topic.contains("topic_audiofile"))
             needSound(materials, tekst(topic["topic_audiofile"]), tw, QStringLiteral("topic's spoken title"), report);
@@ -255,6 +320,14 @@ std::vector<Unit> checkContent(const QString& materials, Report& report) {
                                  .arg(ids[id]),
                              QStringLiteral("give every task of the collection its own id"));
             ids.insert(id, tw);
+            if (!idDlyaServisu(task))
+                report.error(kContent, where,
+                             QStringLiteral("the task id %1 is no id the service takes (1 to 18 decimal digits): the "
+                                            "pupil's mark stays on one machine and never reaches the teacher")
+                                 .arg(task["id"].is_number_unsigned()
+                                          ? QString::number(task["id"].get<unsigned long long>())
+                                          : QString::number(id)),
+                             QStringLiteral("give the task a positive id of at most 18 digits"));
             const long long n = task["number"].get<long long>();
             if (taskNumbers.contains(n))
                 report.warning(kContent, where,

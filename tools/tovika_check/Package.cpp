@@ -8,11 +8,6 @@
 
 namespace tovika::check {
 
-namespace {
-// Far above any real package; only there so that a broken archive cannot fill the disk.
-constexpr qint64 kMaxUnpacked = 2LL * 1024 * 1024 * 1024;
-} // namespace
-
 Result<Package> Package::open(const QString& path) {
     const QFileInfo info(path);
     Package p;
@@ -30,7 +25,7 @@ Result<Package> Package::open(const QString& path) {
     if (!info.isFile()) return fail(QStringLiteral("%1 does not exist").arg(path));
     p.unpacked_ = std::make_shared<QTemporaryDir>();
     if (!p.unpacked_->isValid()) return fail(QStringLiteral("no temporary directory to unpack into"));
-    if (auto r = rozpakuvatyArkhiv(info.absoluteFilePath(), p.unpacked_->path(), kMaxUnpacked); !r)
+    if (auto r = rozpakuvatyArkhiv(info.absoluteFilePath(), p.unpacked_->path(), kMaxRozpakovano); !r)
         return fail(QStringLiteral("the app's installer refuses the archive: %1").arg(r.error()));
     p.materials_ = p.unpacked_->path() + QStringLiteral("/materials");
     if (!QFileInfo::exists(p.materials_ + QStringLiteral("/tutorialu.json")))

@@ -2,6 +2,7 @@
 #include "SceneCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <map>
@@ -10,6 +11,7 @@
 #include "ContentCheck.h"
 #include "render/ScalableImage.h"
 #include "syntax/ParseError.h"
+#include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
 #include "gra/ZmistGry.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
@@ -381,14 +383,36 @@ std::optional<QString> readScene(const QString& materials, const Step& step, Rep
                      QStringLiteral("set \"html\" (or \"audio_ukr\" for an animation)"));
         return std::nullopt;
     }
-    QFile f(materials + step.scene);
-    if (!step.scene.startsWith(QLatin1Char('/')) || !f.open(QIODevice::ReadOnly)) {
-        report.error(step.scene.startsWith(QLatin1Char('/')) ? step.scene.mid(1) : step.scene, step.where,
+    if (!step.scene.startsWith(QLatin1Char('/'))) {
+        report.error(step.scene, step.where,
+                     QStringLiteral("the scene is missing: the game screen keeps showing the previous one"),
+                     QStringLiteral("correct the path in tutorialu.json (it begins with \"/\")"));
+        return std::nullopt;
+    }
+    // Found and read as the game screen finds and reads it.
+    const auto path = shlyakhUPaketi(materials, step.scene);
+    if (!path) {
+        report.error(QStringLiteral("tutorialu.json"), step.where,
+                     QStringLiteral("the scene path \"%1\" leads out of the materials directory: the player treats "
+                                    "it as missing")
+                         .arg(step.scene),
+                     QStringLiteral("name a scene inside the package, without \"..\" or links that lead out"));
+        return std::nullopt;
+    }
+    if (!QFileInfo::exists(*path)) {
+        report.error(step.scene.mid(1), step.where,
                      QStringLiteral("the scene is missing: the game screen keeps showing the previous one"),
                      QStringLiteral("add the file, or correct the path in tutorialu.json (it begins with \"/\")"));
         return std::nullopt;
     }
-    return QString::fromUtf8(f.readAll());
+    auto bytes = prochytatyFail(*path, kMaxScenyFaila);
+    if (!bytes) {
+        report.error(step.scene.mid(1), step.where,
+                     QStringLiteral("the scene %1: the game screen keeps showing the previous one").arg(bytes.error()),
+                     QStringLiteral("make it an SVG file of at most %1 MB").arg(kMaxScenyFaila >> 20));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes.value());
 }
 
 bool checkScene(const QString& materials, const Step& step, const QString& text, bool fromArchive, Report& report) {

@@ -1,6 +1,8 @@
 #include "render/ScalableImage.h"
 
+#include <QHash>
 #include <QPainter>
+#include <algorithm>
 
 #include "canvas/LayerCanvas.h"
 
@@ -73,9 +75,17 @@ const std::vector<ExportedID>& ScalableImage::exportedIDs() const {
         std::vector<ExportedIDBoundary> collected;
         getBoundary(&collected, Affine());
         std::vector<ExportedID> out;
+        // Entries indexed by id, so that a picture of many objects is not searched once per
+        // object; an id seen before is compared only with its own earlier entries.
+        QHash<QString, std::vector<std::size_t>> byId;
+        byId.reserve(qsizetype(collected.size()));
         for (const auto& e : collected) {
             ExportedID id{e.id, e.boundary.getBounds()};
-            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(std::move(id));
+            std::vector<std::size_t>& earlier = byId[id.id];
+            const bool seen = std::any_of(earlier.begin(), earlier.end(), [&](std::size_t i) { return out[i] == id; });
+            if (seen) continue;
+            earlier.push_back(out.size());
+            out.push_back(std::move(id));
         }
         exportedIDs_ = std::move(out);
     }

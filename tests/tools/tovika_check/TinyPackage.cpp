@@ -95,9 +95,11 @@ TinyPackage::TinyPackage() {
     write(QStringLiteral("anim/a.html"), kAnim);
     write(QStringLiteral("storage/img/vyhid.svg"), kKartynka);
     write(QStringLiteral("storage/img/tema_1.svg"), kKartynka);
-    // The checker looks for the sounds; what they say is not its business.
+    // What the sounds say is not the checker's business, but that they are MP3 is: one silent
+    // frame (MPEG-1 layer III, 128 kbit/s, 44.1 kHz) each.
+    const QByteArray frame = QByteArray::fromHex("fffb9064") + QByteArray(413, '\0');
     for (const char* sound : {"01_bad", "02_good", "03_happy", "t1", "z3", "o_right"})
-        write(QStringLiteral("storage/audio/%1_ukr.mp3").arg(QLatin1String(sound)), "ID3");
+        write(QStringLiteral("storage/audio/%1_ukr.mp3").arg(QLatin1String(sound)), frame);
 }
 
 void TinyPackage::write(const QString& file, const QByteArray& bytes) {

@@ -28,6 +28,8 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         width: Math.min(implicitWidth, parent.width - 160)
+        // Texts from the service and from packages are shown as they are, never as markup.
+        textFormat: Text.PlainText
         text: ekran.nazvaZbirnyka
         textFormat: Text.PlainText
         font.pixelSize: 22
@@ -155,6 +157,7 @@ Page {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                textFormat: Text.PlainText
                 text: stan.pomylka
                 font.pixelSize: 18
                 color: "#B00020"
@@ -242,15 +245,30 @@ Page {
                     Column {
                         width: parent.width - 176 - 41
                         spacing: 30
-                        Label {
+                        // The title is the package's text: plain, so that markup in it is
+                        // shown, never followed; the heading above it is ours.
+                        Column {
                             width: parent.width
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 3
-                            elide: Text.ElideRight
-                            textFormat: Text.StyledText
-                            text: "<b>" + storinka.modelData.zagolovok + "</b>" + storinka.modelData.nazva
-                            font.pixelSize: 18
-                            color: "black"
+                            Label {
+                                objectName: "zagolovokTemy"
+                                width: parent.width
+                                textFormat: Text.PlainText
+                                text: storinka.modelData.zagolovok
+                                font.pixelSize: 18
+                                font.bold: true
+                                color: "black"
+                            }
+                            Label {
+                                objectName: "nazvaTemyKarusel"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                text: storinka.modelData.nazva
+                                font.pixelSize: 18
+                                color: "black"
+                            }
                         }
                         Flow {
                             width: parent.width

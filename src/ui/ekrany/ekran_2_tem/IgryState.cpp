@@ -8,6 +8,7 @@
 
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
+#include "gra/FailyPaketa.h"
 #include "gra/SpilniKartynky.h"
 #include "gra/TaskCell.h"
 #include "gra/ZmistGry.h"
@@ -155,8 +156,9 @@ tv::ScalableImageValue IgryState::pomi4nikVelik() const {
 }
 
 void IgryState::setStorinka(int storinka) {
-    if (!gra_ || perebudova_) return;
+    if (perebudova_) return;
     const int n = temy_.size();
+    if (!gra_ || n == 0) return; // the loader refuses a collection without topics; still no page
     storinka = ((storinka % n) + n) % n;
     if (storinka != storinka_) {
         storinka_ = storinka;
@@ -171,7 +173,9 @@ void IgryState::skazhyNazvu(int tema) {
     const ordered_json& t = gra_->zmist["topics"][std::size_t(tema)];
     // A topic without a spoken title stays silent.
     if (!t.contains("topic_audiofile")) return;
-    progravach_->play(gra_->ui.directory + QLatin1Char('/') + soundFile(tekst(t["topic_audiofile"])));
+    // A name that leads out of the package is heard as nothing, like a missing file.
+    const auto zvuk = zvukUPaketi(gra_->ui.directory, tekst(t["topic_audiofile"]));
+    progravach_->play(zvuk.value_or(QString()));
 }
 
 void IgryState::startGry(int tema, int zada4a) {

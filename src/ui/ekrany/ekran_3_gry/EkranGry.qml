@@ -121,6 +121,8 @@ Page {
                 width: Math.min(implicitWidth, parent.width - 2 * 140)
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
+                // The package's title, shown as it is, never as markup.
+                textFormat: Text.PlainText
                 text: stan.nazvaTemy
                 font.pixelSize: 34
                 font.bold: true

@@ -10,6 +10,7 @@
 #include "core/rizne.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
+#include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
 #include "gra/SpilniKartynky.h"
 #include "gra/TaskCell.h"
@@ -99,7 +100,8 @@ const ordered_json& EkranGryState::variant() const {
 }
 
 QString EkranGryState::zvuk(const QString& imya) const {
-    return gra_->ui.directory + QLatin1Char('/') + soundFile(imya);
+    // A name that leads out of the package is heard as nothing, like a missing file.
+    return zvukUPaketi(gra_->ui.directory, imya).value_or(QString());
 }
 
 QString EkranGryState::kod() const {
@@ -181,9 +183,7 @@ void EkranGryState::pomi4nyk() {
 }
 
 QString EkranGryState::daiShablon() const {
-    const QStringList shmatky = ::nomerVariantu(variant()).split(QLatin1Char('.'));
-    if (shmatky.size() > 2) return shmatky[2];
-    return tekst(zada4a()["master_template_name"]);
+    return shablonVariantu(zada4a(), variant());
 }
 
 void EkranGryState::pokazaty() {
@@ -215,7 +215,7 @@ QCoro::Task<void> EkranGryState::pokaz_variantu() {
     }
 
     QPointer<EkranGryState> self(this);
-    auto rezultat = co_await z4ytatyScenu(gra_->ui.directory + tekst(v["html"]), zapyt);
+    auto rezultat = co_await z4ytatyScenu(gra_->ui.directory, tekst(v["html"]), zapyt);
     if (!self || tsei != zapyt_) co_return;
     setZavantazhennya(false);
     if (!rezultat) {
@@ -246,7 +246,14 @@ void EkranGryState::perevirka_gotovo() {
     if (nova > zberezhena) {
         const QString id = QString::number(zada4a()["id"].get<long long>());
         opcii_setInt(klyu4(kod(), id), nova);
-        if (vidpravnyk()) vidpravnyk()(kod(), id, nova);
+        // The service refuses an id it can't read and would then wipe the mark at the next
+        // results check: such a mark stays on this machine only.
+        if (!idDlyaServisu(zada4a())) {
+            qWarning("task id %s of collection %s is no id the service takes: mark %d kept on this machine only",
+                     qPrintable(id), qPrintable(kod()), nova);
+        } else if (vidpravnyk()) {
+            vidpravnyk()(kod(), id, nova);
+        }
         onovytySmugu();
     }
     Progravach::efekt(zvuk(QStringLiteral("03_happy")));

@@ -1,10 +1,13 @@
 #include "AnimationScene.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <pugixml.hpp>
 
 #include "syntax/ParseError.h"
@@ -147,13 +150,41 @@ void buildPicture(AnimatedObject& o, QStringList& problems) {
     }
 }
 
-void readTimeline(const QString& t, AnimatedObject& o, QStringList& problems) {
-    const qsizetype p = t.indexOf(QLatin1String("el_id_label_all") + o.id);
+// The first `c` at or after a position, with every answer kept: the objects' timelines are
+// looked up in any order, and no stretch of the page is searched again once it is known.
+class NextChar {
+public:
+    NextChar(const QString& t, QChar c) : t_(t), c_(c) {}
+    qsizetype operator()(qsizetype p) {
+        auto after = known_.upper_bound(p);
+        if (after != known_.begin()) {
+            const auto before = std::prev(after);
+            if (before->second < 0 || before->second >= p) return before->second;
+        }
+        // Up to the next position already asked about; from there the answer is known.
+        const qsizetype limit = after == known_.end() ? t_.size() : after->first;
+        const qsizetype i = QStringView(t_).mid(p, limit - p).indexOf(c_);
+        const qsizetype r = i >= 0 ? p + i : after == known_.end() ? -1 : after->second;
+        known_[p] = r;
+        return r;
+    }
+
+private:
+    const QString& t_;
+    QChar c_;
+    std::map<qsizetype, qsizetype> known_; // position asked about -> answer (-1: none after it)
+};
+
+struct TimelineSearch {
+    NextChar s, brace;
+};
+
+void readTimeline(const QString& t, qsizetype p, TimelineSearch& find, AnimatedObject& o, QStringList& problems) {
     if (p < 0) {
         problems << QStringLiteral("%1: no animation in the scene; shown still").arg(o.id);
         return;
     }
-    const qsizetype s = t.indexOf(QLatin1Char('s'), p);
+    const qsizetype s = find.s(p);
     const QStringList pieces = t.mid(p, s < 0 ? -1 : s - p).split(QLatin1Char(' '));
     const auto d = pieces.size() > 1 ? readNumber(pieces[1]) : std::nullopt;
     if (d && std::isfinite(*d) && *d >= 0) {
@@ -162,7 +193,7 @@ void readTimeline(const QString& t, AnimatedObject& o, QStringList& problems) {
         problems << QStringLiteral("%1: duration does not read").arg(o.id);
     }
 
-    const qsizetype brace = t.indexOf(QLatin1Char('{'), p);
+    const qsizetype brace = find.brace(p);
     if (brace < 0) {
         problems << QStringLiteral("%1: no keyframe list").arg(o.id);
         return;
@@ -245,26 +276,104 @@ long long pictureParseCount() {
     return pictureParses.load();
 }
 
+namespace {
+
+// The objects' markups: from each "transform-origin:" to the first "<svg" after it and on to
+// the first "g></div></div>" after that, as the lazy pattern would cut them, found by plain
+// searches that never look at a byte twice.
+QStringList cutObjects(const QString& t, qsizetype maxObjects, bool& more) {
+    static const QString start = QStringLiteral("transform-origin:");
+    static const QString svg = QStringLiteral("<svg");
+    static const QString end = QStringLiteral("g></div></div>");
+    QStringList out;
+    for (qsizetype p = t.indexOf(start); p >= 0; p = t.indexOf(start, p)) {
+        const qsizetype s = t.indexOf(svg, p + start.size());
+        const qsizetype e = s < 0 ? -1 : t.indexOf(end, s + svg.size());
+        if (e < 0) break; // no later start can close either
+        if (out.size() == maxObjects) {
+            more = true;
+            break;
+        }
+        out << t.mid(p, e + end.size() - p);
+        p = e + end.size();
+    }
+    return out;
+}
+
+// The objects' ids: after each class="object", the first "ch on the same line, and the run
+// of characters up to a quote or blank. The positions of the next quote-ch and line end are
+// kept, so a page of many objects on one line is still read in one pass.
+QStringList cutIds(const QString& t, qsizetype maxIds) {
+    static const QString mark = QStringLiteral("class=\"object\"");
+    static const QString ch = QStringLiteral("\"ch");
+    QStringList out;
+    qsizetype nextCh = -2, nextLine = -2;
+    for (qsizetype p = t.indexOf(mark); p >= 0 && out.size() <= maxIds;) {
+        const qsizetype from = p + mark.size();
+        if (nextCh != -1 && nextCh < from) nextCh = t.indexOf(ch, from);
+        if (nextCh < 0) break;
+        if (nextLine != -1 && nextLine < from) nextLine = t.indexOf(QLatin1Char('\n'), from);
+        if (nextLine >= 0 && nextLine < nextCh) {
+            p = t.indexOf(mark, p + 1);
+            continue;
+        }
+        qsizetype e = nextCh + 1;
+        while (e < t.size() && t[e] != QLatin1Char('"') && !t[e].isSpace()) ++e;
+        out << t.mid(nextCh + 1, e - nextCh - 1);
+        p = t.indexOf(mark, e);
+    }
+    return out;
+}
+
+// Where each object's timeline starts: the first "el_id_label_all" followed by its id. The
+// page is read once and every occurrence indexed by the name written after it; an id the
+// index does not hold (one only a longer name begins with) is searched for directly, a few
+// times at most, so that no scene makes this quadratic.
+class Timelines {
+public:
+    explicit Timelines(const QString& t) : t_(t) {
+        for (qsizetype p = t.indexOf(kMark); p >= 0; p = t.indexOf(kMark, p + kMark.size())) {
+            qsizetype e = p + kMark.size();
+            while (e < t.size() && !t[e].isSpace() && t[e] != QLatin1Char('{')) ++e;
+            const QString name = t.mid(p + kMark.size(), e - p - kMark.size());
+            if (!first_.contains(name)) first_.insert(name, p);
+        }
+    }
+    qsizetype find(const QString& id) {
+        if (const auto it = first_.constFind(id); it != first_.cend()) return *it;
+        if (searches_ >= kMaxSearches) return -1;
+        ++searches_;
+        return t_.indexOf(kMark + id);
+    }
+
+private:
+    static constexpr int kMaxSearches = 16;
+    inline static const QString kMark = QStringLiteral("el_id_label_all");
+    const QString& t_;
+    QHash<QString, qsizetype> first_;
+    int searches_ = 0;
+};
+
+} // namespace
+
 AnimationScene AnimationScene::parse(const QString& t) {
     AnimationScene scene;
-    static const QRegularExpression objectsRe(QStringLiteral("transform-origin:.*?<svg.*?g></div></div>"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression idsRe(QStringLiteral("class=\"object\".*?\"ch[^\"\\s]*"));
-
-    QStringList markups;
-    for (auto it = objectsRe.globalMatch(t); it.hasNext();) markups << it.next().captured();
-    QStringList ids;
-    for (auto it = idsRe.globalMatch(t); it.hasNext();)
-        ids << it.next().captured().mid(1).split(QLatin1Char('"')).last();
-
-    if (ids.size() != markups.size()) {
+    bool more = false;
+    const QStringList markups = cutObjects(t, kMaxObjects, more);
+    const QStringList ids = cutIds(t, kMaxObjects);
+    if (more) {
+        scene.problems << QStringLiteral("more than %1 objects; the first %1 are shown").arg(kMaxObjects);
+    } else if (ids.size() != markups.size()) {
         // Which id belongs to which object is then unknown: the objects are shown still, each
         // with the id it would have had, and nothing of the animation is trusted.
         scene.problems << QStringLiteral("ids != objs (%1 ids, %2 objects)").arg(ids.size()).arg(markups.size());
     }
-    const bool paired = ids.size() == markups.size();
+    const bool paired = !more && ids.size() == markups.size();
     if (!paired) scene.stopped = true;
 
+    Timelines timelines(t);
+    TimelineSearch search{NextChar(t, QLatin1Char('s')), NextChar(t, QLatin1Char('{'))};
+    QHash<qsizetype, std::pair<double, std::vector<Keyframe>>> read;
     for (qsizetype i = 0; i < markups.size(); ++i) {
         AnimatedObject o;
         o.id = i < ids.size() ? ids[i] : QStringLiteral("#%1").arg(i + 1);
@@ -279,7 +388,17 @@ AnimationScene AnimationScene::parse(const QString& t) {
         boxAndSprites(o, scene.problems);
         buildPicture(o, scene.problems);
         before = scene.problems.size();
-        if (paired) readTimeline(t, o, scene.problems);
+        if (paired) {
+            // Objects that share an id share its timeline: it is read once.
+            const qsizetype p = timelines.find(o.id);
+            if (const auto it = read.constFind(p); p >= 0 && it != read.cend()) {
+                o.duration = it->first;
+                o.keyframes = it->second;
+            } else {
+                readTimeline(t, p, search, o, scene.problems);
+                read.insert(p, {o.duration, o.keyframes});
+            }
+        }
         if (scene.problems.size() > before) scene.stopped = true;
         scene.objects.push_back(std::move(o));
     }

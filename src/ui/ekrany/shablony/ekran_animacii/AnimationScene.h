@@ -43,7 +43,11 @@ struct AnimationScene {
     /// earns no mark. Other problems have a stand-in and the scene plays.
     bool stopped = false;
 
-    /// Takes the scene text apart. Never throws; every problem is in `problems`.
+    /// Most objects a scene may hold (real ones hold a dozen); each costs a picture.
+    static constexpr qsizetype kMaxObjects = 1000;
+
+    /// Takes the scene text apart, in time linear in its length. Never throws; every problem
+    /// is in `problems`. A scene of more than `kMaxObjects` objects shows the first ones still.
     static AnimationScene parse(const QString& text);
 };
 
