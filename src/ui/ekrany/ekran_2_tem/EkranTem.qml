@@ -31,7 +31,6 @@ Page {
         // Texts from the service and from packages are shown as they are, never as markup.
         textFormat: Text.PlainText
         text: ekran.nazvaZbirnyka
-        textFormat: Text.PlainText
         font.pixelSize: 22
         font.bold: true
         elide: Text.ElideRight
