@@ -15,14 +15,15 @@ QUrl fileUrl(const QString& file) {
 }
 } // namespace
 
-QCoro::Task<void> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) {
+QCoro::Task<bool> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) {
     // Arguments are made before the wait: GCC 12 mishandles braced temporaries in co_await.
     QVariantMap properties;
     properties.insert(QStringLiteral("status"), status);
     properties.insert(QStringLiteral("isPhone"), isPhone);
     properties.insert(QStringLiteral("baseUrl"), ScreenServices::baseUrl());
     const QUrl url = fileUrl(QStringLiteral("PokazyPomylku.qml"));
-    (void)co_await DialogStack::instance().show(page, url, properties);
+    const QVariant answer = co_await DialogStack::instance().show(page, url, properties);
+    co_return answer.toString() == QStringLiteral("retry");
 }
 
 QCoro::Task<void> showMessage(QQuickItem* page, QString message) {

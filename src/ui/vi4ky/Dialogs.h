@@ -11,8 +11,9 @@ class QQuickItem;
 namespace Dialogs {
 
 /// The error dialog for a service status code ("1": wrong login or password, with a link to
-/// recover it; anything else: a link to support).
-QCoro::Task<void> pokazyPomylku(QQuickItem* page, QString status, bool isPhone = false);
+/// recover it; "4": no connection, with "try again"; anything else: a link to support).
+/// True when the pupil chose to try again.
+QCoro::Task<bool> pokazyPomylku(QQuickItem* page, QString status, bool isPhone = false);
 /// The message dialog with one "OK".
 QCoro::Task<void> showMessage(QQuickItem* page, QString message);
 /// The sign-in dialog; `handler` gets signInResult(status, isPhone) for each completed request.

@@ -7,21 +7,23 @@ AppDialog {
     id: dialog
     objectName: "showMessage"
     property string message
-    title: "Повідомлення"
+    title: L10n.message
     width: Math.min(parent.width - 40, 420)
+    firstFocus: okButton
     Label {
         objectName: "messageText"
         width: parent.width
         wrapMode: Text.Wrap
+        textFormat: Text.PlainText
         text: dialog.message
     }
     footer: DialogButtonBox {
-        Button {
+        AppButton {
+            id: okButton
             objectName: "okButton"
             text: "OK"
             flat: true
             onClicked: dialog.finish(true)
         }
     }
-    onOpened: footer.forceActiveFocus()
 }

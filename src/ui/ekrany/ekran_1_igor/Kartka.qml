@@ -12,6 +12,10 @@ Item {
 
     property bool isCurrent: false
     readonly property bool dimmed: !model.installed
+    // A screen reader names the card by its collection and the pupil's progress in it.
+    Accessible.role: Accessible.Button
+    Accessible.name: model.name + ", " + model.done + "/" + model.taskCount + (model.busy ? ", " + L10n.pleaseWait : "")
+    Accessible.onPressAction: card.activated()
     signal activated()
     signal menuRequested()
 
@@ -21,7 +25,9 @@ Item {
         anchors.margins: 8
         radius: 10
         color: Material.theme === Material.Dark ? "#37474f" : "white"
-        border.color: card.isCurrent ? Material.accent : (Material.theme === Material.Dark ? "#546e7a" : "#d6dde3")
+        // The current card wears the application's focus ring colour.
+        border.color: card.isCurrent ? (Material.theme === Material.Dark ? "#FFD54F" : "#0D47A1")
+                                     : (Material.theme === Material.Dark ? "#546e7a" : "#d6dde3")
         border.width: card.isCurrent ? 3 : 1
         clip: true
 

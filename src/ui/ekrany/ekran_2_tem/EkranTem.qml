@@ -32,10 +32,17 @@ Page {
         font.pixelSize: 22
         font.bold: true
         elide: Text.ElideRight
-        readonly property bool temna: Material.theme === Material.Dark
-        color: temna ? "white" : "#15476B"
+        // The band behind the title is white in either theme, and so is the title's outline.
+        color: "#15476B"
         style: Text.Outline
-        styleColor: temna ? "#15476B" : "white"
+        styleColor: "white"
+    }
+    // The way back to the catalogue for the mouse and a finger; Escape does the same.
+    BackButton {
+        z: 4
+        x: 10
+        y: 9
+        onClicked: if (ekran.StackView.view && ekran.StackView.view.depth > 1) ekran.StackView.view.pop()
     }
     CollectionIntro {
         id: intro

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tovika
 
 // The sign-in dialog: the sign-in form, whose outcome goes to the screen that opened it.
+// In a window too low for the whole form it scrolls.
 AppDialog {
     id: dialog
     objectName: "signInDialog"
@@ -11,15 +12,26 @@ AppDialog {
     property string partnerHost
     property alias form: form
     title: L10n.authorization
-    width: Math.min(parent.width - 32, 640)
-    closePolicy: Popup.CloseOnEscape
+    width: Math.min(parent.width - 16, 640)
+    firstFocus: form.firstField
 
-    FormaAvtoryzacii {
-        id: form
-        width: parent.width
-        handler: dialog.handler
-        baseUrl: dialog.baseUrl
-        partnerHost: dialog.partnerHost
-        onSkip: dialog.finish(false)
+    contentItem: Flickable {
+        id: scroller
+        implicitWidth: form.implicitWidth
+        implicitHeight: form.implicitHeight
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+        FormaAvtoryzacii {
+            id: form
+            width: scroller.width - (scroller.contentHeight > scroller.height ? 12 : 0)
+            handler: dialog.handler
+            baseUrl: dialog.baseUrl
+            partnerHost: dialog.partnerHost
+            onSkip: dialog.finish(false)
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/ekrany/sign_in_demo/SignInDemoState.h"
 
 #include "ui/osnova/DialogStack.h"
+#include "ui/osnova/L10n.h"
 #include "core/ServiceConfig.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ScreenServices.h"
@@ -58,11 +59,13 @@ void SignInDemoState::signInResult(const QVariant& status, bool /*isPhone*/) {
 QCoro::Task<void> SignInDemoState::signedInResult(std::optional<QString> status) {
     const QString login = ScreenServices::repository().login();
     if (!login.isEmpty() && !status) {
-        const QString message = QStringLiteral("Успішний вхід: ") + login;
+        const QString message = L10n::instance().signedIn() + login;
         co_await Dialogs::showMessage(page_, message);
         DialogStack::instance().closeTop();
     } else if (status) {
-        co_await Dialogs::pokazyPomylku(page_, *status, false);
+        QPointer<SignInDemoState> self(this);
+        const bool retry = co_await Dialogs::pokazyPomylku(page_, *status, false);
+        if (retry && self) emit retrySignIn();
     }
 }
 
@@ -88,7 +91,7 @@ QCoro::Task<void> SignInDemoState::signOut() {
     QPointer<SignInDemoState> self(this);
     BooksRepository& repo = ScreenServices::repository();
     if (!passwordMatches(repo.salt(), repo.saltedHash(), password_)) {
-        co_await Dialogs::showMessage(page_, QStringLiteral("Невірний пароль"));
+        co_await Dialogs::showMessage(page_, L10n::instance().wrongPassword());
         co_return;
     }
     busy_ = true;
@@ -109,7 +112,7 @@ QCoro::Task<void> SignInDemoState::signOut() {
         if (QQuickItem* focused = page_->window()->activeFocusItem()) focused->setFocus(false);
     }
     DialogStack::instance().closeTop();
-    co_await Dialogs::showMessage(page_, QStringLiteral("Успіх"));
+    co_await Dialogs::showMessage(page_, L10n::instance().success());
 }
 
 void SignInDemoState::closeApp() {
