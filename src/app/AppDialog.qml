@@ -53,5 +53,12 @@ Dialog {
     // Standard buttons answer yes or no, unless the dialog gave its own answer already.
     onAccepted: if (answer === undefined) answer = true
     onRejected: if (answer === undefined) answer = false
-    onClosed: DialogStack.reportClosed(dialog, answer)
+    onClosed: {
+        DialogStack.reportClosed(dialog, answer)
+        // A dialog over another hands the keyboard back to the one below, so that its field
+        // types and Escape closes it.
+        const below = DialogStack.top
+        if (below && below !== dialog)
+            below.forceActiveFocus(Qt.OtherFocusReason)
+    }
 }

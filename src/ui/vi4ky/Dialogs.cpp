@@ -33,6 +33,20 @@ QCoro::Task<void> showMessage(QQuickItem* page, QString message) {
     (void)co_await DialogStack::instance().show(page, url, properties);
 }
 
+QCoro::Task<void> showMessage(QQuickItem* page, QString uk, QString en) {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("message"), uk);
+    properties.insert(QStringLiteral("messageEn"), en);
+    const QUrl url = fileUrl(QStringLiteral("ShowMessage.qml"));
+    (void)co_await DialogStack::instance().show(page, url, properties);
+}
+
+QCoro::Task<void> showMessageOf(QQuickItem* page, QString key, QString suffix) {
+    const QString uk = L10n::text(QStringLiteral("uk"), key) + suffix;
+    const QString en = L10n::text(QStringLiteral("en"), key) + suffix;
+    co_await showMessage(page, uk, en);
+}
+
 QCoro::Task<QVariant> signIn(QQuickItem* page, QObject* handler) {
     QVariantMap properties;
     properties.insert(QStringLiteral("handler"), QVariant::fromValue(handler));

@@ -16,6 +16,10 @@ namespace Dialogs {
 QCoro::Task<bool> pokazyPomylku(QQuickItem* page, QString status, bool isPhone = false);
 /// The message dialog with one "OK".
 QCoro::Task<void> showMessage(QQuickItem* page, QString message);
+/// The same with a text in each language: it follows the interface language while it is open.
+QCoro::Task<void> showMessage(QQuickItem* page, QString uk, QString en);
+/// The message of a key of the shared table, in each language, followed by `suffix`.
+QCoro::Task<void> showMessageOf(QQuickItem* page, QString key, QString suffix = {});
 /// The sign-in dialog; `handler` gets signInResult(status, isPhone) for each completed request.
 QCoro::Task<QVariant> signIn(QQuickItem* page, QObject* handler);
 /// Any other dialog file of the screens ("UpdateDialog.qml"); its answer.

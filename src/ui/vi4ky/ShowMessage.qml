@@ -7,6 +7,8 @@ AppDialog {
     id: dialog
     objectName: "showMessage"
     property string message
+    // The English twin, when the message has one.
+    property string messageEn: ""
     title: L10n.message
     width: Math.min(parent.width - 40, 420)
     firstFocus: okButton
@@ -15,7 +17,7 @@ AppDialog {
         width: parent.width
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        text: dialog.message
+        text: L10n.mova === "en" && dialog.messageEn !== "" ? dialog.messageEn : dialog.message
     }
     footer: DialogButtonBox {
         AppButton {

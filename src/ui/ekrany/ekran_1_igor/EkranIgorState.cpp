@@ -352,11 +352,11 @@ QCoro::Task<void> EkranIgorState::install(int kod, double version) {
     if (!self) co_return;
     kartky_.setStan(kod, installed ? StanKartky::Installed : StanKartky::NotInstalled);
     if (!installed) {
-        const QString message =
-            Dialogs::text("Не вдалося встановити «%1». Перевірте з'єднання з інтернетом і спробуйте ще раз.",
-                          "Could not install “%1”. Check the internet connection and try again.")
-                .arg(name);
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessage(
+            page_,
+            QStringLiteral("Не вдалося встановити «%1». Перевірте з'єднання з інтернетом і спробуйте ще раз.")
+                .arg(name),
+            QStringLiteral("Could not install “%1”. Check the internet connection and try again.").arg(name));
     }
 }
 
@@ -432,9 +432,8 @@ QCoro::Task<void> EkranIgorState::deleteCollection(int kod) {
     if (!self) co_return;
     kartky_.setStan(kod, removed ? StanKartky::NotInstalled : StanKartky::Installed);
     if (!removed) {
-        const QString message = Dialogs::text("Не вдалося видалити «%1»: можливо, її файли зараз відкриті.",
-                                              "Could not delete “%1”: its files may be in use.")
-                                    .arg(name);
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessage(
+            page_, QStringLiteral("Не вдалося видалити «%1»: можливо, її файли зараз відкриті.").arg(name),
+            QStringLiteral("Could not delete “%1”: its files may be in use.").arg(name));
     }
 }

@@ -59,8 +59,7 @@ void SignInDemoState::signInResult(const QVariant& status, bool /*isPhone*/) {
 QCoro::Task<void> SignInDemoState::signedInResult(std::optional<QString> status) {
     const QString login = ScreenServices::repository().login();
     if (!login.isEmpty() && !status) {
-        const QString message = L10n::instance().signedIn() + login;
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessageOf(page_, QStringLiteral("signedIn"), login);
         DialogStack::instance().closeTop();
     } else if (status) {
         QPointer<SignInDemoState> self(this);
@@ -91,7 +90,7 @@ QCoro::Task<void> SignInDemoState::signOut() {
     QPointer<SignInDemoState> self(this);
     BooksRepository& repo = ScreenServices::repository();
     if (!passwordMatches(repo.salt(), repo.saltedHash(), password_)) {
-        co_await Dialogs::showMessage(page_, L10n::instance().wrongPassword());
+        co_await Dialogs::showMessageOf(page_, QStringLiteral("wrongPassword"));
         co_return;
     }
     busy_ = true;
@@ -102,9 +101,9 @@ QCoro::Task<void> SignInDemoState::signOut() {
     emit busyChanged();
     if (error) {
         // Nothing was cleared; the dialog stays open so the pupil can try again.
-        const QString message = Dialogs::text("Не вдалося вийти: немає зв'язку з сервісом. Спробуйте пізніше.",
-                                              "Could not sign out: the service cannot be reached. Try again later.");
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessage(
+            page_, QStringLiteral("Не вдалося вийти: немає зв'язку з сервісом. Спробуйте пізніше."),
+            QStringLiteral("Could not sign out: the service cannot be reached. Try again later."));
         co_return;
     }
     emit accountChanged();
@@ -112,7 +111,7 @@ QCoro::Task<void> SignInDemoState::signOut() {
         if (QQuickItem* focused = page_->window()->activeFocusItem()) focused->setFocus(false);
     }
     DialogStack::instance().closeTop();
-    co_await Dialogs::showMessage(page_, L10n::instance().success());
+    co_await Dialogs::showMessageOf(page_, QStringLiteral("success"));
 }
 
 void SignInDemoState::closeApp() {
