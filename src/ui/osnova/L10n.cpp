@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // The whole table; every key exists in both languages.
-constexpr std::array<Entry, 65> kTable{{
+constexpr std::array<Entry, 70> kTable{{
     {"title", "Tovika", "Tovika"},
     {"pleaseWait", "Please wait", "Будь-ласка зачекайте"},
     {"briefcase", "Briefcase", "Портфель"},
@@ -88,6 +88,11 @@ constexpr std::array<Entry, 65> kTable{{
      "This computer's secure store is not available: marks and sign-in will not be kept after the app closes.",
      "Захищене сховище цього комп'ютера недоступне: оцінки і вхід не збережуться після закриття програми."},
     {"understood", "OK", "Зрозуміло"},
+    {"taskButton", "Task", "Завдання"},
+    {"topicButton", "Topic", "Тема"},
+    {"mark", "mark", "оцінка"},
+    {"notDone", "not done yet", "ще не виконано"},
+    {"homework", "homework", "домашнє завдання"},
 }};
 
 const QHash<QString, const Entry*>& index() {

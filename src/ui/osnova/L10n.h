@@ -72,6 +72,11 @@ class L10n : public QObject {
     Q_PROPERTY(QString light READ light NOTIFY movaChanged)
     Q_PROPERTY(QString notKept READ notKept NOTIFY movaChanged)
     Q_PROPERTY(QString understood READ understood NOTIFY movaChanged)
+    Q_PROPERTY(QString taskButton READ taskButton NOTIFY movaChanged)
+    Q_PROPERTY(QString topicButton READ topicButton NOTIFY movaChanged)
+    Q_PROPERTY(QString mark READ mark NOTIFY movaChanged)
+    Q_PROPERTY(QString notDone READ notDone NOTIFY movaChanged)
+    Q_PROPERTY(QString homework READ homework NOTIFY movaChanged)
 
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
@@ -152,6 +157,11 @@ public:
     QString light() const { return t("light"); }
     QString notKept() const { return t("notKept"); }
     QString understood() const { return t("understood"); }
+    QString taskButton() const { return t("taskButton"); }
+    QString topicButton() const { return t("topicButton"); }
+    QString mark() const { return t("mark"); }
+    QString notDone() const { return t("notDone"); }
+    QString homework() const { return t("homework"); }
 
 signals:
     void movaChanged();

@@ -35,8 +35,10 @@ ColumnLayout {
         topPadding: 8
         bottomPadding: 8
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+        // Qt gives a password field no accessible name on the accessibility bus, whatever it is
+        // told: its description carries the label as well.
         Accessible.name: field.label
-        Accessible.description: field.error
+        Accessible.description: field.error === "" ? field.label : field.label + ": " + field.error
         ToolTip.text: field.hint
         ToolTip.visible: field.hint !== "" && field.hint !== field.label && activeFocus && text === ""
         onAccepted: field.accepted()

@@ -10,10 +10,12 @@
 #include "ustanovka/rizne_ustanovka.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest/QTest>
+#include <iostream>
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -560,4 +562,60 @@ TEST_F(Desktop, ARefusingKeyringIsToldOnce) {
     ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("signInDemo")) == nullptr; }));
     EXPECT_EQ(find(QStringLiteral("secretsNotice")), nullptr);
     EXPECT_EQ(repository_->login(), kLogin);
+}
+
+// What a screen reader reaches, asked through AT-SPI by a real client (pyatspi), screen by
+// screen: every control has a role and a name. Run under Xvfb with the accessibility bridge on
+// (see CMakeLists.txt); the listing goes to the test's output.
+TEST_F(Desktop, EveryControlHasANameForAScreenReader) {
+    if (!qEnvironmentVariableIsSet("TOVIKA_ATSPI")) GTEST_SKIP() << "needs a display and the accessibility bus";
+    // Debian's own Python, where python3-pyatspi is installed (not one a version manager put first).
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+    const auto listed = [&](const QString& screen) {
+        // The application registers on the accessibility bus a moment after its window shows.
+        int status = 2;
+        QString out;
+        for (int attempt = 0; attempt < 40 && status == 2; ++attempt) {
+            if (attempt > 0) QTest::qWait(500);
+            QProcess client;
+            client.setProcessChannelMode(QProcess::MergedChannels);
+            client.start(python, {QStringLiteral(TOVIKA_SOURCE_DIR "/tests/ui/ekrany/atspi_controls.py"),
+                                  QCoreApplication::applicationName(), screen});
+            // The client's questions are answered by this event loop: it must keep running.
+            EXPECT_TRUE(waitUntil([&] { return client.state() == QProcess::NotRunning; }, 60000))
+                << screen.toStdString();
+            out = QString::fromUtf8(client.readAll());
+            status = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : 3;
+        }
+        std::cout << out.toStdString();
+        EXPECT_EQ(status, 0) << screen.toStdString() << ":\n" << out.toStdString();
+    };
+    const QString base = startService();
+    ASSERT_FALSE(base.isEmpty());
+    openApp(base);
+    ASSERT_TRUE(dialogOpened(QStringLiteral("signInDialog")));
+    listed(QStringLiteral("sign-in-form"));
+    signInThroughDialog(kLogin, kParol);
+    ASSERT_TRUE(waitUntil([&] { return DialogStack::instance().count() == 0 && gridCodes().size() == 2; }));
+    ASSERT_TRUE(allClosed());
+    listed(QStringLiteral("catalogue"));
+
+    QQuickItem* card = installed(101);
+    ASSERT_NE(card, nullptr);
+    click(card);
+    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("ekranTem")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("collectionIntro")) == nullptr; }, 5000));
+    listed(QStringLiteral("topics"));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("ekranTem")) == nullptr; }));
+
+    click(find(QStringLiteral("profileButton")));
+    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("signInDemo")) != nullptr; }));
+    settled();
+    listed(QStringLiteral("profile-menu"));
+    click(find(QStringLiteral("settingsButton")));
+    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("ekranOpcii")) != nullptr; }));
+    settled();
+    listed(QStringLiteral("settings"));
 }

@@ -89,6 +89,11 @@ const Golden kGolden[] = {
      "This computer's secure store is not available: marks and sign-in will not be kept after the app closes.",
      "Захищене сховище цього комп'ютера недоступне: оцінки і вхід не збережуться після закриття програми.", "notKept"},
     {"understood", "OK", "Зрозуміло", "understood"},
+    {"taskButton", "Task", "Завдання", "taskButton"},
+    {"topicButton", "Topic", "Тема", "topicButton"},
+    {"mark", "mark", "оцінка", "mark"},
+    {"notDone", "not done yet", "ще не виконано", "notDone"},
+    {"homework", "homework", "домашнє завдання", "homework"},
 };
 
 TEST(L10n, TheWholeTableIsExactInBothLanguagesAndThroughItsProperties) {

@@ -10,6 +10,8 @@ import Tovika
 Page {
     id: root
     objectName: "ekranIgor"
+    // What a screen reader calls the page.
+    title: L10n.title
 
     property alias stan: stan
     property alias grid: grid
@@ -203,6 +205,17 @@ Page {
                 Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.8; Accessible.ignored: true }
                 ComboBox {
                     id: klasBox
+                    // The chosen entry as plain text: the style's read-only field would be a
+                    // second, unnamed control for a screen reader.
+                    contentItem: Label {
+                        leftPadding: 12
+                        rightPadding: 8
+                        text: klasBox.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        Accessible.ignored: true
+                    }
                     objectName: "klasMenu"
                     width: root.compact ? 150 : 180
                     model: stan.klasy
@@ -216,6 +229,17 @@ Page {
                 Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.8; Accessible.ignored: true }
                 ComboBox {
                     id: predmetBox
+                    // The chosen entry as plain text: the style's read-only field would be a
+                    // second, unnamed control for a screen reader.
+                    contentItem: Label {
+                        leftPadding: 12
+                        rightPadding: 8
+                        text: predmetBox.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        Accessible.ignored: true
+                    }
                     objectName: "predmetMenu"
                     width: root.compact ? 200 : 240
                     model: stan.predmety

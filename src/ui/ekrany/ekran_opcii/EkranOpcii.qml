@@ -8,6 +8,7 @@ import Tovika
 Page {
     id: page
     objectName: "ekranOpcii"
+    title: L10n.settings
     property alias stan: stan
 
     EkranOpciiState { id: stan }

@@ -85,7 +85,12 @@ ColumnLayout {
                     TapHandler { onTapped: Qt.openUrlExternally(form.baseUrl) }
                     FocusRing { shown: link.activeFocus }
                 }
-                FieldLabel { text: L10n.loginLabel; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
+                FieldLabel {
+                    text: L10n.loginLabel
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 240
+                    Layout.alignment: Qt.AlignRight
+                }
                 TextField {
                     id: login
                     objectName: "loginInput"
@@ -105,7 +110,6 @@ ColumnLayout {
                     objectName: "loginError"
                     Layout.maximumWidth: 240
                     Layout.alignment: Qt.AlignRight
-                    horizontalAlignment: Text.AlignRight
                     text: stan.loginError
                 }
                 PasswordField {

@@ -8,6 +8,7 @@ import Tovika
 Page {
     id: page
     objectName: "signInDemo"
+    title: L10n.profile
     property alias stan: stan
 
     SignInDemoState { id: stan; page: page }
