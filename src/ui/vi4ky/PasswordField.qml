@@ -64,7 +64,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 16
         text: field.error
-        color: Material.theme === Material.Dark ? "#FF8A80" : "#C62828"
+        color: Material.theme === Material.Dark ? "#FFB4A9" : "#C62828"
         font.pixelSize: 12
         textFormat: Text.PlainText
         elide: Text.ElideRight

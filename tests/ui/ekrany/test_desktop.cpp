@@ -5,8 +5,8 @@
 
 #include "app/DialogStack.h"
 #include "app/MovaTema.h"
-#include "app/Opcii.h"
-#include "app/SecureStore.h"
+#include "core/Opcii.h"
+#include "core/SecureStore.h"
 #include "ustanovka/rizne_ustanovka.h"
 
 #include <QFile>

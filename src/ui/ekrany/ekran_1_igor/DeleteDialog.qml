@@ -31,7 +31,7 @@ AppDialog {
             objectName: "yesButton"
             text: L10n.delete_
             flat: true
-            Material.foreground: Material.theme === Material.Dark ? "#FF8A80" : "#C62828"
+            Material.foreground: Material.theme === Material.Dark ? "#FFB4A9" : "#C62828"
             onClicked: dialog.finish(true)
         }
     }

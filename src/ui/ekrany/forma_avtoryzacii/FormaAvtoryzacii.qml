@@ -43,7 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 16
         font.pixelSize: 12
-        color: Material.theme === Material.Dark ? "#FF8A80" : "#C62828"
+        color: Material.theme === Material.Dark ? "#FFB4A9" : "#C62828"
         textFormat: Text.PlainText
         elide: Text.ElideRight
     }
