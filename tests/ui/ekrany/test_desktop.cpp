@@ -453,6 +453,12 @@ TEST_F(Desktop, TheSmallestWindowKeepsEverythingReachable) {
         EXPECT_TRUE(inside(dialog->parentItem()));
         EXPECT_TRUE(inside(find(QStringLiteral("loginInput"), dialog)));
     }
+    // Tab walks down the form to "register" at its foot, which scrolls into the window.
+    ASSERT_EQ(focused(), QStringLiteral("loginInput"));
+    for (int i = 0; i < 12 && focused() != QStringLiteral("registerButton"); ++i) key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("registerButton"));
+    EXPECT_TRUE(waitUntil([&] { return inside(find(QStringLiteral("registerButton"))); }, 2000));
+    find(QStringLiteral("loginInput"))->forceActiveFocus(Qt::TabFocusReason);
     MovaTema::instance().zminytyMovu(QStringLiteral("uk"));
     signInThroughDialog(kLogin, kParol);
     ASSERT_TRUE(waitUntil([&] { return DialogStack::instance().count() == 0 && gridCodes().size() == 2; }));

@@ -25,6 +25,27 @@ AppDialog {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
+        // The keyboard's field or button scrolls into view: in a low window Tab would
+        // otherwise walk below the edge.
+        function showFocused() {
+            const f = scroller.Window.activeFocusItem
+            let inForm = false
+            for (let p = f; p && !inForm; p = p.parent)
+                inForm = p === form
+            if (!inForm)
+                return
+            const top = form.mapFromItem(f, 0, 0).y - 8
+            const bottom = top + f.height + 16
+            if (top < scroller.contentY)
+                scroller.contentY = Math.max(0, top)
+            else if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(scroller.contentHeight - scroller.height, bottom - scroller.height)
+        }
+        Connections {
+            target: scroller.Window.window
+            function onActiveFocusItemChanged() { scroller.showFocused() }
+        }
+
         FormaAvtoryzacii {
             id: form
             width: scroller.width - (scroller.contentHeight > scroller.height ? 12 : 0)
