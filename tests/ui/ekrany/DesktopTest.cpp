@@ -7,7 +7,7 @@
 #include "app/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/SecureStore.h"
-#include "ustanovka/rizne_ustanovka.h"
+#include "ustanovka/Ustanovka.h"
 
 #include <QFile>
 #include <QProcess>
@@ -102,9 +102,9 @@ protected:
     QStringList contentNames() const {
         QStringList& names = content_;
         if (QObject* p = findObject(QStringLiteral("ekranIgor"))) {
-            if (auto* ekran = p->property("ekran").value<QObject*>()) {
-                names += ekran->property("klasy").toStringList().mid(1);
-                names += ekran->property("predmety").toStringList().mid(1);
+            if (auto* stan = p->property("stan").value<QObject*>()) {
+                names += stan->property("klasy").toStringList().mid(1);
+                names += stan->property("predmety").toStringList().mid(1);
             }
         }
         for (const int kod : gridCodes())
