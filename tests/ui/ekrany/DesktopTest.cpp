@@ -519,6 +519,21 @@ TEST_F(Desktop, NoConnectionSaysSoAndTryAgainSignsIn) {
     })) << topName().toStdString();
 }
 
+// Nothing to reach at the first start: the error says so in words and offers to try again, and
+// the card shown before any catalogue names its collection instead of waiting for a cover.
+TEST_F(Desktop, NoServiceAtTheFirstStartSaysSo) {
+    openApp(QStringLiteral("http://127.0.0.1:9"));
+    ASSERT_TRUE(dialogOpened(QStringLiteral("pokazyPomylku"), 20000));
+    EXPECT_TRUE(shown(QStringLiteral("Немає зв'язку з сервісом.")));
+    EXPECT_NE(find(QStringLiteral("retryButton")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("coverPlaceholder")) != nullptr; }, 20000));
+    EXPECT_FALSE(find(QStringLiteral("coverPlaceholder"))->property("text").toString().isEmpty());
+    // "Try again" asks again, and opens no second sign-in dialog under the new error.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(dialogOpened(QStringLiteral("pokazyPomylku"), 20000));
+    EXPECT_EQ(DialogStack::instance().count(), 2);
+}
+
 // The saved catalogue's notice goes once a later sign-in, from the profile menu, reaches the
 // service again.
 TEST_F(Desktop, TheOfflineNoticeClearsOnceASignInReachesTheService) {

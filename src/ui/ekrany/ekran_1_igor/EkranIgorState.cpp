@@ -298,7 +298,14 @@ QCoro::Task<void> EkranIgorState::fetchCover(int kod, QString address) {
     const auto bytes = co_await Shov::dai(address, [](const QByteArray& b) {
         return b.contains("<svg") || b.startsWith("\x89PNG") || b.startsWith("\xff\xd8");
     });
-    if (!self || !bytes) co_return; // the card keeps its progress indicator
+    if (!self) co_return;
+    if (!bytes) {
+        // No picture came: the card says what it is instead of waiting for ever, and the
+        // cover is asked for again the next time the card is shown.
+        coverFetches_.remove(kod);
+        kartky_.setCoverFailed(kod, true);
+        co_return;
+    }
     const QByteArray data = *bytes;
     if (data.contains("<svg")) {
         // The text is read and the picture built on the picture loader's worker, not here.

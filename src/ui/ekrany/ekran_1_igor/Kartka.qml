@@ -59,8 +59,23 @@ Item {
                 }
                 BusyIndicator {
                     anchors.centerIn: parent
-                    running: !model.hasCover
+                    running: !model.hasCover && !model.coverFailed
                     visible: running
+                }
+                // No cover could be fetched: the collection's name stands in for it.
+                Label {
+                    objectName: "coverPlaceholder"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    visible: !model.hasCover && model.coverFailed
+                    text: model.name
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 15
+                    font.bold: true
+                    textFormat: Text.PlainText
+                    opacity: card.dimmed ? 0.7 : 1
                 }
             }
             // Tasks done out of all.
