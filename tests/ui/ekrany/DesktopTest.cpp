@@ -26,9 +26,9 @@ const QRegularExpression& cyrillic() {
     return re;
 }
 
-void textsOutside(QQuickItem* item, const QString& skipped, QStringList& out) {
+void textsOutside(QQuickItem* item, const QStringList& skipped, QStringList& out) {
     if (!item->isVisible() || item->opacity() == 0.0) return;
-    if (item->objectName() == skipped) return;
+    if (skipped.contains(item->objectName())) return;
     if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")) {
         const QString text = item->property("text").toString();
         if (!text.isEmpty()) out.append(text);
@@ -119,10 +119,11 @@ protected:
         return names;
     }
     // Visible texts with a Ukrainian letter that are not collection content. The topics'
-    // carousel is drawn in the collection's own language and is left out.
+    // carousel is drawn in the collection's own language, and a card without its cover shows
+    // the collection's name: both are left out.
     QStringList ukrainianOutsideContent() const {
         QStringList texts;
-        textsOutside(window()->contentItem(), QStringLiteral("karusel"), texts);
+        textsOutside(window()->contentItem(), {QStringLiteral("karusel"), QStringLiteral("coverPlaceholder")}, texts);
         const QStringList names = contentNames();
         QStringList found;
         for (QString text : texts) {
