@@ -3,8 +3,8 @@
 // Real pages in a window against the demo service, driven with real mouse and key events.
 #include "EkranyFixture.h"
 
-#include "app/DialogStack.h"
-#include "app/MovaTema.h"
+#include "ui/osnova/DialogStack.h"
+#include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/SecureStore.h"
 #include "ustanovka/Ustanovka.h"
