@@ -9,11 +9,10 @@ import Tovika
 ApplicationWindow {
     id: window
     objectName: "myApp"
-    width: 1366
-    height: 768
+    // The size to open with, and showing the window, are the start-up's: the stored size, or
+    // one that fits the screen.
     minimumWidth: 640
     minimumHeight: 360
-    visible: true
     title: L10n.title
     // Controls format numbers and dates, and pick their text direction, from this.
     locale: Qt.locale(MovaTema.localeName)

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/WindowGeometry.h"
 #include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
@@ -11,6 +12,7 @@
 #include <QCoro/QCoroFuture>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 void ustanovyEkran() {
@@ -39,4 +41,7 @@ QCoro::Task<void> startup(QQmlApplicationEngine& engine, QString settingsFile) {
     // from any file, not only from the files beside it.
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Tovika/MyApp.qml")));
+    // Sized to its screen before it shows: the window manager never sees it larger.
+    if (!engine.rootObjects().isEmpty())
+        WindowGeometry::restoreAndShow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
 }

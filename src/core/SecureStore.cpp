@@ -1,5 +1,6 @@
 #include "core/SecureStore.h"
 
+#include "core/AskOnceStore.h"
 #include "core/KeychainStore.h"
 
 #include "core/NextSignal.h"
@@ -78,7 +79,7 @@ private:
 };
 
 SecureStore::SecureStore(const QString& service, QObject* parent)
-    : SecureStore(service, std::make_unique<KeychainStore>(service), parent) {}
+    : SecureStore(service, std::make_unique<AskOnceStore>(std::make_unique<KeychainStore>(service)), parent) {}
 
 SecureStore::SecureStore(const QString& service, std::unique_ptr<PlatformStore> platform, QObject* parent)
     : QObject(parent), service_(service), platform_(std::move(platform)), pendingFile_(pendingFileFor(service)) {}

@@ -14,6 +14,7 @@ TaskCell taskCell(const QString& kod, const nlohmann::ordered_json& zada4a, int 
     cell.fields[QStringLiteral("ikonka")] =
         QVariant::fromValue(tv::ScalableImageValue(ikonka(cell.mark, tekst(zada4a["master_template_name"]), ui)));
     cell.fields[QStringLiteral("nomer")] = nomer;
+    cell.fields[QStringLiteral("ocinka")] = cell.mark;
     tv::ScalableImageValue domik;
     if (cell.homework) domik = cell.mark < 2 ? domiky().domik : domiky().domikGreen;
     cell.fields[QStringLiteral("domik")] = QVariant::fromValue(domik);

@@ -9,7 +9,8 @@ struct EkranGryUI;
 
 /// One task's cell, built the same way for the topics list and the game screen's strip.
 struct TaskCell {
-    /// "ikonka": the icon for the stored mark; "nomer": the number given; "domik": the
+    /// "ikonka": the icon for the stored mark; "nomer": the number given; "ocinka": the
+    /// stored mark (a screen reader says it); "domik": the
     /// homework house (none unless the task is homework; green once it has a mark of 2 or more).
     QVariantMap fields;
     int mark = 1;          ///< the stored mark, 1 while the task has none

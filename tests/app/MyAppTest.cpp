@@ -5,6 +5,7 @@
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "app/Startup.h"
+#include "app/WindowGeometry.h"
 #include "ui/osnova/ThemeTransition.h"
 #include "dani/BooksRepository.h"
 #include "ui/ekrany/ScreenServices.h"
@@ -140,8 +141,9 @@ private slots:
         QCOMPARE(opcii_getInt("445tt2"), 3);
         QVERIFY(opciiIsOpen());
         QVERIFY(domiky().domik && !domiky().domik->viewport().isEmpty());
-        QCOMPARE(window()->width(), 1366);
-        QCOMPARE(window()->height(), 768);
+        // The designed 1366 by 768, made to fit the screen it opens on.
+        const QSize first = WindowGeometry::fitted({}, window()->screen()->availableGeometry());
+        QCOMPARE(window()->size(), first);
         QCOMPARE(window()->title(), QStringLiteral("Tovika"));
         // The catalogue is the first page, under its logo.
         QCOMPARE(find<QQuickItem>("navigator")->property("depth").toInt(), 1);

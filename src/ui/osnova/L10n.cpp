@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // The whole table; every key exists in both languages.
-constexpr std::array<Entry, 39> kTable{{
+constexpr std::array<Entry, 77> kTable{{
     {"title", "Tovika", "Tovika"},
     {"pleaseWait", "Please wait", "Будь-ласка зачекайте"},
     {"briefcase", "Briefcase", "Портфель"},
@@ -72,6 +72,52 @@ constexpr std::array<Entry, 39> kTable{{
      "in again.",
      "Ви вийшли. Сервіс зараз не зміг прийняти ваші оцінки; їх збережено, і вони надійдуть, коли ви знову увійдете."},
     {"cancelDownload", "Cancel", "Скасувати"},
+    // Texts of the screens and dialogs that have no key of their own above: the Ukrainian
+    // ones as the screens have always shown them, and their English twins.
+    {"message", "Message", "Повідомлення"},
+    {"no", "No", "Ні"},
+    {"download", "Download", "Закачати"},
+    {"updateQuestion", "Download the updated version? ", "Скачати оновлену версію? "},
+    {"forUsers", "For users of", "Для користувачів"},
+    {"loginLabel", "login", "логін"},
+    {"passwordLabel", "password", "пароль"},
+    {"phoneLabel", "phone number", "тел. номер"},
+    {"smsPasswordLabel", "password from SMS", "пароль із SMS"},
+    {"needEmail", "Please enter an email", "Треба ввести email"},
+    {"nineDigits", "Please enter 9 digits", "Please enter 9 digits"},
+    {"passwordShort", "Password too short", "Пароль замалий"},
+    {"wrongLogin", "Wrong login/password", "Неправильний логін/пароль"},
+    {"wrongNumber", "Wrong number/password", "Неправильний номер/пароль"},
+    {"noConnection",
+     "No connection to the service. Check that the computer is connected to the internet and try again.",
+     "Немає зв'язку з сервісом. Перевірте, чи комп'ютер підключений до інтернету, і спробуйте ще раз."},
+    {"retry", "Try again", "Спробувати ще"},
+    {"signOutPrompt", "To sign out of the account, enter its password",
+     "Для виходу з облікового запису введіть пароль"},
+    {"password", "Password", "Пароль"},
+    {"wrongPassword", "Wrong password", "Невірний пароль"},
+    {"success", "Done", "Успіх"},
+    {"signedIn", "Signed in: ", "Успішний вхід: "},
+    {"fullScreenHint", "Press F11 to switch full screen. To move the window to another monitor press Windows + Arrow ",
+     "Для переключення повноекранного режиму натисніть F11. Для переключення монітору Windows + Стрілка "},
+    {"topic", "Topic ", "Тема "},
+    {"task", ", Task ", ", Завдання "},
+    {"nothingFound", "Nothing found", "Нічого не знайдено"},
+    {"clearSearch", "Clear the search", "Очистити пошук"},
+    {"search", "Search", "Пошук"},
+    {"showPassword", "Show password", "Показати пароль"},
+    {"hidePassword", "Hide password", "Сховати пароль"},
+    {"dark", "Dark", "Темне"},
+    {"light", "Light", "Світле"},
+    {"notKept",
+     "This computer's secure store is not available: marks and sign-in will not be kept after the app closes.",
+     "Захищене сховище цього комп'ютера недоступне: оцінки і вхід не збережуться після закриття програми."},
+    {"understood", "OK", "Зрозуміло"},
+    {"taskButton", "Task", "Завдання"},
+    {"topicButton", "Topic", "Тема"},
+    {"mark", "mark", "оцінка"},
+    {"notDone", "not done yet", "ще не виконано"},
+    {"homework", "homework", "домашнє завдання"},
 }};
 
 const QHash<QString, const Entry*>& index() {

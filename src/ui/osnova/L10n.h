@@ -38,6 +38,45 @@ class L10n : public QObject {
     Q_PROPERTY(QString enterTitle READ enterTitle NOTIFY movaChanged)
     Q_PROPERTY(QString delete_ READ delete_ NOTIFY movaChanged)
     Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY movaChanged)
+    Q_PROPERTY(QString back READ back NOTIFY movaChanged)
+    Q_PROPERTY(QString message READ message NOTIFY movaChanged)
+    Q_PROPERTY(QString no READ no NOTIFY movaChanged)
+    Q_PROPERTY(QString download READ download NOTIFY movaChanged)
+    Q_PROPERTY(QString updateQuestion READ updateQuestion NOTIFY movaChanged)
+    Q_PROPERTY(QString forUsers READ forUsers NOTIFY movaChanged)
+    Q_PROPERTY(QString loginLabel READ loginLabel NOTIFY movaChanged)
+    Q_PROPERTY(QString passwordLabel READ passwordLabel NOTIFY movaChanged)
+    Q_PROPERTY(QString phoneLabel READ phoneLabel NOTIFY movaChanged)
+    Q_PROPERTY(QString smsPasswordLabel READ smsPasswordLabel NOTIFY movaChanged)
+    Q_PROPERTY(QString needEmail READ needEmail NOTIFY movaChanged)
+    Q_PROPERTY(QString nineDigits READ nineDigits NOTIFY movaChanged)
+    Q_PROPERTY(QString passwordShort READ passwordShort NOTIFY movaChanged)
+    Q_PROPERTY(QString wrongLogin READ wrongLogin NOTIFY movaChanged)
+    Q_PROPERTY(QString wrongNumber READ wrongNumber NOTIFY movaChanged)
+    Q_PROPERTY(QString noConnection READ noConnection NOTIFY movaChanged)
+    Q_PROPERTY(QString retry READ retry NOTIFY movaChanged)
+    Q_PROPERTY(QString signOutPrompt READ signOutPrompt NOTIFY movaChanged)
+    Q_PROPERTY(QString password READ password NOTIFY movaChanged)
+    Q_PROPERTY(QString wrongPassword READ wrongPassword NOTIFY movaChanged)
+    Q_PROPERTY(QString success READ success NOTIFY movaChanged)
+    Q_PROPERTY(QString signedIn READ signedIn NOTIFY movaChanged)
+    Q_PROPERTY(QString fullScreenHint READ fullScreenHint NOTIFY movaChanged)
+    Q_PROPERTY(QString topic READ topic NOTIFY movaChanged)
+    Q_PROPERTY(QString task READ task NOTIFY movaChanged)
+    Q_PROPERTY(QString nothingFound READ nothingFound NOTIFY movaChanged)
+    Q_PROPERTY(QString clearSearch READ clearSearch NOTIFY movaChanged)
+    Q_PROPERTY(QString search READ search NOTIFY movaChanged)
+    Q_PROPERTY(QString showPassword READ showPassword NOTIFY movaChanged)
+    Q_PROPERTY(QString hidePassword READ hidePassword NOTIFY movaChanged)
+    Q_PROPERTY(QString dark READ dark NOTIFY movaChanged)
+    Q_PROPERTY(QString light READ light NOTIFY movaChanged)
+    Q_PROPERTY(QString notKept READ notKept NOTIFY movaChanged)
+    Q_PROPERTY(QString understood READ understood NOTIFY movaChanged)
+    Q_PROPERTY(QString taskButton READ taskButton NOTIFY movaChanged)
+    Q_PROPERTY(QString topicButton READ topicButton NOTIFY movaChanged)
+    Q_PROPERTY(QString mark READ mark NOTIFY movaChanged)
+    Q_PROPERTY(QString notDone READ notDone NOTIFY movaChanged)
+    Q_PROPERTY(QString homework READ homework NOTIFY movaChanged)
 
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
@@ -82,6 +121,47 @@ public:
     QString enterTitle() const { return t("enterTitle"); }
     QString delete_() const { return t("delete"); }
     QString deleteQuestion() const { return t("deleteQuestion"); }
+    // The texts added beside the table's own, for the back control, the dialogs, the sign-in
+    // form and the notices; the same accessor style.
+    QString back() const { return t("back"); }
+    QString message() const { return t("message"); }
+    QString no() const { return t("no"); }
+    QString download() const { return t("download"); }
+    QString updateQuestion() const { return t("updateQuestion"); }
+    QString forUsers() const { return t("forUsers"); }
+    QString loginLabel() const { return t("loginLabel"); }
+    QString passwordLabel() const { return t("passwordLabel"); }
+    QString phoneLabel() const { return t("phoneLabel"); }
+    QString smsPasswordLabel() const { return t("smsPasswordLabel"); }
+    QString needEmail() const { return t("needEmail"); }
+    QString nineDigits() const { return t("nineDigits"); }
+    QString passwordShort() const { return t("passwordShort"); }
+    QString wrongLogin() const { return t("wrongLogin"); }
+    QString wrongNumber() const { return t("wrongNumber"); }
+    QString noConnection() const { return t("noConnection"); }
+    QString retry() const { return t("retry"); }
+    QString signOutPrompt() const { return t("signOutPrompt"); }
+    QString password() const { return t("password"); }
+    QString wrongPassword() const { return t("wrongPassword"); }
+    QString success() const { return t("success"); }
+    QString signedIn() const { return t("signedIn"); }
+    QString fullScreenHint() const { return t("fullScreenHint"); }
+    QString topic() const { return t("topic"); }
+    QString task() const { return t("task"); }
+    QString nothingFound() const { return t("nothingFound"); }
+    QString clearSearch() const { return t("clearSearch"); }
+    QString search() const { return t("search"); }
+    QString showPassword() const { return t("showPassword"); }
+    QString hidePassword() const { return t("hidePassword"); }
+    QString dark() const { return t("dark"); }
+    QString light() const { return t("light"); }
+    QString notKept() const { return t("notKept"); }
+    QString understood() const { return t("understood"); }
+    QString taskButton() const { return t("taskButton"); }
+    QString topicButton() const { return t("topicButton"); }
+    QString mark() const { return t("mark"); }
+    QString notDone() const { return t("notDone"); }
+    QString homework() const { return t("homework"); }
 
 signals:
     void movaChanged();

@@ -15,7 +15,7 @@ QUrl fileUrl(const QString& file) {
 }
 } // namespace
 
-QCoro::Task<void> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) {
+QCoro::Task<bool> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) {
     // Arguments are made before the wait: GCC 12 mishandles braced temporaries in co_await.
     QVariantMap properties;
     properties.insert(QStringLiteral("status"), status);
@@ -26,7 +26,8 @@ QCoro::Task<void> pokazyPomylku(QQuickItem* page, QString status, bool isPhone) 
         properties.insert(QStringLiteral("message"),
                           L10n::text(L10n::instance().mova(), QStringLiteral("serviceUnusable")));
     const QUrl url = fileUrl(QStringLiteral("PokazyPomylku.qml"));
-    (void)co_await DialogStack::instance().show(page, url, properties);
+    const QVariant answer = co_await DialogStack::instance().show(page, url, properties);
+    co_return answer.toString() == QStringLiteral("retry");
 }
 
 QCoro::Task<void> showMessage(QQuickItem* page, QString message) {
@@ -34,6 +35,20 @@ QCoro::Task<void> showMessage(QQuickItem* page, QString message) {
     properties.insert(QStringLiteral("message"), message);
     const QUrl url = fileUrl(QStringLiteral("ShowMessage.qml"));
     (void)co_await DialogStack::instance().show(page, url, properties);
+}
+
+QCoro::Task<void> showMessage(QQuickItem* page, QString uk, QString en) {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("message"), uk);
+    properties.insert(QStringLiteral("messageEn"), en);
+    const QUrl url = fileUrl(QStringLiteral("ShowMessage.qml"));
+    (void)co_await DialogStack::instance().show(page, url, properties);
+}
+
+QCoro::Task<void> showMessageOf(QQuickItem* page, QString key, QString suffix) {
+    const QString uk = L10n::text(QStringLiteral("uk"), key) + suffix;
+    const QString en = L10n::text(QStringLiteral("en"), key) + suffix;
+    co_await showMessage(page, uk, en);
 }
 
 QCoro::Task<QVariant> signIn(QQuickItem* page, QObject* handler) {

@@ -6,22 +6,33 @@ import Tovika
 
 // The two interface language buttons of a top bar, followed by a gap of 5 % of the window.
 RowLayout {
-    spacing: 8
-    Button {
+    // In a narrow window the buttons take less room.
+    property bool compact: false
+    spacing: compact ? 4 : 8
+
+    component MovaButton: Button {
+        id: knopka
+        property string kod
+        highlighted: MovaTema.movaKod === kod
+        Material.background: highlighted ? "#0277bd" : "#cfd8dc"
+        Material.foreground: highlighted ? "white" : "#263238"
+        Layout.preferredWidth: knopka.parent && knopka.parent.compact ? 48 : implicitWidth
+        onClicked: MovaTema.zminytyMovu(kod)
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { }
+    }
+    MovaButton {
         objectName: "buttonUA"
         text: "UA"
-        highlighted: MovaTema.movaKod === "uk"
-        Material.background: highlighted ? "#0288d1" : "#cfd8dc"
-        Material.foreground: highlighted ? "white" : "#263238"
-        onClicked: MovaTema.zminytyMovu("uk")
+        kod: "uk"
+        Accessible.name: "Українська"
     }
-    Button {
+    MovaButton {
         objectName: "buttonEN"
         text: "EN"
-        highlighted: MovaTema.movaKod === "en"
-        Material.background: highlighted ? "#0288d1" : "#cfd8dc"
-        Material.foreground: highlighted ? "white" : "#263238"
-        onClicked: MovaTema.zminytyMovu("en")
+        kod: "en"
+        Accessible.name: "English"
     }
     Item { Layout.preferredWidth: Window.width * 0.05 }
 }

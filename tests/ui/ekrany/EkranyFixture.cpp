@@ -81,11 +81,11 @@ void EkranyFixture::TearDown() {
     ScreenServices::setRepository(nullptr);
 }
 
-QString EkranyFixture::startService(bool extra) {
+QString EkranyFixture::startService(bool extra, int port) {
     QStringList args{
         QStringLiteral("serve"),     QStringLiteral("--data-dir"),       data_.filePath(QStringLiteral("service")),
         QStringLiteral("--content"), QStringLiteral(TOVIKA_CONTENT_DIR), QStringLiteral("--port"),
-        QStringLiteral("0")};
+        QString::number(port)};
     if (extra) {
         const QString content = data_.filePath(QStringLiteral("content"));
         const QString catalog = data_.filePath(QStringLiteral("catalog"));

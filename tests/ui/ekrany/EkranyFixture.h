@@ -26,7 +26,8 @@ protected:
     /// Starts the demo service (port 0: a free one); the base address, empty on failure.
     /// `extra` adds free collections (copies of collection 101's package under other codes,
     /// subjects and classes), so that the catalogue is large enough to be filtered.
-    QString startService(bool extra = false);
+    /// `port` 0 takes a free one; another port starts it again where an earlier one listened.
+    QString startService(bool extra = false, int port = 0);
     void stopService();
     /// Opens the root window with its first page, on the service at `base`.
     void openApp(const QString& base);

@@ -2,6 +2,7 @@
 #include "ui/osnova/L10n.h"
 
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ const Golden kGolden[] = {
     {"forgot", "Forgot password?", "Забули пароль?", "forgot"},
     {"cancel", "Cancel", "Відміна", nullptr},
     {"skip", "Skip", "Пропустити", "skip"},
-    {"back", "Back", "Повернутись", nullptr},
+    {"back", "Back", "Повернутись", "back"},
     {"exit", "Exit", "Вийти", "exit"},
     {"register", "Register", "Зареєструватися", "register_"},
     {"close", "Close", "Закрити", "close"},
@@ -78,6 +79,51 @@ const Golden kGolden[] = {
      "Ви вийшли. Сервіс зараз не зміг прийняти ваші оцінки; їх збережено, і вони надійдуть, коли ви знову увійдете.",
      nullptr},
     {"cancelDownload", "Cancel", "Скасувати", nullptr},
+    {"message", "Message", "Повідомлення", "message"},
+    {"no", "No", "Ні", "no"},
+    {"download", "Download", "Закачати", "download"},
+    {"updateQuestion", "Download the updated version? ", "Скачати оновлену версію? ", "updateQuestion"},
+    {"forUsers", "For users of", "Для користувачів", "forUsers"},
+    {"loginLabel", "login", "логін", "loginLabel"},
+    {"passwordLabel", "password", "пароль", "passwordLabel"},
+    {"phoneLabel", "phone number", "тел. номер", "phoneLabel"},
+    {"smsPasswordLabel", "password from SMS", "пароль із SMS", "smsPasswordLabel"},
+    {"needEmail", "Please enter an email", "Треба ввести email", "needEmail"},
+    {"nineDigits", "Please enter 9 digits", "Please enter 9 digits", "nineDigits"},
+    {"passwordShort", "Password too short", "Пароль замалий", "passwordShort"},
+    {"wrongLogin", "Wrong login/password", "Неправильний логін/пароль", "wrongLogin"},
+    {"wrongNumber", "Wrong number/password", "Неправильний номер/пароль", "wrongNumber"},
+    {"noConnection",
+     "No connection to the service. Check that the computer is connected to the internet and try again.",
+     "Немає зв'язку з сервісом. Перевірте, чи комп'ютер підключений до інтернету, і спробуйте ще раз.", "noConnection"},
+    {"retry", "Try again", "Спробувати ще", "retry"},
+    {"signOutPrompt", "To sign out of the account, enter its password", "Для виходу з облікового запису введіть пароль",
+     "signOutPrompt"},
+    {"password", "Password", "Пароль", "password"},
+    {"wrongPassword", "Wrong password", "Невірний пароль", "wrongPassword"},
+    {"success", "Done", "Успіх", "success"},
+    {"signedIn", "Signed in: ", "Успішний вхід: ", "signedIn"},
+    {"fullScreenHint", "Press F11 to switch full screen. To move the window to another monitor press Windows + Arrow ",
+     "Для переключення повноекранного режиму натисніть F11. Для переключення монітору Windows + Стрілка ",
+     "fullScreenHint"},
+    {"topic", "Topic ", "Тема ", "topic"},
+    {"task", ", Task ", ", Завдання ", "task"},
+    {"nothingFound", "Nothing found", "Нічого не знайдено", "nothingFound"},
+    {"clearSearch", "Clear the search", "Очистити пошук", "clearSearch"},
+    {"search", "Search", "Пошук", "search"},
+    {"showPassword", "Show password", "Показати пароль", "showPassword"},
+    {"hidePassword", "Hide password", "Сховати пароль", "hidePassword"},
+    {"dark", "Dark", "Темне", "dark"},
+    {"light", "Light", "Світле", "light"},
+    {"notKept",
+     "This computer's secure store is not available: marks and sign-in will not be kept after the app closes.",
+     "Захищене сховище цього комп'ютера недоступне: оцінки і вхід не збережуться після закриття програми.", "notKept"},
+    {"understood", "OK", "Зрозуміло", "understood"},
+    {"taskButton", "Task", "Завдання", "taskButton"},
+    {"topicButton", "Topic", "Тема", "topicButton"},
+    {"mark", "mark", "оцінка", "mark"},
+    {"notDone", "not done yet", "ще не виконано", "notDone"},
+    {"homework", "homework", "домашнє завдання", "homework"},
 };
 
 TEST(L10n, TheWholeTableIsExactInBothLanguagesAndThroughItsProperties) {
@@ -110,6 +156,10 @@ TEST(L10n, EveryKeyExistsInBothLanguages) {
     for (const QString& key : L10n::keys()) {
         EXPECT_FALSE(L10n::text("en", key).isEmpty()) << key.toStdString();
         EXPECT_FALSE(L10n::text("uk", key).isEmpty()) << key.toStdString();
+        // English reads English: a Ukrainian word copied into the English column shows in
+        // an English interface.
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        EXPECT_FALSE(L10n::text("en", key).contains(cyrillic)) << key.toStdString();
     }
     EXPECT_EQ(L10n::text("en", "title"), L10n::text("uk", "title"));
 }

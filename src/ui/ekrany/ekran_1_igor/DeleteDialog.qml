@@ -4,17 +4,19 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovika
 
-// Asks whether to delete an installed collection.
+// Asks whether to delete an installed collection. It opens on "no": Enter right after a
+// slip of the Menu key deletes nothing.
 AppDialog {
     id: dialog
     objectName: "deleteDialog"
     property string name
     title: L10n.delete_
     width: Math.min(parent.width - 40, 460)
+    firstFocus: noButton
     RowLayout {
         width: parent.width
         spacing: 12
-        Label { text: "?"; font.pixelSize: 36; font.bold: true; color: Material.accent }
+        Label { text: "?"; font.pixelSize: 36; font.bold: true; color: Material.accent; Accessible.ignored: true }
         Label {
             objectName: "deleteText"
             Layout.fillWidth: true
@@ -25,7 +27,13 @@ AppDialog {
         }
     }
     footer: DialogButtonBox {
-        Button { objectName: "noButton"; text: "Ні"; flat: true; focus: true; onClicked: dialog.finish(false) }
-        Button { objectName: "yesButton"; text: "Видалити"; flat: true; Material.foreground: Material.Red; onClicked: dialog.finish(true) }
+        AppButton { id: noButton; objectName: "noButton"; text: L10n.no; flat: true; onClicked: dialog.finish(false) }
+        AppButton {
+            objectName: "yesButton"
+            text: L10n.delete_
+            flat: true
+            Material.foreground: Material.theme === Material.Dark ? "#FFB4A9" : "#C62828"
+            onClicked: dialog.finish(true)
+        }
     }
 }

@@ -10,6 +10,8 @@ import Tovika
 Page {
     id: root
     objectName: "ekranIgor"
+    // What a screen reader calls the page.
+    title: L10n.title
 
     property alias stan: stan
     property alias grid: grid
@@ -34,6 +36,10 @@ Page {
         grid.forceActiveFocus()
     }
 
+    // Below this width the login beside the profile button gives way: the profile button,
+    // the only way to settings and sign-out, stays on screen down to the smallest window.
+    readonly property bool compact: width < 820
+
     header: ToolBar {
         id: bar
         height: 64
@@ -42,22 +48,25 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 30
-            spacing: 8
+            anchors.leftMargin: root.compact ? 8 : 16
+            anchors.rightMargin: root.compact ? 8 : 30
+            spacing: root.compact ? 4 : 8
 
             Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
 
             // The logo, or the search field once the logo was tapped; they cross-fade.
             Item {
+                Layout.fillWidth: true
                 Layout.preferredWidth: 360
+                Layout.maximumWidth: 360
+                Layout.minimumWidth: 140
                 Layout.fillHeight: true
                 ScalableImageWidget {
                     id: logo
                     objectName: "logo"
                     anchors.centerIn: parent
                     height: 56
-                    width: 200
+                    width: Math.min(200, parent.width)
                     asset: "assets/Tovika.svg"
                     opacity: stan.poleshuku ? 0 : 1
                     visible: opacity > 0
@@ -70,11 +79,20 @@ Page {
                     anchors.fill: logo
                     visible: !stan.poleshuku
                     activeFocusOnTab: true
-                    background: Rectangle { color: "transparent"; border.color: Material.accent; border.width: logoButton.visualFocus ? 2 : 0; radius: 4 }
-                    onClicked: {
+                    Accessible.name: L10n.search
+                    Accessible.description: L10n.enterTitle
+                    ToolTip.text: L10n.enterTitle
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    background: Item { }
+                    function openSearch() {
                         stan.poleshuku = true
                         searchField.forceActiveFocus()
                     }
+                    onClicked: openSearch()
+                    Keys.onReturnPressed: openSearch()
+                    Keys.onEnterPressed: openSearch()
+                    FocusRing { }
                 }
                 TextField {
                     id: searchField
@@ -91,37 +109,51 @@ Page {
                     text: stan.poshuk
                     onTextEdited: stan.poshuk = text
                     background: Rectangle { color: "#1f000000"; radius: 6 }
+                    Accessible.name: L10n.search
+                    Accessible.description: L10n.enterTitle
+                    // The whole hint, which the field is mostly too narrow to show.
+                    ToolTip.text: L10n.enterTitle
+                    ToolTip.visible: visible && stan.poleshuku && (activeFocus || hovered) && text === ""
                     Keys.onEscapePressed: stan.poleshuku = false
                     Keys.onReturnPressed: grid.forceActiveFocus()
+                    FocusRing { shown: searchField.activeFocus }
                     Label {
                         text: "\u2315"
                         font.pixelSize: 22
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.ignored: true
                     }
                     ToolButton {
+                        id: clearButton
                         objectName: "clearSearch"
                         text: "\u2715"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         height: parent.height
                         width: height
+                        Accessible.name: L10n.clearSearch
                         onClicked: stan.poleshuku = false
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusRing { }
                     }
                 }
             }
 
             Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
 
-            MovaButtons { }
+            MovaButtons { compact: root.compact }
 
             Label {
                 objectName: "loginLabel"
+                visible: !root.compact
                 textFormat: Text.PlainText
                 text: stan.login
                 font.pixelSize: 16
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 Layout.maximumWidth: 200
             }
             RoundButton {
@@ -130,13 +162,19 @@ Page {
                 Layout.preferredWidth: 52
                 Layout.preferredHeight: 52
                 flat: true
-                Accessible.name: L10n.profile
+                Accessible.name: stan.login === "" ? L10n.profile : L10n.profile + ": " + stan.login
+                ToolTip.text: L10n.profile
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
                 onClicked: stan.openProfile()
+                Keys.onReturnPressed: stan.openProfile()
+                Keys.onEnterPressed: stan.openProfile()
                 ScalableImageWidget {
                     anchors.fill: parent
                     anchors.margins: 6
                     asset: "assets/TovikaProfile.svg"
                 }
+                FocusRing { anchors.margins: 0; radius: width / 2 }
             }
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Material.dividerColor }
@@ -165,27 +203,53 @@ Page {
             anchors.centerIn: parent
             spacing: 16
             Column {
-                Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.7 }
+                Label { text: L10n.clas; font.pixelSize: 12; opacity: 0.8; Accessible.ignored: true }
                 PlainComboBox {
                     id: klasBox
+                    // The chosen entry as plain text: the style's read-only field would be a
+                    // second, unnamed control for a screen reader.
+                    contentItem: Label {
+                        objectName: "plainComboText"
+                        leftPadding: 12
+                        rightPadding: 8
+                        text: klasBox.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        Accessible.ignored: true
+                    }
                     objectName: "klasMenu"
-                    width: 180
+                    width: root.compact ? 150 : 180
                     model: stan.klasy
                     currentIndex: stan.klasIndex
                     onActivated: (i) => stan.klasIndex = i
                     Accessible.name: L10n.clas
+                    FocusRing { }
                 }
             }
             Column {
-                Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.7 }
+                Label { text: L10n.subject; font.pixelSize: 12; opacity: 0.8; Accessible.ignored: true }
                 PlainComboBox {
                     id: predmetBox
+                    // The chosen entry as plain text: the style's read-only field would be a
+                    // second, unnamed control for a screen reader.
+                    contentItem: Label {
+                        objectName: "plainComboText"
+                        leftPadding: 12
+                        rightPadding: 8
+                        text: predmetBox.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        Accessible.ignored: true
+                    }
                     objectName: "predmetMenu"
-                    width: 240
+                    width: root.compact ? 200 : 240
                     model: stan.predmety
                     currentIndex: stan.predmetIndex
                     onActivated: (i) => stan.predmetIndex = i
                     Accessible.name: L10n.subject
+                    FocusRing { }
                 }
             }
         }
@@ -202,22 +266,86 @@ Page {
         padding: 8
         z: 2
         Material.background: Material.color(Material.Amber, Material.Shade100)
-        Row {
-            anchors.centerIn: parent
+        RowLayout {
+            anchors.fill: parent
             spacing: 16
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: stan.offlineNotice
                 color: "#3E2723"
                 wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
             }
-            Button {
+            AppButton {
                 objectName: "offlineRetry"
                 text: stan.offlineRetry
                 flat: true
                 Material.foreground: "#3E2723"
+                Material.theme: Material.Light
                 onClicked: stan.zapytaiZbirnyky()
+            }
+        }
+    }
+
+    // The platform's secure store refused: said once, until the pupil has read it.
+    Pane {
+        id: secrets
+        objectName: "secretsNotice"
+        anchors.top: offline.bottom
+        width: parent.width
+        visible: stan.secretsNotKept
+        height: visible ? implicitHeight : 0
+        padding: 8
+        z: 2
+        Material.background: Material.color(Material.Amber, Material.Shade100)
+        RowLayout {
+            anchors.fill: parent
+            spacing: 16
+            Label {
+                objectName: "secretsNoticeText"
+                Layout.fillWidth: true
+                text: L10n.notKept
+                color: "#3E2723"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+            }
+            AppButton {
+                objectName: "secretsUnderstood"
+                text: L10n.understood
+                flat: true
+                Material.foreground: "#3E2723"
+                Material.theme: Material.Light
+                onClicked: stan.dismissSecretsNotice()
+            }
+        }
+    }
+
+    // A search or filter that matches nothing says so, with the way back to every card.
+    Column {
+        objectName: "nothingFound"
+        anchors.centerIn: grid
+        spacing: 12
+        z: 1
+        visible: !stan.loading && stan.kartky.count === 0
+                 && (stan.poshuk !== "" || stan.klasIndex > 0 || stan.predmetIndex > 0)
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: L10n.nothingFound
+            font.pixelSize: 20
+            textFormat: Text.PlainText
+        }
+        AppButton {
+            objectName: "clearFilters"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: L10n.clearSearch
+            onClicked: {
+                stan.poleshuku = false
+                stan.klasIndex = 0
+                stan.predmetIndex = 0
+                grid.forceActiveFocus()
             }
         }
     }
@@ -225,7 +353,7 @@ Page {
     GridView {
         id: grid
         objectName: "grid"
-        anchors.top: offline.bottom
+        anchors.top: secrets.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -5,6 +5,7 @@
 #include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
 #include "ui/ekrany/ekran_1_igor/CoverImages.h"
@@ -73,6 +74,9 @@ EkranIgorState::EkranIgorState(QObject* parent) : QObject(parent), net_(new QNet
     connect(&repo, &BooksRepository::loginChanged, this, &EkranIgorState::loginChanged);
     connect(&MovaTema::instance(), &MovaTema::movaTemaChanged, this, &EkranIgorState::filtersChanged);
     connect(&MovaTema::instance(), &MovaTema::movaTemaChanged, this, &EkranIgorState::offlineChanged);
+    // Every operation of the secure store may be the one the platform refuses.
+    connect(&secureStore(), &SecureStore::turnFinished, this, &EkranIgorState::checkSecrets);
+    checkSecrets();
     // The catalogue request starts once the page is set, so that its dialogs have a page.
 }
 
@@ -91,8 +95,10 @@ void EkranIgorState::setPage(QQuickItem* page) {
 }
 
 QString EkranIgorState::movaMenu() const {
+    // Following the system, the names are those of the language the interface shows: an
+    // English interface would otherwise offer "Всі" in its filters.
     const QString vybrana = MovaTema::instance().vybranaMova();
-    return vybrana.isEmpty() ? QStringLiteral("uk") : vybrana;
+    return vybrana.isEmpty() ? L10n::instance().mova() : vybrana;
 }
 
 QStringList EkranIgorState::klasy() const {
@@ -181,8 +187,19 @@ QCoro::Task<void> EkranIgorState::zapytZbirnykivVidpovid(std::optional<QString> 
         // Signed in: the dialog on top is the sign-in dialog that did it.
         DialogStack::instance().closeTop();
     } else {
-        if (showSignIn) showBanner();
-        if (status) co_await Dialogs::pokazyPomylku(page_, *status, isPhone);
+        // One sign-in dialog at a time: "try again" of the first request finds it open.
+        if (showSignIn && !signInOpen_) showBanner();
+        if (status) {
+            const bool retry = co_await Dialogs::pokazyPomylku(page_, *status, isPhone);
+            if (!self) co_return;
+            if (retry) {
+                // The same request again: the stored account's, or the form's.
+                if (showSignIn)
+                    zapytaiZbirnyky();
+                else
+                    emit retrySignIn();
+            }
+        }
     }
     if (!self) co_return;
     const bool offline = !status && ScreenServices::repository().zKeshu();
@@ -217,17 +234,41 @@ void EkranIgorState::restoreFilters() {
     emit filtersChanged();
 }
 
+void EkranIgorState::checkSecrets() {
+    if (secretsNotice_ != Notice::NotYet || !secureStore().inMemoryOnly()) return;
+    secretsNotice_ = Notice::Shown;
+    emit secretsNoticeChanged();
+}
+
+void EkranIgorState::dismissSecretsNotice() {
+    if (secretsNotice_ == Notice::Dismissed) return;
+    secretsNotice_ = Notice::Dismissed;
+    emit secretsNoticeChanged();
+}
+
 void EkranIgorState::showBanner() {
-    auto shown = Dialogs::signIn(page_, this);
+    auto shown = signInDialog();
+}
+
+QCoro::Task<void> EkranIgorState::signInDialog() {
+    QPointer<EkranIgorState> self(this);
+    signInOpen_ = true;
+    (void)co_await Dialogs::signIn(page_, this);
+    if (self) signInOpen_ = false;
 }
 
 void EkranIgorState::rebuild() {
+    // A later request (a sign-in from the profile menu, say) that reached the service ends
+    // the notice that the cards are the saved catalogue.
+    if (offline_ && !ScreenServices::repository().zKeshu()) {
+        offline_ = false;
+        emit offlineChanged();
+    }
     QList<Zbirnyk> books = ScreenServices::repository().loadBooks(predmet_, poshuk_, klas_, mova_);
     QString label;
     if (poshuk_.contains(QLatin1Char(','))) {
         const QStringList pieces = poshuk_.split(QLatin1Char(','));
-        if (pieces.size() > 4)
-            label = QStringLiteral("Тема ") + pieces.at(3) + QStringLiteral(", Завдання ") + pieces.at(4);
+        if (pieces.size() > 4) label = L10n::instance().topic() + pieces.at(3) + L10n::instance().task() + pieces.at(4);
     }
     kartky_.setRows(std::move(books), ocinkyZbirnykiv(store()), label);
 }
@@ -258,7 +299,14 @@ QCoro::Task<void> EkranIgorState::fetchCover(int kod, QString address) {
     const auto bytes = co_await Shov::dai(address, [](const QByteArray& b) {
         return b.contains("<svg") || b.startsWith("\x89PNG") || b.startsWith("\xff\xd8");
     });
-    if (!self || !bytes) co_return; // the card keeps its progress indicator
+    if (!self) co_return;
+    if (!bytes) {
+        // No picture came: the card says what it is instead of waiting for ever, and the
+        // cover is asked for again the next time the card is shown.
+        coverFetches_.remove(kod);
+        kartky_.setCoverFailed(kod, true);
+        co_return;
+    }
     const QByteArray data = *bytes;
     if (data.contains("<svg")) {
         // The text is read and the picture built on the picture loader's worker, not here.
@@ -411,9 +459,8 @@ QCoro::Task<void> EkranIgorState::deleteCollection(int kod) {
     if (!self) co_return;
     kartky_.setStan(kod, removed ? StanKartky::NotInstalled : StanKartky::Installed);
     if (!removed) {
-        const QString message = Dialogs::text("Не вдалося видалити «%1»: можливо, її файли зараз відкриті.",
-                                              "Could not delete “%1”: its files may be in use.")
-                                    .arg(name);
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessage(
+            page_, QStringLiteral("Не вдалося видалити «%1»: можливо, її файли зараз відкриті.").arg(name),
+            QStringLiteral("Could not delete “%1”: its files may be in use.").arg(name));
     }
 }

@@ -43,6 +43,9 @@ class EkranIgorState : public QObject {
     Q_PROPERTY(QString offlineRetry READ offlineRetry NOTIFY offlineChanged)
     /// The text of a downloading card's cancel button, in the interface language.
     Q_PROPERTY(QString cancelText READ cancelText NOTIFY offlineChanged)
+    /// The platform's secure store is not available: marks and the account last for this run
+    /// only. True until the pupil has dismissed the notice, once per run.
+    Q_PROPERTY(bool secretsNotKept READ secretsNotKept NOTIFY secretsNoticeChanged)
 
 public:
     explicit EkranIgorState(QObject* parent = nullptr);
@@ -74,6 +77,9 @@ public:
     Q_INVOKABLE void showBanner();
     /// Shows the cards again from the repository (marks and houses fresh).
     Q_INVOKABLE void rebuild();
+    bool secretsNotKept() const { return secretsNotice_ == Notice::Shown; }
+    /// The pupil has read the notice; it does not come back in this run.
+    Q_INVOKABLE void dismissSecretsNotice();
     /// A card came into view: check its installed state and fetch its cover, once per screen.
     Q_INVOKABLE void cardShown(int kod);
     /// A tap (or Enter) on a card: install it, or open it when it is installed.
@@ -96,14 +102,18 @@ signals:
     void loginChanged();
     void loadingChanged();
     void offlineChanged();
+    void secretsNoticeChanged();
     /// Open the installed collection's topics (the page pushes it).
     void openCollection(int kod, const QString& name, const QString& poshuk, const QVariant& cover,
                         const QString& coverUrl);
     /// Open the profile menu.
     void openProfile();
+    /// The pupil chose "try again" after no connection: the sign-in form sends its request again.
+    void retrySignIn();
 
 private:
     QCoro::Task<void> request();
+    QCoro::Task<void> signInDialog();
     QCoro::Task<void> fetchCover(int kod, QString address);
     QCoro::Task<void> check(int kod);
     QCoro::Task<void> install(int kod, double version);
@@ -114,6 +124,10 @@ private:
     QString movaMenu() const;
 
     QPointer<QQuickItem> page_;
+    bool signInOpen_ = false;
+    enum class Notice { NotYet, Shown, Dismissed };
+    Notice secretsNotice_ = Notice::NotYet;
+    void checkSecrets();
     KartkyModel kartky_;
     Predmet predmet_;
     Klas klas_;

@@ -13,6 +13,10 @@ Item {
     property bool isCurrent: false
     readonly property bool dimmed: !model.installed
     property string cancelText
+    // A screen reader names the card by its collection and the pupil's progress in it.
+    Accessible.role: Accessible.Button
+    Accessible.name: model.name + ", " + model.done + "/" + model.taskCount + (model.busy ? ", " + L10n.pleaseWait : "")
+    Accessible.onPressAction: card.activated()
     signal activated()
     signal menuRequested()
     signal cancelRequested()
@@ -23,7 +27,9 @@ Item {
         anchors.margins: 8
         radius: 10
         color: Material.theme === Material.Dark ? "#37474f" : "white"
-        border.color: card.isCurrent ? Material.accent : (Material.theme === Material.Dark ? "#546e7a" : "#d6dde3")
+        // The current card wears the application's focus ring colour.
+        border.color: card.isCurrent ? (Material.theme === Material.Dark ? "#FFD54F" : "#0D47A1")
+                                     : (Material.theme === Material.Dark ? "#546e7a" : "#d6dde3")
         border.width: card.isCurrent ? 3 : 1
         clip: true
 
@@ -55,8 +61,23 @@ Item {
                 }
                 BusyIndicator {
                     anchors.centerIn: parent
-                    running: !model.hasCover
+                    running: !model.hasCover && !model.coverFailed
                     visible: running
+                }
+                // No cover could be fetched: the collection's name stands in for it.
+                Label {
+                    objectName: "coverPlaceholder"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    visible: !model.hasCover && model.coverFailed
+                    text: model.name
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 15
+                    font.bold: true
+                    textFormat: Text.PlainText
+                    opacity: card.dimmed ? 0.7 : 1
                 }
             }
             // Tasks done out of all.

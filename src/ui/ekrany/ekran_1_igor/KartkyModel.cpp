@@ -27,6 +27,7 @@ QVariant KartkyModel::data(const QModelIndex& index, int role) const {
     case CoverRole: return QVariant::fromValue(obkladynky_.value(z.id));
     case HasCoverRole: return obkladynky_.contains(z.id);
     case CoverUrlRole: return coverUrls_.value(z.id);
+    case CoverFailedRole: return coversFailed_.contains(z.id);
     case ProgressRole: {
         // -1: a wait of unknown length (checking, unpacking, deleting, a size not announced).
         const auto p = progress_.value(z.id);
@@ -64,6 +65,7 @@ QHash<int, QByteArray> KartkyModel::roleNames() const {
         {CoverUrlRole, "coverUrl"},
         {ProgressRole, "progress"},
         {ProgressTextRole, "progressText"},
+        {CoverFailedRole, "coverFailed"},
     };
 }
 
@@ -174,7 +176,17 @@ void KartkyModel::setProgress(int kod, qint64 bytes, qint64 total) {
 void KartkyModel::setCover(int kod, tv::ScalableImageSourceValue cover, QString url) {
     obkladynky_.insert(kod, std::move(cover));
     coverUrls_.insert(kod, std::move(url));
-    changed(kod, {CoverRole, HasCoverRole, CoverUrlRole});
+    coversFailed_.remove(kod);
+    changed(kod, {CoverRole, HasCoverRole, CoverUrlRole, CoverFailedRole});
+}
+
+void KartkyModel::setCoverFailed(int kod, bool failed) {
+    if (failed == coversFailed_.contains(kod)) return;
+    if (failed)
+        coversFailed_.insert(kod);
+    else
+        coversFailed_.remove(kod);
+    changed(kod, {CoverFailedRole});
 }
 
 void KartkyModel::changed(int kod, const QList<int>& roles) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <cstdint>
 
 /// What a card can do now: the installer's step for it, or its settled state.
@@ -35,6 +36,7 @@ public:
         ProgressRole,
         ProgressTextRole,
         DownloadingRole,
+        CoverFailedRole,
     };
 
     /// One card's marks: tasks done and the homework house asset.
@@ -69,6 +71,9 @@ public:
     void setCover(int kod, tv::ScalableImageSourceValue cover, QString url);
     tv::ScalableImageSourceValue cover(int kod) const { return obkladynky_.value(kod); }
     QString coverUrl(int kod) const { return coverUrls_.value(kod); }
+    /// The last fetch of the cover brought no picture (no connection, say): the card stops
+    /// waiting for it and shows the collection's name in its place.
+    void setCoverFailed(int kod, bool failed);
 
 signals:
     void countChanged();
@@ -90,5 +95,6 @@ private:
     QHash<int, StanKartky> stany_;                        // ustanovky
     QHash<int, tv::ScalableImageSourceValue> obkladynky_; // covers fetched so far
     QHash<int, QString> coverUrls_;
+    QSet<int> coversFailed_;
     QHash<int, QPair<qint64, qint64>> progress_;
 };

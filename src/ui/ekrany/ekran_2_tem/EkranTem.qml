@@ -17,6 +17,7 @@ Page {
     property var obkladynka
     property string obkladynkaUrl: ""
     readonly property bool zKartky: nazvaZbirnyka !== ""
+    title: nazvaZbirnyka
 
     // The topics load at once under the collection's large card, and fade in over it: 700 ms
     // after the page opens, over 500 ms.
@@ -34,10 +35,17 @@ Page {
         font.pixelSize: 22
         font.bold: true
         elide: Text.ElideRight
-        readonly property bool temna: Material.theme === Material.Dark
-        color: temna ? "white" : "#15476B"
+        // The band behind the title is white in either theme, and so is the title's outline.
+        color: "#15476B"
         style: Text.Outline
-        styleColor: temna ? "#15476B" : "white"
+        styleColor: "white"
+    }
+    // The way back to the catalogue for the mouse and a finger; Escape does the same.
+    BackButton {
+        z: 4
+        x: 10
+        y: 9
+        onClicked: if (ekran.StackView.view && ekran.StackView.view.depth > 1) ekran.StackView.view.pop()
     }
     CollectionIntro {
         id: intro
@@ -213,6 +221,7 @@ Page {
                         scale: 0.82
                         focusPolicy: storinka.naEkrani ? Qt.StrongFocus : Qt.NoFocus
                         onClicked: stan.skazhyNazvu(storinka.index)
+                        Accessible.name: storinka.modelData.zagolovok + storinka.modelData.nazva
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         background: Item {
@@ -280,6 +289,10 @@ Page {
                                     width: 80; height: 80 + 24
                                     focusPolicy: storinka.naEkrani ? Qt.StrongFocus : Qt.NoFocus
                                     onClicked: stan.startGry(storinka.index, index)
+                                    // Its number and the mark earned, for a screen reader.
+                                    Accessible.name: L10n.taskButton + " " + modelData.nomer + ", "
+                                                     + (modelData.ocinka > 1 ? L10n.mark + " " + modelData.ocinka : L10n.notDone)
+                                                     + (modelData.domik.isNull ? "" : ", " + L10n.homework)
                                     Keys.onReturnPressed: clicked()
                                     Keys.onEnterPressed: clicked()
                                     background: Rectangle {
@@ -348,6 +361,7 @@ Page {
                     focusPolicy: Qt.StrongFocus
                     readonly property bool potochna: index === stan.potochnaStorinka
                     onClicked: { karusel.highlightMoveDuration = 400; karusel.currentIndex = index }
+                    Accessible.name: L10n.topicButton + " " + (index + 1)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     background: Rectangle {

@@ -8,6 +8,7 @@ import Tovika
 Page {
     id: page
     objectName: "ekranOpcii"
+    title: L10n.settings
     property alias stan: stan
 
     EkranOpciiState { id: stan }
@@ -19,17 +20,14 @@ Page {
         Material.elevation: 2
         RowLayout {
             anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                text: "\u2190"
-                font.pixelSize: 22
+            BackButton {
+                Layout.leftMargin: 8
                 onClicked: page.StackView.view.pop()
-                Accessible.name: "back"
             }
             Item { Layout.fillWidth: true }
-            ToolButton { text: "\u2699  " + L10n.settings; font.pixelSize: 18; focusPolicy: Qt.NoFocus }
+            ToolButton { text: "\u2699  " + L10n.settings; font.pixelSize: 18; focusPolicy: Qt.NoFocus; Accessible.role: Accessible.Heading }
             Item { Layout.fillWidth: true }
-            MovaButtons { }
+            MovaButtons { compact: page.width < 820 }
         }
     }
 
@@ -45,7 +43,7 @@ Page {
             width: parent.width
             spacing: 4
 
-            Label { text: L10n.theme; font.pointSize: 18; font.bold: true }
+            Label { text: L10n.theme; font.pointSize: 18; font.bold: true; Accessible.role: Accessible.Heading }
             ButtonGroup { id: temy }
             RadioButton {
                 objectName: "temaSystem"
@@ -54,6 +52,7 @@ Page {
                 checked: stan.tema === 0
                 onClicked: stan.zberegtyTemu(0)
                 focus: true
+                FocusRing { }
             }
             RadioButton {
                 objectName: "temaDark"
@@ -62,7 +61,11 @@ Page {
                 font.pixelSize: 20
                 checked: stan.tema === 2
                 onClicked: stan.zberegtyTemu(2)
-                Accessible.name: "dark"
+                FocusRing { }
+                Accessible.name: L10n.dark
+                ToolTip.text: L10n.dark
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
             }
             RadioButton {
                 objectName: "temaLight"
@@ -71,11 +74,15 @@ Page {
                 font.pixelSize: 20
                 checked: stan.tema === 1
                 onClicked: stan.zberegtyTemu(1)
-                Accessible.name: "light"
+                FocusRing { }
+                Accessible.name: L10n.light
+                ToolTip.text: L10n.light
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
             }
 
             Item { Layout.preferredHeight: 20 }
-            Label { text: L10n.language; font.pointSize: 18; font.bold: true }
+            Label { text: L10n.language; font.pointSize: 18; font.bold: true; Accessible.role: Accessible.Heading }
             ButtonGroup { id: movy }
             RadioButton {
                 objectName: "movaSystem"
@@ -83,6 +90,7 @@ Page {
                 text: L10n.system
                 checked: stan.mova === "system"
                 onClicked: stan.vybratyMovu("system")
+                FocusRing { }
             }
             Repeater {
                 model: MovaTema.supportedLocales
@@ -92,6 +100,8 @@ Page {
                     checked: stan.mova === modelData.language
                     onClicked: stan.vybratyMovu(modelData.language)
                     text: stan.fullName(modelData.language)
+                    Accessible.name: text
+                    FocusRing { }
                     contentItem: RowLayout {
                         spacing: 20
                         Item { Layout.preferredWidth: parent.parent.indicator.width + 8 }
@@ -107,7 +117,7 @@ Page {
             }
 
             Item { Layout.preferredHeight: 20 }
-            Label { text: L10n.volume; font.pointSize: 18; font.bold: true }
+            Label { text: L10n.volume; font.pointSize: 18; font.bold: true; Accessible.role: Accessible.Heading }
             RowLayout {
                 Layout.fillWidth: true
                 Slider {
@@ -122,6 +132,8 @@ Page {
                     onMoved: stan.volume = value
                     ToolTip.visible: pressed
                     ToolTip.text: Math.round(value * 100)
+                    Accessible.name: L10n.volume
+                    FocusRing { }
                 }
                 Label { objectName: "volumeLabel"; text: Math.round(volume.value * 100) }
             }

@@ -1,21 +1,25 @@
 #include "ui/ekrany/forma_avtoryzacii/FormaAvtoryzaciiState.h"
 
+#include "ui/osnova/L10n.h"
 #include "ui/ekrany/ScreenServices.h"
 
 #include <QPointer>
 
-FormaAvtoryzaciiState::FormaAvtoryzaciiState(QObject* parent) : QObject(parent) {}
+FormaAvtoryzaciiState::FormaAvtoryzaciiState(QObject* parent) : QObject(parent) {
+    // The messages under the inputs follow the interface language like every other text.
+    connect(&L10n::instance(), &L10n::movaChanged, this, &FormaAvtoryzaciiState::changed);
+}
 
 QString FormaAvtoryzaciiState::loginMessage(const QString& login) {
-    return login.contains(QLatin1Char('@')) && login.size() >= 6 ? QString() : QStringLiteral("Треба ввести email");
+    return login.contains(QLatin1Char('@')) && login.size() >= 6 ? QString() : L10n::instance().needEmail();
 }
 
 QString FormaAvtoryzaciiState::phoneMessage(const QString& phone) {
-    return phone.size() == 9 ? QString() : QStringLiteral("Please enter 9 digits");
+    return phone.size() == 9 ? QString() : L10n::instance().nineDigits();
 }
 
 QString FormaAvtoryzaciiState::passwordMessage(const QString& password) {
-    return password.size() >= 2 ? QString() : QStringLiteral("Пароль замалий");
+    return password.size() >= 2 ? QString() : L10n::instance().passwordShort();
 }
 
 void FormaAvtoryzaciiState::setLogin(const QString& v) {
@@ -62,9 +66,15 @@ bool FormaAvtoryzaciiState::signInPhone() {
     return true;
 }
 
+bool FormaAvtoryzaciiState::retry() {
+    if (!lastWay_) return false;
+    return *lastWay_ ? signInPhone() : signInAccount();
+}
+
 QCoro::Task<void> FormaAvtoryzaciiState::send(QString login, QString password, bool isPhone) {
     QPointer<FormaAvtoryzaciiState> self(this);
     busy_ = true;
+    lastWay_ = isPhone;
     emit busyChanged();
     const auto outcome = co_await ScreenServices::requestCatalogue(login, password);
     if (!self) co_return; // the dialog was closed while waiting

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 /// The sign-in form's inputs, their validation and the one request it sends. Two forms side
 /// by side: a service account (login and password) and a mobile number with its SMS password.
@@ -49,6 +50,9 @@ public:
     Q_INVOKABLE bool signInAccount();
     /// Validates the phone form and, when valid, signs in with the 9 typed characters.
     Q_INVOKABLE bool signInPhone();
+    /// Sends the last request again, the same way, with what the inputs hold now (after "no
+    /// connection"); false when none was sent yet or the inputs no longer validate.
+    Q_INVOKABLE bool retry();
 
 signals:
     void changed();
@@ -63,5 +67,7 @@ private:
 
     QString login_, password_, phone_, smsPassword_;
     unsigned shown_ = 0;
+    std::optional<bool> lastWay_; // isPhone of the last request sent
+
     bool busy_ = false;
 };

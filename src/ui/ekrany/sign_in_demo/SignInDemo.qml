@@ -8,6 +8,7 @@ import Tovika
 Page {
     id: page
     objectName: "signInDemo"
+    title: L10n.profile
     property alias stan: stan
 
     SignInDemoState { id: stan; page: page }
@@ -19,17 +20,14 @@ Page {
         Material.elevation: 2
         RowLayout {
             anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                text: "\u2190"
-                font.pixelSize: 22
+            BackButton {
+                Layout.leftMargin: 8
                 onClicked: page.StackView.view.pop()
-                Accessible.name: "back"
             }
             Item { Layout.fillWidth: true }
-            ToolButton { text: "\u263a  " + L10n.profile; font.pixelSize: 18; focusPolicy: Qt.NoFocus }
+            ToolButton { text: "\u263a  " + L10n.profile; font.pixelSize: 18; focusPolicy: Qt.NoFocus; Accessible.role: Accessible.Heading }
             Item { Layout.fillWidth: true }
-            MovaButtons { }
+            MovaButtons { compact: page.width < 820 }
         }
     }
 
@@ -46,11 +44,12 @@ Page {
             y: 80
             spacing: 25
 
-            Button {
+            AppButton {
                 objectName: "signInButton"
                 visible: !stan.signedIn
                 Layout.fillWidth: true
                 text: "\u263a  " + L10n.login
+                Accessible.name: L10n.login
                 highlighted: true
                 focus: visible
                 onClicked: stan.showSignIn()
@@ -59,9 +58,10 @@ Page {
                 visible: stan.signedIn
                 Layout.fillWidth: true
                 Label { objectName: "accountLogin"; text: stan.login; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
-                Button {
+                AppButton {
                     objectName: "exitButton"
                     text: "\u21aa  " + L10n.exit
+                    Accessible.name: L10n.exit
                     flat: true
                     focus: visible
                     onClicked: stan.showSignOut()
@@ -69,22 +69,25 @@ Page {
             }
             Rectangle { visible: stan.signedIn; Layout.fillWidth: true; height: 1; color: Material.dividerColor }
 
-            Button {
+            AppButton {
                 objectName: "settingsButton"
                 Layout.fillWidth: true
                 text: "\u2699  " + L10n.settings
+                Accessible.name: L10n.settings
                 onClicked: page.StackView.view.push(Qt.resolvedUrl("EkranOpcii.qml"))
             }
-            Button {
+            AppButton {
                 objectName: "supportButton"
                 Layout.fillWidth: true
                 text: "?  " + L10n.support
+                Accessible.name: L10n.support
                 onClicked: Qt.openUrlExternally(stan.supportUrl)
             }
-            Button {
+            AppButton {
                 objectName: "closeAppButton"
                 Layout.fillWidth: true
                 text: "\u2715  " + L10n.close
+                Accessible.name: L10n.close
                 onClicked: stan.closeApp()
             }
             Label {
@@ -92,7 +95,8 @@ Page {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 opacity: 0.7
-                text: "Для переключення повноекранного режиму натисніть F11. Для переключення монітору Windows + Стрілка "
+                text: L10n.fullScreenHint
+                textFormat: Text.PlainText
             }
             Label {
                 objectName: "versionText"

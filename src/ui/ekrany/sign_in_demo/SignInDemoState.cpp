@@ -59,11 +59,12 @@ void SignInDemoState::signInResult(const QVariant& status, bool /*isPhone*/) {
 QCoro::Task<void> SignInDemoState::signedInResult(std::optional<QString> status) {
     const QString login = ScreenServices::repository().login();
     if (!login.isEmpty() && !status) {
-        const QString message = QStringLiteral("Успішний вхід: ") + login;
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessageOf(page_, QStringLiteral("signedIn"), login);
         DialogStack::instance().closeTop();
     } else if (status) {
-        co_await Dialogs::pokazyPomylku(page_, *status, false);
+        QPointer<SignInDemoState> self(this);
+        const bool retry = co_await Dialogs::pokazyPomylku(page_, *status, false);
+        if (retry && self) emit retrySignIn();
     }
 }
 
@@ -89,7 +90,7 @@ QCoro::Task<void> SignInDemoState::signOut() {
     QPointer<SignInDemoState> self(this);
     BooksRepository& repo = ScreenServices::repository();
     if (!passwordMatches(repo.salt(), repo.saltedHash(), password_)) {
-        co_await Dialogs::showMessage(page_, QStringLiteral("Невірний пароль"));
+        co_await Dialogs::showMessageOf(page_, QStringLiteral("wrongPassword"));
         co_return;
     }
     busy_ = true;
@@ -100,9 +101,9 @@ QCoro::Task<void> SignInDemoState::signOut() {
     emit busyChanged();
     if (outcome.error) {
         // Nothing was cleared; the dialog stays open so the pupil can try again.
-        const QString message = Dialogs::text("Не вдалося вийти: немає зв'язку з сервісом. Спробуйте пізніше.",
-                                              "Could not sign out: the service cannot be reached. Try again later.");
-        co_await Dialogs::showMessage(page_, message);
+        co_await Dialogs::showMessage(
+            page_, QStringLiteral("Не вдалося вийти: немає зв'язку з сервісом. Спробуйте пізніше."),
+            QStringLiteral("Could not sign out: the service cannot be reached. Try again later."));
         co_return;
     }
     emit accountChanged();
@@ -112,10 +113,8 @@ QCoro::Task<void> SignInDemoState::signOut() {
     DialogStack::instance().closeTop();
     // The service answered the hand-over with an error: signed out all the same, but the pupil
     // is told that the marks have not reached it yet, not that all went well.
-    const QString message = outcome.marksQueued
-                                ? L10n::text(L10n::instance().mova(), QStringLiteral("signOutMarksQueued"))
-                                : QStringLiteral("Успіх");
-    co_await Dialogs::showMessage(page_, message);
+    co_await Dialogs::showMessageOf(page_, outcome.marksQueued ? QStringLiteral("signOutMarksQueued")
+                                                               : QStringLiteral("success"));
 }
 
 void SignInDemoState::closeApp() {

@@ -53,6 +53,8 @@ signals:
     void accountChanged();
     void passwordChanged();
     void busyChanged();
+    /// The pupil chose "try again" after no connection: the sign-in form sends its request again.
+    void retrySignIn();
 
 private:
     QCoro::Task<void> signIn();

@@ -361,19 +361,20 @@ private slots:
             return shlyakh;
         };
         // The focus starts, visibly, on the picture of the page on show; Tab walks that page only:
-        // its tasks in order, then the page buttons, and round again.
+        // its tasks in order, then the page buttons, the back control, and round again.
         QTRY_COMPARE(fokus(), QStringLiteral("kartynkaTemy1"));
-        const QStringList kolo{"zada4a1_0", "zada4a1_1", "zada4a1_2",    "storinka0",
-                               "storinka1", "storinka2", "kartynkaTemy1"};
-        QCOMPARE(obkhid(Qt::Key_Tab, 7), kolo);
-        QStringList nazad = QStringList{"kartynkaTemy1"} + kolo.mid(0, 6);
+        const QStringList kolo{"zada4a1_0", "zada4a1_1", "zada4a1_2",  "storinka0",
+                               "storinka1", "storinka2", "backButton", "kartynkaTemy1"};
+        QCOMPARE(obkhid(Qt::Key_Tab, 8), kolo);
+        QStringList nazad = QStringList{"kartynkaTemy1"} + kolo.mid(0, 7);
         std::reverse(nazad.begin(), nazad.end());
-        QCOMPARE(obkhid(Qt::Key_Backtab, 7), nazad);
+        QCOMPARE(obkhid(Qt::Key_Backtab, 8), nazad);
+        QCOMPARE(obkhid(Qt::Key_Backtab, 1), QStringList{"backButton"});
         // A page button turns the carousel; the next round goes through the page now on show.
         QCOMPARE(obkhid(Qt::Key_Backtab, 1), QStringList{"storinka2"});
         QTest::keyClick(window(), Qt::Key_Return);
         QTRY_COMPARE(temy->property("potochnaStorinka").toInt(), 2);
-        QCOMPARE(obkhid(Qt::Key_Tab, 2), (QStringList{"kartynkaTemy2", "zada4a2_0"}));
+        QCOMPARE(obkhid(Qt::Key_Tab, 3), (QStringList{"backButton", "kartynkaTemy2", "zada4a2_0"}));
         // Turning the page by the arrows from a task keeps the focus on the page on show.
         QTest::keyClick(window(), Qt::Key_Left);
         QTRY_COMPARE(temy->property("potochnaStorinka").toInt(), 1);
