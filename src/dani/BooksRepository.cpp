@@ -2,6 +2,7 @@
 
 #include "dani/JsonTekst.h"
 #include "core/Opcii.h"
+#include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "core/ServiceConfig.h"
 #include "core/rizne.h"
@@ -115,6 +116,8 @@ ordered_json chytatyVidpovid(const QByteArray& bajty) {
 BooksRepository::BooksRepository(QString bazovaAdresa, QObject* parent)
     : QObject(parent), baza_(std::move(bazovaAdresa)), predmety_{predmetVsi()}, klasy_{klasVsi()} {
     while (baza_.endsWith(QLatin1Char('/'))) baza_.chop(1);
+    povtor_.setSingleShot(true);
+    connect(&povtor_, &QTimer::timeout, this, [this] { (void)povtorytyZvity(); });
 }
 
 void BooksRepository::setBazovaAdresa(QString adresa) {
@@ -195,6 +198,9 @@ Result<void> BooksRepository::rozberySpysok(const ordered_json& vidpovid) {
 }
 
 QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
+    // The queue is read before anything may write it: a queue written from memory alone would
+    // replace the stored one, and with it another pupil's undelivered marks.
+    co_await zavantazhNevidpravleni();
     const std::optional<QString> zberezhenyi = co_await secureStore().read(QStringLiteral("login"));
     // Whose marks the table holds: the account signed in now, else the one signed in last.
     const QString vlasnyk = login_.isEmpty() ? zberezhenyi.value_or(QString()) : login_;
@@ -203,9 +209,7 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
         password = (co_await secureStore().read(QStringLiteral("password"))).value_or(QString());
     }
     imei_ = khesh32(co_await getDeviceId());
-    const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
+    const QString adresa = adresaKatalogu(login, password);
     bool zMerezhi = false;
     const std::function<bool(const QByteArray&)> prydatni = [](const QByteArray& b) {
         return chytatyVidpovid(b).is_object();
@@ -229,11 +233,18 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     password_ = password;
     // The service has just accepted this password: reports waiting for it may go again.
     if (zMerezhi && parolZastariv_ == login) parolZastariv_.clear();
+    // Queued marks of the account show at once, also offline and after a run whose results
+    // could not be stored.
+    zastosuvatyNevidpravleni();
     emit loginChanged();
 
-    // The catalogue answered (from the service or from its cached answer to these very
-    // credentials), so the account is valid and is kept, even when the results check cannot
-    // reach the service: otherwise the pupil would be signed out at the next start.
+    // The account is stored before the results check fills the table with its marks: the
+    // stored login says whose marks the stored table holds, and a kill between the two must
+    // not leave one pupil's marks under another's name. The catalogue answered (from the
+    // service or from its cached answer to these very credentials), so the account is valid
+    // and is kept even when the check cannot reach the service.
+    if (zberezhenyi != login) (void)co_await secureStore().write(QStringLiteral("login"), login);
+    (void)co_await secureStore().write(QStringLiteral("password"), password);
     zKeshu_ = !zMerezhi;
     if (!zMerezhi) {
         qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";
@@ -241,9 +252,13 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
         // The pupil works offline; local marks stay as they are and queued reports go next time.
         qCWarning(lcKatalog) << "results check failed, working without it:" << perevirka.error();
     }
-    (void)co_await secureStore().write(QStringLiteral("login"), login);
-    (void)co_await secureStore().write(QStringLiteral("password"), password);
     co_return success();
+}
+
+QString BooksRepository::adresaKatalogu(const QString& login, const QString& password) const {
+    return baza_ + QStringLiteral("/api3/books.php?login=") + QString::fromLatin1(QUrl::toPercentEncoding(login)) +
+           QStringLiteral("&pass=") + QString::fromLatin1(QUrl::toPercentEncoding(password)) +
+           QStringLiteral("&imei=") + imei_;
 }
 
 QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova) {
@@ -293,25 +308,38 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString&
 }
 
 QCoro::Task<Result<void>> BooksRepository::vyhid() {
+    co_await zavantazhNevidpravleni();
+    const QString katalogAdresa = adresaKatalogu(login_, password_);
     const auto perevirka = co_await check(true);
     if (!perevirka) co_return fail(perevirka.error());
     const QString staryi = login_;
-    // Handed over: the service has every mark of the account. Otherwise (an error status or a
-    // page answered) the marks wait in the queue for the account's next sign-in.
-    if (*perevirka == PidsumokPerevirky::Zastosovano)
-        nevidpravleni_.prybratyAkaunt(staryi);
-    else
+    // Handed over: the check left in the queue exactly the marks its answer does not hold.
+    // Otherwise (an error status or a page answered) every mark of the account waits in the
+    // queue for its next sign-in.
+    if (*perevirka == PidsumokPerevirky::Zastosovano) {
+        store().clear();
+        zberezhyResultaty();
+    } else {
         qCWarning(lcKatalog) << "sign-out: the service did not take the marks; they stay queued for the account";
-    vidklastyOcinkyAkauntu(*perevirka == PidsumokPerevirky::Zastosovano ? QString() : staryi);
+        vidklastyOcinkyAkauntu(staryi);
+    }
+    if (!nevidpravleni_.akauntu(staryi).isEmpty())
+        qCWarning(lcKatalog) << "sign-out:" << nevidpravleni_.akauntu(staryi).size()
+                             << "marks stay queued for the account's next sign-in";
     login_.clear();
     salt_.clear();
     saltedHash_.clear();
     password_.clear();
+    povtor_.stop();
     emit loginChanged();
     if (opciiIsOpen()) opcii().clear();
-    co_await secureStore().eraseAll();
-    // What is left of the queue holds no password and no results of the device.
-    zberezhyNevidpravleni();
+    // The account's secrets go, one key at a time after the queue and the emptied results
+    // were written: nothing is erased that is still needed, and the password goes before the
+    // login, so a kill in between leaves no password under a name.
+    (void)co_await secureStore().remove(QStringLiteral("password"));
+    (void)co_await secureStore().remove(QStringLiteral("login"));
+    // The account's catalogue as cached for offline starts: its address holds the password.
+    QFile::remove(Shov::fail(katalogAdresa));
     // The public catalogue; the sign-out has happened whatever it answers.
     (void)co_await zapytaiZbirnyky(QString(), QString());
     co_return success();

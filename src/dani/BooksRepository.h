@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "dani/HttpKlient.h"
+#include "dani/MarksFallbackFile.h"
 #include "dani/NevidpravleniOcinky.h"
 #include "dani/ServiceCode.h"
 #include "dani/Zbirnyk.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -67,12 +69,14 @@ public:
     QCoro::Task<Result<PidsumokPerevirky>> check(bool logout = false);
     /// Merges a results answer into the results table and stores the table.
     QCoro::Task<void> setResult(nlohmann::ordered_json vidpovid);
-    /// Erases the whole secure store and empties the results table; the queue of reports not yet
-    /// taken (which holds no password) is stored again right after the erase.
+    /// Empties the results table in memory; the stored record is replaced by the next write,
+    /// never erased first.
     QCoro::Task<void> udalitDomaski();
-    /// Reports one mark. Callers need not wait: a signed-in account's report is queued on the
-    /// device until the service takes it (or refuses it as malformed). Succeeds when the
-    /// service took it now; otherwise says why not.
+    /// Reports one mark, with the rest of the account's queue. Callers need not wait: a
+    /// signed-in account's report is queued on the device (before the caller stores the mark in
+    /// the results) until the service's own marks hold it, or the service refuses it as
+    /// malformed; an answer that is not the service's keeps it queued and is tried again later,
+    /// waiting longer each time. Succeeds when the service took it now; otherwise says why not.
     QCoro::Task<Result<void>> vidpravResultat(QString kod, QString id, int mark);
     /// The marks of one collection, as task objects of a results check.
     static nlohmann::ordered_json daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya);
@@ -99,15 +103,23 @@ public:
 signals:
     void loginChanged();
     void booksChanged();
+    /// Marks could not be saved in the keyring and went to the fallback file; once per run.
+    void marksNotInKeyring();
 
 private:
     struct Nadislano;
     QCoro::Task<void> zavantazhNevidpravleni();
     void zberezhyNevidpravleni();
     QCoro::Task<Nadislano> nadislaty(QList<ZvitOcinky> zvity);
+    QString adresaKatalogu(const QString& login, const QString& password) const;
     QCoro::Task<Result<void>> dovidpravyty();
-    void zastosuvatyNevidpravleni();
+    QCoro::Task<void> zapysatyChergu(QString tekst, bool porozhnya);
+    void zapysatyZapasnyi(const QString& tekst);
+    void zaplanuvatyPovtor();
+    QCoro::Task<void> povtorytyZvity();
+    void zastosuvatyNevidpravleni(bool zapysaty = true);
     void vidklastyOcinkyAkauntu(const QString& vlasnyk);
+    static bool zlytyVidpovid(const nlohmann::ordered_json& vidpovid, ResultsTable& tablytsya);
 
     QString baza_;
     QList<Predmet> predmety_;
@@ -121,6 +133,11 @@ private:
     QString saltedHash_;
     NevidpravleniOcinky nevidpravleni_;
     bool nevidpravleniZavantazheno_ = false;
+    MarksFallbackFile zapasnyi_;
+    bool povidomleno_ = false; // the pupil was told that marks stay outside the keyring
+    // Sends the queue again after an answer that was not the service's, waiting longer each time.
+    QTimer povtor_;
+    qint64 povtorMs_ = 0;
     bool zKeshu_ = false;
     // The account whose password the service refused for a report: its reports wait for the
     // pupil to sign in again instead of being sent with a password known to be wrong.

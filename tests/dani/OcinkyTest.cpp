@@ -147,7 +147,9 @@ TEST_P(OcinkyServisu, TheRequestsCarryTheDocumentsTheServiceExpects) {
     EXPECT_EQ(zvity[0].polya.keys(), (QStringList{"imei", "login", "pass", "text"}));
     EXPECT_EQ(zvity[0].polya["text"],
               QStringLiteral(R"({"books":[{"book_ID":"445","task":[{"task_ID":"13","mark":4}]}]})"));
-    EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+    // The service's marks in its answer confirm the report; a PHP service's empty answer does
+    // not, and the report waits for the next results check to show the mark.
+    EXPECT_EQ(repo.nevidpravleni().size(), GetParam() ? 1 : 0);
 
     // Sign-out: every mark of the catalogue's collections goes, then everything local is erased.
     store().set(QStringLiteral("446tt2"), QStringLiteral("2"));
@@ -222,24 +224,45 @@ TEST_P(OcinkyServisu, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
 }
 
-TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceTookIt) {
+TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
     struct Vypadok {
         const char* nazva;
         GotovaVidpovid vidpovid;
-        bool lyshayetsya;        // still queued after the answer
-        bool znovuPryPerevirtsi; // sent again before the next results check
+        bool vidSluzhby;     // the service itself gave the answer, having stored the mark
+        bool lyshayetsya;    // still queued after the answer
+        bool znovu;          // sent again before the next results check
+        bool vSluzhbiPislya; // the service holds the mark after that check
     };
     const QByteArray php = "text/html; charset=UTF-8";
+    const QByteArray json = "application/json";
     const std::vector<Vypadok> vypadky{
-        {"JSON labelled as a page", {200, php, R"({"status":"ok"})"}, false, false},
-        {"empty body labelled as a page", {200, php, ""}, false, false},
-        {"labelled JSON", {200, "application/json", "{}"}, false, false},
-        {"a page from something in between", {200, php, "<!DOCTYPE html><html><body>Log in</body></html>"}, true, true},
-        {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, true, true},
-        {"server error", {500, "application/json", R"({"error":"internal"})"}, true, true},
-        {"server busy page", {503, php, "<html>busy</html>"}, true, true},
-        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false},
-        {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, true, false},
+        {"the service's marks holding it",
+         {200, json, R"({"books":[{"book_ID":"9001","task":[{"task_ID":"501","mark":"4"}]}]})"},
+         true,
+         false,
+         false,
+         true},
+        {"the service's marks without it", {200, json, R"({"books":[]})"}, false, true, true, true},
+        {"the empty answer of a PHP service that stored it", {200, php, ""}, true, true, true, true},
+        {"an empty answer from something in between", {200, php, ""}, false, true, true, true},
+        {"a proxy's JSON", {200, json, R"({"error":"maintenance"})"}, false, true, true, true},
+        {"an object that is not the service's", {200, php, R"({"status":"ok"})"}, false, true, true, true},
+        {"an empty object", {200, json, "{}"}, false, true, true, true},
+        {"not found, as text", {404, "text/plain", "not found"}, false, true, true, true},
+        {"a code the protocol does not name", {200, json, R"({"PRIZNAK":"7"})"}, false, true, true, true},
+        {"a page from something in between",
+         {200, php, "<!DOCTYPE html><html><body>Log in</body></html>"},
+         false,
+         true,
+         true,
+         true},
+        {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, false, true, true, true},
+        {"server error", {500, json, R"({"error":"internal"})"}, false, true, true, true},
+        {"server busy page", {503, php, "<html>busy</html>"}, false, true, true, true},
+        // Refused for good: the report leaves the queue, but the device keeps its mark above
+        // the service's and queues it again at the check.
+        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false, false, false},
+        {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, false, true, false, false},
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
@@ -249,18 +272,19 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceTookIt) {
         BooksRepository repo(server.adresa());
         ASSERT_TRUE(uviity(repo, server.login, server.parol));
         server.vidpovidiNaZvity = {v.vidpovid};
+        server.gotoviVidSluzhby = v.vidSluzhby;
         opcii_setInt(QStringLiteral("9001tt501"), 4);
         (void)dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4));
         EXPECT_EQ(repo.nevidpravleni().size(), v.lyshayetsya ? 1 : 0);
 
         (void)dochekatysya(repo.check());
-        EXPECT_EQ(zvityVid(server.login).size(), v.znovuPryPerevirtsi ? 2 : 1);
-        // Taken, still queued, or kept for a new password: the check never wipes the mark. Only
-        // a report the service refused as malformed is gone, and the service has no mark.
-        const bool vidkhyleno = std::string(v.nazva) == "malformed report";
-        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")).isEmpty(),
-                  vidkhyleno || (!v.znovuPryPerevirtsi && v.lyshayetsya));
-        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), vidkhyleno ? std::nullopt : std::optional(4));
+        EXPECT_EQ(zvityVid(server.login).size(), v.znovu ? 2 : 1);
+        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), v.vSluzhbiPislya ? QStringLiteral("4") : QString());
+        // Whatever the answer, the check never takes the pupil's mark away.
+        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
+        EXPECT_TRUE(zberezheno(QStringLiteral("results")).value_or(QString()).contains(QStringLiteral("9001tt501: 4")));
+        // A mark stays queued exactly as long as the service does not show it.
+        EXPECT_EQ(repo.nevidpravleni().isEmpty(), v.vSluzhbiPislya);
     }
 }
 

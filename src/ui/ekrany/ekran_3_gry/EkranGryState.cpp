@@ -232,8 +232,10 @@ void EkranGryState::perevirka_gotovo() {
     const int zberezhena = zberezhenaOcinka(indeksZada4i_);
     if (nova > zberezhena) {
         const QString id = QString::number(zada4a()["id"].get<long long>());
-        opcii_setInt(klyu4(kod(), id), nova);
+        // The report queues the mark before the results are written: a kill between the two
+        // writes then leaves the mark queued, and the next results check keeps it.
         if (vidpravnyk()) vidpravnyk()(kod(), id, nova);
+        opcii_setInt(klyu4(kod(), id), nova);
         onovytySmugu();
     }
     Progravach::efekt(zvuk(QStringLiteral("03_happy")));
