@@ -257,13 +257,18 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
     // kill before the report was queued). The device keeps it and queues it again, instead of
     // taking the service's table whole and losing the pupil's mark for good.
     const ResultsTable stara = store();
+    bool dodano = false;
     if (!login_.isEmpty()) {
+        const QList<ZvitOcinky> vzhe = nevidpravleni_.akauntu(login_);
         for (const auto& [klyuch, znachennya] : stara.entries()) {
             const auto m = klyuchOcinky().match(klyuch);
             bool ok = false;
             const int mark = znachennya.trimmed().toInt(&ok);
             if (!m.hasMatch() || !ok || mark < 2 || mark > 4 || sluzhby.value(klyuch) >= mark) continue;
-            nevidpravleni_.dodaty({login_, m.captured(1), m.captured(2), mark});
+            const ZvitOcinky z{login_, m.captured(1), m.captured(2), mark};
+            dodano = dodano || std::none_of(vzhe.cbegin(), vzhe.cend(),
+                                            [&](const ZvitOcinky& q) { return q.tojZhe(z) && q.mark >= z.mark; });
+            nevidpravleni_.dodaty(z);
         }
         // A report leaves the queue only once the service's own marks hold it.
         for (const auto& z : nevidpravleni_.akauntu(login_)) {
@@ -276,7 +281,11 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
     // every mark the new table might lack.
     zberezhyNevidpravleni();
     zberezhyResultaty();
-    if (!nevidpravleni_.akauntu(login_).isEmpty()) zaplanuvatyPovtor();
+    // The service has just answered: the marks it turned out to lack go to it now. At sign-out
+    // they wait for the account's next sign-in instead.
+    if (dodano && !logout && parolZastariv_ != login_) (void)co_await nadislaty(nevidpravleni_.akauntu(login_));
+    if (!sam) co_return PidsumokPerevirky::Zastosovano;
+    if (!logout && !nevidpravleni_.akauntu(login_).isEmpty()) zaplanuvatyPovtor();
     co_return PidsumokPerevirky::Zastosovano;
 }
 

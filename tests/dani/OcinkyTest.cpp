@@ -259,9 +259,9 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
         {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, false, true, true, true},
         {"server error", {500, json, R"({"error":"internal"})"}, false, true, true, true},
         {"server busy page", {503, php, "<html>busy</html>"}, false, true, true, true},
-        // Refused for good: the report leaves the queue, but the device keeps its mark above
-        // the service's and queues it again at the check.
-        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false, false, false},
+        // Refused: the report leaves the queue, but the device keeps its mark above the
+        // service's and the check sends it again.
+        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false, true, true},
         {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, false, true, false, false},
     };
     for (const auto& v : vypadky) {
@@ -283,7 +283,9 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
         // Whatever the answer, the check never takes the pupil's mark away.
         EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
         EXPECT_TRUE(zberezheno(QStringLiteral("results")).value_or(QString()).contains(QStringLiteral("9001tt501: 4")));
-        // A mark stays queued exactly as long as the service does not show it.
+        // A mark stays queued exactly as long as the service's results do not show it (a PHP
+        // service's empty answer to a report sent after the check waits for the next check).
+        (void)dochekatysya(repo.check());
         EXPECT_EQ(repo.nevidpravleni().isEmpty(), v.vSluzhbiPislya);
     }
 }

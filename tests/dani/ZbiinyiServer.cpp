@@ -93,7 +93,6 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     }
     if (shlyakhBezZapytu == QStringLiteral("/api3/check_uncript.php") && !vidpovidiNaPerevirky.isEmpty()) {
         const GotovaVidpovid g = vidpovidiNaPerevirky.takeFirst();
-        (void)perevirka(z.polya);
         s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
         s->disconnectFromHost();
         return;

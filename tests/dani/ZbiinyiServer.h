@@ -51,7 +51,7 @@ public:
     QMap<QString, Povedinka> povedinkaDlya;
     /// Answers given to mark reports in place of the usual one, first to last; each is used once.
     QList<GotovaVidpovid> vidpovidiNaZvity;
-    /// The same for results checks; the marks a check hands over are stored as usual.
+    /// The same for results checks: something in between answers them, the service sees nothing.
     QList<GotovaVidpovid> vidpovidiNaPerevirky;
     /// Answers as a PHP script that sets no header does: every answer is `text/html;
     /// charset=UTF-8` whatever its body, and a taken mark report gets an empty body.
