@@ -233,9 +233,6 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     password_ = password;
     // The service has just accepted this password: reports waiting for it may go again.
     if (zMerezhi && parolZastariv_ == login) parolZastariv_.clear();
-    // Queued marks of the account show at once, also offline and after a run whose results
-    // could not be stored.
-    zastosuvatyNevidpravleni();
     emit loginChanged();
 
     // The account is stored before the results check fills the table with its marks: the
@@ -245,6 +242,9 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     // and is kept even when the check cannot reach the service.
     if (zberezhenyi != login) (void)co_await secureStore().write(QStringLiteral("login"), login);
     (void)co_await secureStore().write(QStringLiteral("password"), password);
+    // Queued marks of the account show at once, also offline and after a run whose results
+    // could not be stored; only now, since the stored table is the stored login's.
+    zastosuvatyNevidpravleni();
     zKeshu_ = !zMerezhi;
     if (!zMerezhi) {
         qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";

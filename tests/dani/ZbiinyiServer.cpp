@@ -85,14 +85,14 @@ QByteArray ZbiinyiServer::typJson() const {
 void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     const QString shlyakhBezZapytu = QUrl(z.shlyakh).path();
     if (shlyakhBezZapytu == QStringLiteral("/api3/update_uncript.php") && !vidpovidiNaZvity.isEmpty()) {
-        const GotovaVidpovid g = vidpovidiNaZvity.takeFirst();
+        const GotovaVidpovid g = gotoviNazavzhdy ? vidpovidiNaZvity.first() : vidpovidiNaZvity.takeFirst();
         if (gotoviVidSluzhby) onovyty(z.polya);
         s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
         s->disconnectFromHost();
         return;
     }
     if (shlyakhBezZapytu == QStringLiteral("/api3/check_uncript.php") && !vidpovidiNaPerevirky.isEmpty()) {
-        const GotovaVidpovid g = vidpovidiNaPerevirky.takeFirst();
+        const GotovaVidpovid g = gotoviNazavzhdy ? vidpovidiNaPerevirky.first() : vidpovidiNaPerevirky.takeFirst();
         s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
         s->disconnectFromHost();
         return;

@@ -59,6 +59,8 @@ public:
     /// The canned report answers were given by the service itself, which stored the marks
     /// first (a PHP service's empty answer); otherwise by something in between, which did not.
     bool gotoviVidSluzhby = false;
+    /// The canned answers are given again and again instead of once each.
+    bool gotoviNazavzhdy = false;
     QString login = QStringLiteral("pupil");
     QString parol = QStringLiteral("Sekret-Parol-7731");
     /// Further accounts: login -> password; they see the same collections.
