@@ -12,6 +12,8 @@
 #include "dani/Shov.h"
 
 #include <QDirIterator>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFile>
 #include <functional>
 
@@ -207,6 +209,92 @@ TEST_F(MarksDurability, AQueueThatCouldNotBeReadIsNeverOverwritten) {
     (void)dochekatysya(repo->check());
     settle();
     EXPECT_TRUE(queued(storedQueue(), {kOlena, QStringLiteral("101"), QStringLiteral("7"), 4}));
+}
+
+// After a sign-out the device keeps what is still owed to the service, under its own pupil,
+// and nothing else of the account: no password in any form, no marks the service has.
+TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
+    struct Case {
+        const char* name;
+        bool handedOver;             // the service itself answered the sign-out's hand-over
+        QList<ZvitOcinky> pupilLeft; // what stays queued of the pupil who signed out
+    };
+    const std::vector<Case> cases{
+        {"the service takes the hand-over", true, {}},
+        // An answer without the marks confirms none of them: all stay, under the pupil's name.
+        {"something in between answers the hand-over",
+         false,
+         {{kPupil, QStringLiteral("9001"), QStringLiteral("1"), 4},
+          {kPupil, QStringLiteral("9001"), QStringLiteral("501"), 4},
+          {kPupil, QStringLiteral("9001"), QStringLiteral("502"), 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.zupynyty();
+        SetUp();
+        // Another pupil's mark, queued on this device in an earlier session.
+        standIn->data.insert(NevidpravleniOcinky::klyuch(),
+                             QStringLiteral(R"([{"login":"olena","kod":"101","id":"7","mark":4}])"));
+        standIn->data.insert(QStringLiteral("tovika.index"), NevidpravleniOcinky::klyuch());
+        server.ocinky = {{QStringLiteral("9001tt1"), QStringLiteral("4")}};
+        server.ocinkyInshykh.clear();
+        auto repo = restart();
+        ASSERT_TRUE(signIn(*repo, kPupil, kPupilParol));
+        earn(*repo, QStringLiteral("9001"), QStringLiteral("501"), 4); // taken by the service
+        settle();
+        // A report the service never sees.
+        server.vidpovidiNaZvity = {{200, "application/json", R"({"error":"maintenance"})"}};
+        server.gotoviNazavzhdy = true;
+        earn(*repo, QStringLiteral("9001"), QStringLiteral("502"), 3);
+        settle();
+        if (!c.handedOver) server.vidpovidiNaPerevirky = {{200, "application/json", R"({"books":[]})"}};
+        const QString catalogue = Shov::fail(server.adresa() + QStringLiteral("/api3/books.php?login=pupil&pass=") +
+                                             QString::fromLatin1(QUrl::toPercentEncoding(kPupilParol)) +
+                                             QStringLiteral("&imei=") + repo->imei());
+        ASSERT_TRUE(QFile::exists(catalogue));
+        ASSERT_TRUE(dochekatysya(repo->vyhid()).ok());
+        settle();
+
+        // Everything left in the platform's store.
+        for (auto it = standIn->data.cbegin(); it != standIn->data.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            for (const QString& parol : {kPupilParol, kOlenaParol}) {
+                EXPECT_FALSE(it.value().contains(parol));
+                EXPECT_FALSE(it.value().contains(QString::fromLatin1(QUrl::toPercentEncoding(parol))));
+            }
+            const QStringList known{QStringLiteral("tovika.index"), QStringLiteral("results"), QStringLiteral("login"),
+                                    QStringLiteral("password"), NevidpravleniOcinky::klyuch()};
+            EXPECT_TRUE(known.contains(it.key()));
+        }
+        EXPECT_EQ(standIn->data.value(QStringLiteral("login")), QString());
+        EXPECT_EQ(standIn->data.value(QStringLiteral("password")), QString());
+        EXPECT_EQ(standIn->data.value(QStringLiteral("results"), QStringLiteral("{}")), QStringLiteral("{}"));
+        // The queue: what was not confirmed, each mark under the pupil who earned it.
+        const QList<ZvitOcinky> left = storedQueue();
+        EXPECT_EQ(left.size(), 1 + c.pupilLeft.size());
+        EXPECT_TRUE(queued(left, {kOlena, QStringLiteral("101"), QStringLiteral("7"), 4}));
+        for (const auto& z : c.pupilLeft) EXPECT_TRUE(queued(left, z)) << z.kod.toStdString() << z.id.toStdString();
+
+        // Everything left on disk: data, cache and settings folders.
+        EXPECT_FALSE(QFile::exists(catalogue)) << "the cached catalogue is named after an address with the password";
+        for (const auto where : {QStandardPaths::AppLocalDataLocation, QStandardPaths::AppDataLocation,
+                                 QStandardPaths::CacheLocation, QStandardPaths::GenericConfigLocation}) {
+            QDirIterator files(QStandardPaths::writableLocation(where), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                SCOPED_TRACE(path.toStdString());
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                for (const QString& parol : {kPupilParol, kOlenaParol}) {
+                    EXPECT_FALSE(bytes.contains(parol.toUtf8()));
+                    EXPECT_FALSE(bytes.contains(QUrl::toPercentEncoding(parol)));
+                }
+                EXPECT_FALSE(bytes.contains("9001tt"));
+            }
+        }
+    }
 }
 
 // Each way marks used to be lost, replayed: the device and the service get into the state the

@@ -71,6 +71,8 @@ public:
     QMap<QString, QMap<QString, QString>> ocinkyInshykh; // the further accounts' marks, by login
     QMap<QString, QString> domashni;                     // "9001home501" -> marker
     QList<Zapyt> zapyty;                                 // every request, in order of arrival
+    /// The marks of an account, whichever it is.
+    QMap<QString, QString>& ocinkyDlya(const QString& l);
 
 private:
     void obrobyty(QTcpSocket* s);
@@ -80,7 +82,6 @@ private:
     bool pravylnyi(const QString& login, const QString& parol) const;
     QByteArray typJson() const;
     void onovyty(const QMap<QString, QString>& polya);
-    QMap<QString, QString>& ocinkyDlya(const QString& l);
 
     QTcpServer server_;
     quint16 port_ = 0;
