@@ -4,9 +4,9 @@
 // after any write can be replayed as a restart from that state.
 #include "Seredovyshche.h"
 #include "ZbiinyiServer.h"
-#include "app/PlatformStore.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+#include "core/PlatformStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/MarksFallbackFile.h"
 #include "dani/Shov.h"

@@ -2,16 +2,17 @@
 // repository and the real secure store on the platform's keyring, killed by SIGKILL right
 // after its Nth keyring write or deletion, as a pupil's device dies at any moment.
 //
-//   marks_kill_app --base URL --settings FILE --run prelude|scenario|verify [--kill-at N]
+//   marks_kill_app --base URL --settings FILE --run prelude|scenario|term|verify [--kill-at N]
 //
 // "scenario" prints "kept <login> <key> <mark>" once a mark's writes are finished (a mark the
 // test then holds the app to), "writes <n>" at its end. "verify" signs every account in and
-// hands over what the device holds.
-#include "app/KeychainStore.h"
-#include "app/Opcii.h"
-#include "app/PlatformStore.h"
-#include "app/ResultsTable.h"
-#include "app/SecureStore.h"
+// hands over what the device holds. "term" gets SIGTERM while a mark is being stored.
+#include "core/KeychainStore.h"
+#include "core/Opcii.h"
+#include "core/PlatformStore.h"
+#include "core/ResultsTable.h"
+#include "core/SecureStore.h"
+#include "core/TermSignal.h"
 #include "dani/BooksRepository.h"
 #include "dani/MarksFallbackFile.h"
 #include "dani/Shov.h"
@@ -56,6 +57,7 @@ private:
 };
 
 KillingStore* killing = nullptr;
+int exitCode = 1;
 
 void say(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
@@ -116,6 +118,14 @@ QCoro::Task<int> run(QString what, QString base) {
         settle();
         co_await signIn(repo, kPupil, kPupilParol);
         co_await earn(repo, QStringLiteral("9001"), QStringLiteral("503"), 2);
+    } else if (what == QStringLiteral("term")) {
+        // A log-out or shutdown sends SIGTERM while the mark's writes are still on their way.
+        co_await signIn(repo, QString(), QString());
+        auto report = repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("504"), 4);
+        opcii_setInt(klyu4(QStringLiteral("9001"), QStringLiteral("504")), 4);
+        exitCode = 0; // quitting on the signal is the expected end
+        ::raise(SIGTERM);
+        (void)co_await std::move(report);
     } else if (what == QStringLiteral("verify")) {
         co_await signIn(repo, QString(), QString());
         co_await signIn(repo, kPupil, kPupilParol);
@@ -127,8 +137,8 @@ QCoro::Task<int> run(QString what, QString base) {
     co_return 0;
 }
 
-QCoro::Task<void> mainTask(QString what, QString base, int* code) {
-    *code = co_await run(what, base);
+QCoro::Task<void> mainTask(QString what, QString base) {
+    exitCode = co_await run(what, base);
     QCoreApplication::quit();
 }
 
@@ -146,11 +156,12 @@ int main(int argc, char* argv[]) {
     auto store = std::make_unique<KillingStore>(QCoreApplication::applicationName(), arg("--kill-at").toInt());
     killing = store.get();
     useProcessPlatformStore(std::move(store));
+    quitOnTermSignal();
+    (void)secureStore(); // its writes are finished when the application quits
     openOpcii(arg("--settings"));
     opcii().setInt(QStringLiteral("merezha_termin_ms"), 2000);
     opcii().setInt(QStringLiteral("merezha_tysha_ms"), 1500);
-    int code = 1;
-    QTimer::singleShot(0, [&] { (void)mainTask(arg("--run"), arg("--base"), &code); });
+    QTimer::singleShot(0, [&] { (void)mainTask(arg("--run"), arg("--base")); });
     app.exec();
-    return code;
+    return exitCode;
 }

@@ -5,6 +5,7 @@
 //
 // The suite runs a sample of the kill points; TOVIKA_KILL_EVERY=1 runs every one of them in
 // every mode (by hand, some minutes), and the test prints the number of runs and marks lost.
+// TOVIKA_KILL_MODE (a part of a mode's name) and TOVIKA_KILL_ONLY (a kill point) replay one.
 #include "ZbiinyiServer.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,9 @@ protected:
         p.start();
         loop.exec();
         Outcome o;
-        o.finished = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit;
+        // A program that could not start is no run at all, never one that ended well.
+        o.finished = p.error() != QProcess::FailedToStart && p.state() == QProcess::NotRunning &&
+                     p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished();
@@ -115,6 +118,9 @@ TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
 
     for (size_t m = 0; m < modes.size(); ++m) {
         const Mode& mode = modes[m];
+        if (qEnvironmentVariableIsSet("TOVIKA_KILL_MODE") &&
+            !QString::fromUtf8(mode.name).contains(qEnvironmentVariable("TOVIKA_KILL_MODE")))
+            continue;
         SCOPED_TRACE(mode.name);
         // Once without a kill, to learn how many writes the run makes.
         ASSERT_TRUE(app(QStringLiteral("prelude")).finished);
@@ -136,8 +142,9 @@ TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
             server.ocinkyInshykh.clear();
             ASSERT_TRUE(app(QStringLiteral("prelude")).finished);
             mode.during(server);
+            // A run may make a write or two fewer than the first (a report answered sooner):
+            // a kill point past its end is a run that ended by itself, checked the same way.
             const Outcome killed = app(QStringLiteral("scenario"), killAt);
-            EXPECT_FALSE(killed.finished);
             // The restart, with the service working.
             server.zupynyty();
             ASSERT_TRUE(server.zapustyty(port));
@@ -164,6 +171,16 @@ TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
                 runs, keptTotal, lost, misplaced);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(misplaced, 0);
+}
+
+// SIGTERM (a log-out, a shutdown) quits as closing the window does: the writes under way end.
+TEST_F(MarksKill, SigtermFinishesTheMarksWritesFirst) {
+    ASSERT_TRUE(app(QStringLiteral("prelude")).finished);
+    server.zupynyty();
+    EXPECT_TRUE(app(QStringLiteral("term")).finished);
+    ASSERT_TRUE(server.zapustyty(port));
+    ASSERT_TRUE(app(QStringLiteral("verify")).finished);
+    EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt504")), QStringLiteral("4"));
 }
 
 } // namespace
