@@ -118,8 +118,9 @@ public:
     }
     // What the game screen does when a task ends with a better mark.
     static void earn(BooksRepository& repo, const QString& kod, const QString& id, int mark) {
-        (void)repo.vidpravResultat(kod, id, mark);
+        auto report = repo.vidpravResultat(kod, id, mark);
         opcii_setInt(klyu4(kod, id), mark);
+        (void)dochekatysya(std::move(report));
     }
     static QList<ZvitOcinky> storedQueue() {
         return NevidpravleniOcinky::zTekstu(standIn->data.value(NevidpravleniOcinky::klyuch()));
@@ -363,6 +364,9 @@ TEST_F(MarksDurability, EachWayOfLosingAMarkNowKeepsIt) {
         server.ocinkyInshykh.clear();
         c.before(*this);
         if (HasFatalFailure()) return;
+        if (qEnvironmentVariableIsSet("TOVIKA_DURABILITY_DEBUG"))
+            for (auto it = standIn->data.cbegin(); it != standIn->data.cend(); ++it)
+                std::fprintf(stderr, "%s = %s\n", qPrintable(it.key()), qPrintable(it.value()));
         server.vidpovidiNaZvity.clear();
         server.vidpovidiNaPerevirky.clear();
         auto repo = restart();

@@ -112,7 +112,9 @@ TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
     };
     const bool everything = qEnvironmentVariableIntValue("TOVIKA_KILL_EVERY") == 1;
     // In the suite: three modes, every fourth kill point (starting at a different one in each).
-    const std::vector<Mode> modes = everything ? all : std::vector<Mode>{all[0], all[1], all[8]};
+    // Reports failing while checks work keep the queue full across a results check, where a
+    // kill used to catch the store erased and not yet rewritten.
+    const std::vector<Mode> modes = everything ? all : std::vector<Mode>{all[1], all[7], all[8]};
     const int stride = everything ? 1 : 4;
     int runs = 0, lost = 0, misplaced = 0, keptTotal = 0;
 
