@@ -9,6 +9,7 @@
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -102,6 +103,9 @@ TEST_F(Ocinky, MergingAnAnswer) {
         {"a mark that is not a number stops the merge unstored",
          R"({"books":[{"book_ID":"5","task":[{"task_ID":"1","mark":4},{"task_ID":"2","mark":"добре"},{"task_ID":"3","mark":4}]}]})",
          "{1tt1: 2, 5tt1: 4}", std::nullopt},
+        {"marks the game never gives are not marks",
+         R"({"books":[{"book_ID":"7","task":[{"task_ID":"1","mark":99},{"task_ID":"2","mark":"5"},{"task_ID":"3","mark":-4},{"task_ID":"4","mark":"4"}]}]})",
+         "{1tt1: 2, 7tt4: 4}", "{1tt1: 2, 7tt4: 4}"},
         {"a numeric book code stops the merge unstored",
          R"({"books":[{"book_ID":5,"task":[{"task_ID":"1","mark":4}]}]})", pochatok, std::nullopt},
     };
@@ -288,6 +292,25 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
         (void)dochekatysya(repo.check());
         EXPECT_EQ(repo.nevidpravleni().isEmpty(), v.vSluzhbiPislya);
     }
+}
+
+// While the app runs, the queue goes again on its own once the service answers, waiting
+// longer after each failure, instead of waiting for the next sign-in.
+TEST_P(OcinkyServisu, TheQueueIsSentAgainWhileTheAppRuns) {
+    BooksRepository repo(server.adresa());
+    ASSERT_TRUE(uviity(repo, server.login, server.parol));
+    opcii().setInt(QStringLiteral("zvity_povtor_ms"), 200);
+    server.vidpovidiNaZvity = {{503, "text/html", "<html>busy</html>"}, {500, "application/json", "{}"}};
+    opcii_setInt(QStringLiteral("9001tt501"), 4);
+    EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)).ok());
+    QElapsedTimer t;
+    t.start();
+    while (server.ocinky.value(QStringLiteral("9001tt501")).isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
+    // Two failures, then the third try: after 200 ms and then 400 ms more.
+    EXPECT_EQ(zvityVid(server.login).size(), 3);
+    EXPECT_GE(t.elapsed(), 550);
 }
 
 TEST_P(OcinkyServisu, AReportRefusedForAChangedPasswordGoesWithTheNewOneAfterSignIn) {
