@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <csignal>
@@ -41,7 +43,7 @@ public:
         counted();
         co_return r;
     }
-    bool reopen() override { return inner_.reopen(); }
+    bool reopen() override { return qEnvironmentVariableIsSet("TOVIKA_NO_REOPEN") ? false : inner_.reopen(); }
     int writes = 0;
 
 private:
@@ -126,6 +128,16 @@ QCoro::Task<int> run(QString what, QString base) {
         exitCode = 0; // quitting on the signal is the expected end
         ::raise(SIGTERM);
         (void)co_await std::move(report);
+    } else if (what == QStringLiteral("reopen")) {
+        // One write, then a pause in which the keyring daemon can be replaced (the file
+        // named by --go appears when it has been), then another write from the same process.
+        const bool first = (co_await secureStore().write(QStringLiteral("probe"), QStringLiteral("1"))).ok();
+        say(QStringLiteral("first write %1").arg(first ? QStringLiteral("stored") : QStringLiteral("failed")));
+        const QString go =
+            QCoreApplication::arguments().value(QCoreApplication::arguments().indexOf(QStringLiteral("--go")) + 1);
+        while (!QFile::exists(go)) co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        const auto second = co_await secureStore().write(QStringLiteral("probe"), QStringLiteral("2"));
+        say(QStringLiteral("second write %1").arg(second ? QStringLiteral("stored") : second.error()));
     } else if (what == QStringLiteral("verify")) {
         co_await signIn(repo, QString(), QString());
         co_await signIn(repo, kPupil, kPupilParol);
