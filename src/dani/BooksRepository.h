@@ -25,9 +25,10 @@ enum class PidsumokPerevirky : std::uint8_t {
 
 /// The application's link to the service: signs the pupil in, fetches and filters the
 /// catalogue, keeps the signed-in account, signs out, and keeps the marks in step with the
-/// service. Marks the service has not taken stay queued in the secure store (without any
-/// password) and are sent again before the next results check of their own account, so a
-/// check can never replace them.
+/// service. A mark stays queued in the secure store (without any password; in a fallback file
+/// while the keyring refuses it) until the service's own marks show it, and is sent again
+/// while the app runs and before every results check of its own account; a check keeps every
+/// mark of the account that the device holds above the service's, so none is ever replaced.
 class BooksRepository : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString login READ login NOTIFY loginChanged)
@@ -47,9 +48,9 @@ public:
     /// The collections the catalogue screen shows for the filters (plain or structured search).
     QList<Zbirnyk> loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova);
     /// Signs out: hands all marks over, forgets the account, empties the results table, clears
-    /// the settings and the secure store, and fetches the public catalogue. Marks the service
-    /// did not take stay in the queue for the account's next sign-in. Fails with the transport
-    /// error of the hand-over, in which case nothing was changed.
+    /// the settings, removes the account's keys, and fetches the public catalogue. Marks the
+    /// hand-over's answer does not show stay in the queue, under the account's login, for its
+    /// next sign-in. Fails with the transport error of the hand-over (nothing changed then).
     QCoro::Task<Result<void>> vyhid();
     /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; on failure
     /// says what was wrong (then `books` is unchanged).
@@ -63,9 +64,10 @@ public:
     // --- marks ---
 
     /// The results check: sends the account's queued marks, then the collection list (with all
-    /// marks at sign-out), and replaces the local results with the service's when a results
-    /// answer came. Fails with the transport error when the service could not be reached
-    /// (nothing changed then).
+    /// marks at sign-out). A results answer replaces the local results, except the account's
+    /// marks above the service's, which stay and are queued again; queued marks the answer
+    /// shows leave the queue. Fails with the transport error when the service could not be
+    /// reached (nothing changed then).
     QCoro::Task<Result<PidsumokPerevirky>> check(bool logout = false);
     /// Merges a results answer into the results table and stores the table.
     QCoro::Task<void> setResult(nlohmann::ordered_json vidpovid);
