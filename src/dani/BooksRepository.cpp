@@ -339,7 +339,7 @@ QCoro::Task<Result<void>> BooksRepository::vyhid() {
     (void)co_await secureStore().remove(QStringLiteral("password"));
     (void)co_await secureStore().remove(QStringLiteral("login"));
     // The account's catalogue as cached for offline starts: its address holds the password.
-    QFile::remove(Shov::fail(katalogAdresa));
+    QFile::remove(Shov::fileFor(katalogAdresa));
     // The public catalogue; the sign-out has happened whatever it answers.
     (void)co_await zapytaiZbirnyky(QString(), QString());
     co_return success();

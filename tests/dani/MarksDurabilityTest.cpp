@@ -249,9 +249,9 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
         earn(*repo, QStringLiteral("9001"), QStringLiteral("502"), 3);
         settle();
         if (!c.handedOver) server.vidpovidiNaPerevirky = {{200, "application/json", R"({"books":[]})"}};
-        const QString catalogue = Shov::fail(server.adresa() + QStringLiteral("/api3/books.php?login=pupil&pass=") +
-                                             QString::fromLatin1(QUrl::toPercentEncoding(kPupilParol)) +
-                                             QStringLiteral("&imei=") + repo->imei());
+        const QString catalogue = Shov::fileFor(server.adresa() + QStringLiteral("/api3/books.php?login=pupil&pass=") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(kPupilParol)) +
+                                                QStringLiteral("&imei=") + repo->imei());
         ASSERT_TRUE(QFile::exists(catalogue));
         ASSERT_TRUE(dochekatysya(repo->vyhid()).ok());
         settle();
