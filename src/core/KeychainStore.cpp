@@ -3,6 +3,9 @@
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 #include <memory>
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -51,4 +54,23 @@ QCoro::Task<Result<void>> KeychainStore::remove(QString key) {
     const auto left = co_await read(key);
     if (left && !*left) co_return success();
     co_return fail(why);
+}
+
+bool KeychainStore::reopen() {
+#if defined(Q_OS_LINUX)
+    // QtKeychain talks to the Secret Service through libsecret, which keeps one connection and
+    // one session for the whole process. When the keyring daemon dies the bus starts a new
+    // one, and every later call fails on the old session ("The session wrapping the secret
+    // does not exist") until libsecret is told to drop it. Only an already loaded libsecret is
+    // touched: without it QtKeychain has no session to drop.
+    void* lib = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return false;
+    using Disconnect = void (*)();
+    auto* disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "secret_service_disconnect"));
+    if (disconnect) disconnect();
+    dlclose(lib);
+    return disconnect != nullptr;
+#else
+    return false;
+#endif
 }

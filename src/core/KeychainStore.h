@@ -10,6 +10,7 @@ public:
     QCoro::Task<Result<std::optional<QString>>> read(QString key) override;
     QCoro::Task<Result<void>> write(QString key, QString value) override;
     QCoro::Task<Result<void>> remove(QString key) override;
+    bool reopen() override;
 
 private:
     QString service_;

@@ -17,4 +17,8 @@ public:
     virtual QCoro::Task<Result<void>> write(QString key, QString value) = 0;
     /// Deleting an absent key succeeds.
     virtual QCoro::Task<Result<void>> remove(QString key) = 0;
+    /// Drops the connection to the platform's store so that the next operation opens a new
+    /// one; true when there was one to drop. A store whose daemon was restarted keeps failing
+    /// on the old session until then.
+    virtual bool reopen() { return false; }
 };

@@ -111,6 +111,15 @@ bool SecureStore::finishPending(std::chrono::milliseconds limit) {
     return idle();
 }
 
+void SecureStore::dropCachedState() {
+    failing_ = false;
+    prepared_ = false;
+    indexLoaded_ = false;
+    index_.clear();
+    memory_.clear();
+    pendingRemovals_.clear();
+}
+
 QCoro::Task<QMap<QString, QString>> SecureStore::readAll() {
     const quint64 ticket = nextTicket_++;
     co_await waitTurn(ticket);
@@ -130,6 +139,17 @@ QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
     Turn turn(this);
     co_await prepare();
     co_return co_await readValue(key);
+}
+
+QCoro::Task<Result<std::optional<QString>>> SecureStore::readChecked(QString key) {
+    const quint64 ticket = nextTicket_++;
+    co_await waitTurn(ticket);
+    Turn turn(this);
+    co_await prepare();
+    readFailed_ = false;
+    auto value = co_await readValue(key);
+    if (readFailed_) co_return fail(QStringLiteral("the platform's secure store could not be read"));
+    co_return value;
 }
 
 QCoro::Task<Result<void>> SecureStore::write(QString key, QString value) {
@@ -219,17 +239,33 @@ QCoro::Task<void> SecureStore::prepare() {
             for (const QString& key : QString::fromUtf8(pending.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 if (!pendingRemovals_.contains(key)) pendingRemovals_.append(key);
         }
-        // A deletion refused in an earlier run (a sign-out's erase) is done before anything is
-        // read, so a signed-out pupil is never signed back in.
-        co_await redoRemovals();
-        if (const auto raw = co_await rawRead(kIndexKey)) {
-            for (const QString& key : raw->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                if (!index_.contains(key)) index_.append(key);
-            }
-        }
-        co_return;
     }
+    // A deletion refused in an earlier run (a sign-out's erase) is done before anything is
+    // read, so a signed-out pupil is never signed back in.
     if (!pendingRemovals_.isEmpty()) co_await redoRemovals();
+    if (indexLoaded_) co_return;
+    // Until the list of keys has been read, keys written meanwhile are only added to it: a
+    // list saved from memory alone would drop every key stored before, and the next start
+    // would no longer find the results among them.
+    readFailed_ = false;
+    const auto raw = co_await rawRead(kIndexKey);
+    if (readFailed_) co_return;
+    indexLoaded_ = true;
+    const QStringList added = index_;
+    index_.clear();
+    if (raw) {
+        for (const QString& key : raw->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!index_.contains(key)) index_.append(key);
+        }
+    }
+    bool grew = false;
+    for (const QString& key : added) {
+        if (!index_.contains(key)) {
+            index_.append(key);
+            grew = true;
+        }
+    }
+    if (grew) co_await saveIndex();
 }
 
 QCoro::Task<void> SecureStore::redoRemovals() {
@@ -258,6 +294,7 @@ QCoro::Task<void> SecureStore::redoRemovals() {
 }
 
 QCoro::Task<void> SecureStore::saveIndex() {
+    if (!indexLoaded_) co_return;
     if (index_.isEmpty()) {
         co_await rawDelete(kIndexKey);
         co_return;
@@ -268,8 +305,10 @@ QCoro::Task<void> SecureStore::saveIndex() {
 QCoro::Task<std::optional<QString>> SecureStore::rawRead(const QString& key) {
     if (const auto it = memory_.constFind(key); it != memory_.cend()) co_return *it;
     if (pendingRemovals_.contains(key)) co_return std::nullopt;
-    const auto value = co_await platform_->read(key);
+    auto value = co_await platform_->read(key);
+    if (!value && platform_->reopen()) value = co_await platform_->read(key);
     if (!value) {
+        readFailed_ = true;
         platformFailed(value.error());
         co_return std::nullopt;
     }
@@ -278,7 +317,9 @@ QCoro::Task<std::optional<QString>> SecureStore::rawRead(const QString& key) {
 }
 
 QCoro::Task<Result<void>> SecureStore::rawWrite(const QString& key, const QString& value) {
-    const auto written = co_await platform_->write(key, value);
+    auto written = co_await platform_->write(key, value);
+    // A lost session is not a store that refuses: a new session takes the write.
+    if (!written && platform_->reopen()) written = co_await platform_->write(key, value);
     if (!written) {
         platformFailed(written.error());
         memory_.insert(key, value);
@@ -293,7 +334,8 @@ QCoro::Task<Result<void>> SecureStore::rawWrite(const QString& key, const QStrin
 
 QCoro::Task<void> SecureStore::rawDelete(const QString& key) {
     memory_.remove(key);
-    const auto removed = co_await platform_->remove(key);
+    auto removed = co_await platform_->remove(key);
+    if (!removed && platform_->reopen()) removed = co_await platform_->remove(key);
     if (removed) {
         platformWorked();
         if (pendingRemovals_.removeAll(key) > 0) savePendingRemovals();
@@ -312,6 +354,7 @@ QCoro::Task<void> SecureStore::rawDelete(const QString& key) {
 void SecureStore::platformFailed(const QString& why) {
     if (failing_) return;
     failing_ = true;
+    emit platformUnavailable(why);
     // Only the platform's reason is logged: never a key's value.
     qCWarning(lcSecure).noquote() << "the platform's secure store is unavailable (" << why
                                   << "); secrets are kept in memory and it is tried again";
@@ -334,12 +377,24 @@ void SecureStore::savePendingRemovals() const {
         qCWarning(lcSecure) << "cannot remember the deletions still to do in" << pendingFile_;
 }
 
+namespace {
+std::unique_ptr<PlatformStore>& processPlatform() {
+    static std::unique_ptr<PlatformStore> platform;
+    return platform;
+}
+} // namespace
+
+void useProcessPlatformStore(std::unique_ptr<PlatformStore> platform) {
+    processPlatform() = std::move(platform);
+}
+
 SecureStore& secureStore() {
     // The application's own name ("Tovika") is the service name. A test binary keeps its own
     // executable name, so test programs running side by side never share entries.
     static SecureStore* store = [] {
-        auto* s = new SecureStore(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tovika")
-                                                                                : QCoreApplication::applicationName());
+        const QString service = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tovika")
+                                                                              : QCoreApplication::applicationName();
+        auto* s = processPlatform() ? new SecureStore(service, std::move(processPlatform())) : new SecureStore(service);
         // Nobody awaits the writes of the results and the marks queue: a mark stored just before
         // the window closed would otherwise be lost with the process.
         if (auto* app = QCoreApplication::instance()) {

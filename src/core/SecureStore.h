@@ -32,6 +32,9 @@ public:
     QCoro::Task<QMap<QString, QString>> readAll();
     /// One value, or none when the key is absent.
     QCoro::Task<std::optional<QString>> read(QString key);
+    /// One value, none when the key is absent, or a failure when the platform store could not
+    /// be read: a value that must not be taken for absent and then overwritten.
+    QCoro::Task<Result<std::optional<QString>>> readChecked(QString key);
     /// Stores one value; fails (saying why) when it could only be kept in memory for this run.
     QCoro::Task<Result<void>> write(QString key, QString value);
     /// Removes one key.
@@ -43,6 +46,10 @@ public:
     /// true when they all finished. For the end of the process, whose writes nobody awaits.
     bool finishPending(std::chrono::milliseconds limit);
 
+    /// Forgets what this run has learnt about the platform store (the key list, values kept in
+    /// memory, deletions still to do), as a process started afresh would; only when idle.
+    void dropCachedState();
+
     /// True while the platform store fails and values are kept for this run only.
     bool inMemoryOnly() const { return failing_; }
     /// Values longer than this many UTF-16 code units are split (Windows refuses blobs over 2,560 bytes).
@@ -50,6 +57,8 @@ public:
 
 signals:
     void turnFinished();
+    /// The platform store stopped taking values (once per failure, not per operation).
+    void platformUnavailable(const QString& why);
 
 private:
     class Turn;
@@ -78,7 +87,9 @@ private:
     quint64 nextTicket_ = 0;
     quint64 serving_ = 0;
     bool failing_ = false;
+    bool readFailed_ = false; // a platform read failed since the flag was last cleared
     bool prepared_ = false;
+    bool indexLoaded_ = false;
     QStringList index_;             // keys the application stored, for readAll and eraseAll
     QMap<QString, QString> memory_; // values the platform store refused to take in this run
     QStringList pendingRemovals_;   // keys the platform store refused to delete
@@ -87,3 +98,6 @@ private:
 /// The process-wide secure store, under the application's name. Its writes still running when
 /// the application quits are finished first (for at most 3 seconds).
 SecureStore& secureStore();
+/// Puts the process-wide secure store on another platform store (a stand-in that fails on
+/// purpose, or one that watches the writes); only before the first use of `secureStore()`.
+void useProcessPlatformStore(std::unique_ptr<PlatformStore> platform);

@@ -3,6 +3,7 @@
 #include "dani/BoundedJson.h"
 #include "dani/JsonTekst.h"
 #include "core/Opcii.h"
+#include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "core/ServiceConfig.h"
 #include "core/rizne.h"
@@ -174,6 +175,8 @@ QCoro::Task<QByteArray> klyuchKeshu() {
 BooksRepository::BooksRepository(QString bazovaAdresa, QObject* parent)
     : QObject(parent), baza_(std::move(bazovaAdresa)), predmety_{predmetVsi()}, klasy_{klasVsi()} {
     while (baza_.endsWith(QLatin1Char('/'))) baza_.chop(1);
+    povtor_.setSingleShot(true);
+    connect(&povtor_, &QTimer::timeout, this, [this] { (void)povtorytyZvity(); });
 }
 
 void BooksRepository::setBazovaAdresa(QString adresa) {
@@ -283,6 +286,9 @@ Result<BooksRepository::Katalog> BooksRepository::chytatyKatalog(const ordered_j
 }
 
 QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
+    // The queue is read before anything may write it: a queue written from memory alone would
+    // replace the stored one, and with it another pupil's undelivered marks.
+    co_await zavantazhNevidpravleni();
     const std::optional<QString> zberezhenyi = co_await secureStore().read(QStringLiteral("login"));
     // Whose marks the table holds: the account signed in now, else the one signed in last.
     const QString vlasnyk = login_.isEmpty() ? zberezhenyi.value_or(QString()) : login_;
@@ -291,9 +297,7 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
         password = (co_await secureStore().read(QStringLiteral("password"))).value_or(QString());
     }
     imei_ = khesh32(co_await getDeviceId());
-    const QString adresa = baza_ + QStringLiteral("/api3/books.php?login=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral("&pass=") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(password)) + QStringLiteral("&imei=") + imei_;
+    const QString adresa = adresaKatalogu(login, password);
     const QByteArray klyuch = co_await klyuchKeshu();
     const QString failKeshu = failKatalogu(klyuch, adresa);
     // Where earlier versions kept the answer: named by a plain hash of the address.
@@ -370,9 +374,16 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     if (zMerezhi && parolZastariv_ == login) parolZastariv_.clear();
     emit loginChanged();
 
-    // The catalogue answered (from the service or from its cached answer to these very
-    // credentials), so the account is valid and is kept, even when the results check cannot
-    // reach the service: otherwise the pupil would be signed out at the next start.
+    // The account is stored before the results check fills the table with its marks: the
+    // stored login says whose marks the stored table holds, and a kill between the two must
+    // not leave one pupil's marks under another's name. The catalogue answered (from the
+    // service or from its cached answer to these very credentials), so the account is valid
+    // and is kept even when the check cannot reach the service.
+    if (zberezhenyi != login) (void)co_await secureStore().write(QStringLiteral("login"), login);
+    (void)co_await secureStore().write(QStringLiteral("password"), password);
+    // Queued marks of the account show at once, also offline and after a run whose results
+    // could not be stored; only now, since the stored table is the stored login's.
+    zastosuvatyNevidpravleni();
     zKeshu_ = !zMerezhi;
     if (!zMerezhi) {
         qCInfo(lcKatalog) << "service unreachable: using the cached catalogue";
@@ -380,11 +391,13 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
         // The pupil works offline; local marks stay as they are and queued reports go next time.
         qCWarning(lcKatalog) << "results check failed, working without it:" << perevirka.error();
     }
-    (void)co_await secureStore().write(QStringLiteral("login"), login);
-    (void)co_await secureStore().write(QStringLiteral("password"), password);
-    // The results check erased the store; the cache's key goes back with the account.
-    (void)co_await secureStore().write(QStringLiteral("keshKatalogu"), QString::fromLatin1(klyuch));
     co_return success();
+}
+
+QString BooksRepository::adresaKatalogu(const QString& login, const QString& password) const {
+    return baza_ + QStringLiteral("/api3/books.php?login=") + QString::fromLatin1(QUrl::toPercentEncoding(login)) +
+           QStringLiteral("&pass=") + QString::fromLatin1(QUrl::toPercentEncoding(password)) +
+           QStringLiteral("&imei=") + imei_;
 }
 
 QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova) {
@@ -434,28 +447,40 @@ QList<Zbirnyk> BooksRepository::loadBooks(const Predmet& predmet, const QString&
 }
 
 QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::vyhid() {
+    co_await zavantazhNevidpravleni();
+    const QString katalogAdresa = adresaKatalogu(login_, password_);
     const auto perevirka = co_await check(true);
     if (!perevirka) co_return fail(perevirka.error());
     const QString staryi = login_;
-    // Handed over: the service has every mark of the account. Otherwise (an error status or a
-    // page answered) the marks wait in the queue for the account's next sign-in.
-    if (*perevirka == PidsumokPerevirky::Zastosovano)
-        nevidpravleni_.prybratyAkaunt(staryi);
-    else
+    // Handed over: the check left in the queue exactly the marks its answer does not hold.
+    // Otherwise (an error status or a page answered) every mark of the account waits in the
+    // queue for its next sign-in.
+    if (*perevirka == PidsumokPerevirky::Zastosovano) {
+        store().clear();
+        zberezhyResultaty();
+    } else {
         qCWarning(lcKatalog) << "sign-out: the service did not take the marks; they stay queued for the account";
-    vidklastyOcinkyAkauntu(*perevirka == PidsumokPerevirky::Zastosovano ? QString() : staryi);
+        vidklastyOcinkyAkauntu(staryi);
+    }
+    if (!nevidpravleni_.akauntu(staryi).isEmpty())
+        qCWarning(lcKatalog) << "sign-out:" << nevidpravleni_.akauntu(staryi).size()
+                             << "marks stay queued for the account's next sign-in";
     login_.clear();
     salt_.clear();
     saltedHash_.clear();
     password_.clear();
+    povtor_.stop();
     emit loginChanged();
     if (opciiIsOpen()) opcii().clear();
-    co_await secureStore().eraseAll();
-    // The account's saved catalogue goes with it: the device no longer knows the account.
+    // The account's secrets go, one key at a time after the queue and the emptied results
+    // were written: nothing is erased that is still needed, and the password goes before the
+    // login, so a kill in between leaves no password under a name.
+    (void)co_await secureStore().remove(QStringLiteral("password"));
+    (void)co_await secureStore().remove(QStringLiteral("login"));
+    // The account's catalogue as cached for offline starts: its address holds the password.
+    QFile::remove(Shov::fileFor(katalogAdresa));
     for (const QString& f : QDir(Shov::katalog()).entryList({QStringLiteral("katalog-*")}, QDir::Files))
         QFile::remove(Shov::katalog() + QLatin1Char('/') + f);
-    // What is left of the queue holds no password and no results of the device.
-    zberezhyNevidpravleni();
     // The public catalogue; the sign-out has happened whatever it answers.
     (void)co_await zapytaiZbirnyky(QString(), QString());
     co_return *perevirka;

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "dani/HttpKlient.h"
+#include "dani/MarksFallbackFile.h"
 #include "dani/NevidpravleniOcinky.h"
 #include "dani/ServiceCode.h"
 #include "dani/Zbirnyk.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,9 +25,10 @@ enum class PidsumokPerevirky : std::uint8_t {
 
 /// The application's link to the service: signs the pupil in, fetches and filters the
 /// catalogue, keeps the signed-in account, signs out, and keeps the marks in step with the
-/// service. Marks the service has not taken stay queued in the secure store (without any
-/// password) and are sent again before the next results check of their own account, so a
-/// check can never replace them.
+/// service. A mark stays queued in the secure store (without any password; in a fallback file
+/// while the keyring refuses it) until the service's own marks show it, and is sent again
+/// while the app runs and before every results check of its own account; a check keeps every
+/// mark of the account that the device holds above the service's, so none is ever replaced.
 class BooksRepository : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString login READ login NOTIFY loginChanged)
@@ -45,10 +48,11 @@ public:
     /// The collections the catalogue screen shows for the filters (plain or structured search).
     QList<Zbirnyk> loadBooks(const Predmet& predmet, const QString& poshuk, const Klas& klas, Mova mova);
     /// Signs out: hands all marks over, forgets the account, empties the results table, clears
-    /// the settings and the secure store, and fetches the public catalogue. Marks the service
-    /// did not take stay in the queue for the account's next sign-in. Fails with the transport
-    /// error of the hand-over, in which case nothing was changed; otherwise says whether the
-    /// service took the marks (`Zastosovano`) or they wait in the queue (`Nevykorystano`).
+    /// the settings, removes the account's keys and its saved catalogues, and fetches the public
+    /// catalogue. Marks the hand-over's answer does not show stay in the queue, under the
+    /// account's login, for its next sign-in. Fails with the transport error of the hand-over
+    /// (nothing changed then); otherwise says whether the service took the marks (`Zastosovano`)
+    /// or they wait in the queue (`Nevykorystano`).
     QCoro::Task<Result<PidsumokPerevirky>> vyhid();
     /// Reads a catalogue answer into `path`, `klasy`, `predmety` and (last) `books`; on failure
     /// says what was wrong (then `books` is unchanged).
@@ -66,18 +70,21 @@ public:
     // --- marks ---
 
     /// The results check: sends the account's queued marks, then the collection list (with all
-    /// marks at sign-out), and replaces the local results with the service's when a results
-    /// answer came. Fails with the transport error when the service could not be reached
-    /// (nothing changed then).
+    /// marks at sign-out). A results answer replaces the local results, except the account's
+    /// marks above the service's, which stay and are queued again; queued marks the answer
+    /// shows leave the queue. Fails with the transport error when the service could not be
+    /// reached (nothing changed then).
     QCoro::Task<Result<PidsumokPerevirky>> check(bool logout = false);
     /// Merges a results answer into the results table and stores the table.
     QCoro::Task<void> setResult(nlohmann::ordered_json vidpovid);
-    /// Erases the whole secure store and empties the results table; the queue of reports not yet
-    /// taken (which holds no password) is stored again right after the erase.
+    /// Empties the results table in memory; the stored record is replaced by the next write,
+    /// never erased first.
     QCoro::Task<void> udalitDomaski();
-    /// Reports one mark. Callers need not wait: a signed-in account's report is queued on the
-    /// device until the service takes it (or refuses it as malformed). Succeeds when the
-    /// service took it now; otherwise says why not.
+    /// Reports one mark, with the rest of the account's queue. Callers need not wait: a
+    /// signed-in account's report is queued on the device (before the caller stores the mark in
+    /// the results) until the service's own marks hold it, or the service refuses it as
+    /// malformed; an answer that is not the service's keeps it queued and is tried again later,
+    /// waiting longer each time. Succeeds when the service took it now; otherwise says why not.
     QCoro::Task<Result<void>> vidpravResultat(QString kod, QString id, int mark);
     /// The marks of one collection, as task objects of a results check.
     static nlohmann::ordered_json daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya);
@@ -104,6 +111,8 @@ public:
 signals:
     void loginChanged();
     void booksChanged();
+    /// Marks could not be saved in the keyring and went to the fallback file; once per run.
+    void marksNotInKeyring();
 
 private:
     struct Nadislano;
@@ -111,9 +120,15 @@ private:
     QCoro::Task<void> zavantazhNevidpravleni();
     void zberezhyNevidpravleni();
     QCoro::Task<Nadislano> nadislaty(QList<ZvitOcinky> zvity);
+    QString adresaKatalogu(const QString& login, const QString& password) const;
     QCoro::Task<Result<void>> dovidpravyty();
-    void zastosuvatyNevidpravleni();
+    QCoro::Task<void> zapysatyChergu(QString tekst, bool porozhnya);
+    void zapysatyZapasnyi(const QString& tekst);
+    void zaplanuvatyPovtor();
+    QCoro::Task<void> povtorytyZvity();
+    void zastosuvatyNevidpravleni(bool zapysaty = true);
     void vidklastyOcinkyAkauntu(const QString& vlasnyk);
+    static bool zlytyVidpovid(const nlohmann::ordered_json& vidpovid, ResultsTable& tablytsya);
 
     QString baza_;
     QList<Predmet> predmety_;
@@ -127,6 +142,11 @@ private:
     QString saltedHash_;
     NevidpravleniOcinky nevidpravleni_;
     bool nevidpravleniZavantazheno_ = false;
+    MarksFallbackFile zapasnyi_;
+    bool povidomleno_ = false; // the pupil was told that marks stay outside the keyring
+    // Sends the queue again after an answer that was not the service's, waiting longer each time.
+    QTimer povtor_;
+    qint64 povtorMs_ = 0;
     bool zKeshu_ = false;
     // The account whose password the service refused for a report: its reports wait for the
     // pupil to sign in again instead of being sent with a password known to be wrong.

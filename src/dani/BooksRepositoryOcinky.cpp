@@ -5,6 +5,7 @@
 #include "dani/BoundedJson.h"
 #include "dani/HttpKlient.h"
 #include "dani/JsonTekst.h"
+#include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 
@@ -40,16 +41,46 @@ QString tiloTekstom(const HttpVidpovid& v) {
 
 // What the answer to a mark report means for the reports it carried.
 enum class PryiomZvitu : std::uint8_t {
-    Pryinyato,  // the service took them
-    Povtoryty,  // no word from the service itself: try again before the next check
+    Pryinyato,  // the service answered with its marks: a report they hold was taken
+    Vidpovilo,  // the empty answer of a service that prints nothing once it stored the mark:
+                // kept until a results check shows the mark
+    Povtoryty,  // no word from the service itself: try again later
     NovyiParol, // the password changed: try again once the pupil has signed in again
-    Vidkhyleno, // the service refused them for good
+    Vidkhyleno, // the service refused them for good, for a reason it names
 };
 
+// The marks a results answer holds, by mark key. Only the marks the game gives (2 to 4)
+// count: anything else the service sends is no mark of ours.
+QHash<QString, int> ocinkyVidpovidi(const ordered_json& vidpovid) {
+    QHash<QString, int> ocinky;
+    if (!vidpovid.is_object()) return ocinky;
+    const auto knygy = vidpovid.find("books");
+    if (knygy == vidpovid.end() || !knygy->is_array()) return ocinky;
+    for (const auto& kniga : *knygy) {
+        if (!kniga.is_object()) continue;
+        const auto bookId = kniga.find("book_ID");
+        const auto zavdannya = kniga.find("task");
+        if (bookId == kniga.end() || !bookId->is_string() || zavdannya == kniga.end() || !zavdannya->is_array())
+            continue;
+        const QString kod = QString::fromStdString(bookId->get<std::string>());
+        for (const auto& z : *zavdannya) {
+            if (!z.is_object() || !z.contains("task_ID") || !z.contains("mark") || z["mark"].is_null()) continue;
+            bool ok = false;
+            const int m = tekstZJson(z["mark"]).trimmed().toInt(&ok, 10);
+            if (!ok || m < 2 || m > 4) continue;
+            const QString klyuch = kod + QStringLiteral("tt") + tekstZJson(z["task_ID"]);
+            ocinky[klyuch] = std::max(ocinky.value(klyuch), m);
+        }
+    }
+    return ocinky;
+}
+
 // Judged by the body, not by the Content-Type: a PHP script that sets no header labels its
-// JSON, and its empty body, as text/html. A page (a body starting with "<") comes from
-// something in between (a captive portal, a proxy, a crashed script), never from the service.
-PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna) {
+// JSON, and its empty body, as text/html. What the service answers to a stored mark is its
+// marks of the collections reported ({"books": [...]}), or nothing at all from a PHP service;
+// a refusal names its code in "PRIZNAK". Anything else (a proxy's {"error": "maintenance"},
+// a 404 page, a code the protocol does not define) is not the service's word on the report.
+PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna, QHash<QString, int>* ocinky) {
     if (!vidpovid) {
         *prychyna = vidpovid.error();
         return PryiomZvitu::Povtoryty;
@@ -70,14 +101,27 @@ PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna)
         if (const auto it = json.find("PRIZNAK"); it != json.end()) {
             const ServiceStatus s = ServiceStatus::fromText(tekstZJson(*it));
             *prychyna = QStringLiteral("refused with \"%1\" (status %2)").arg(s.text).arg(v.status);
-            return s.code == ServiceCode::WrongCredentials ? PryiomZvitu::NovyiParol : PryiomZvitu::Vidkhyleno;
+            switch (s.code) {
+            case ServiceCode::WrongCredentials: return PryiomZvitu::NovyiParol;
+            case ServiceCode::MalformedReport: return PryiomZvitu::Vidkhyleno;
+            case ServiceCode::NoUsableAnswer:
+            case ServiceCode::Other: break;
+            }
+            *prychyna = QStringLiteral("a code the service does not use for reports: \"%1\" (status %2)")
+                            .arg(s.text)
+                            .arg(v.status);
+            return PryiomZvitu::Povtoryty;
         }
     }
-    if (v.status >= 300) {
-        *prychyna = QStringLiteral("refused with status %1").arg(v.status);
-        return PryiomZvitu::Vidkhyleno;
+    if (v.status < 200 || v.status >= 300) {
+        *prychyna = QStringLiteral("status %1").arg(v.status);
+        return PryiomZvitu::Povtoryty;
     }
-    if (tilo.isEmpty() || json.is_object()) return PryiomZvitu::Pryinyato;
+    if (tilo.isEmpty()) return PryiomZvitu::Vidpovilo;
+    if (json.is_object() && json.contains("books") && json["books"].is_array()) {
+        *ocinky = ocinkyVidpovidi(json);
+        return PryiomZvitu::Pryinyato;
+    }
     *prychyna = QStringLiteral("an answer that is not the service's (status %1)").arg(v.status);
     return PryiomZvitu::Povtoryty;
 }
@@ -121,7 +165,8 @@ const QRegularExpression& klyuchOcinky() {
 struct BooksRepository::Nadislano {
     PryiomZvitu pryiom;
     QString prychyna;
-    bool dostavleno; // an answer arrived, whatever it said
+    bool dostavleno;            // an answer arrived, whatever it said
+    QHash<QString, int> ocinky; // the service's marks in its answer, by mark key
 };
 
 ordered_json BooksRepository::daiOcinkyZavdan(const QString& kod, const ResultsTable& tablytsya) {
@@ -138,15 +183,15 @@ ordered_json BooksRepository::daiOcinkyZavdan(const QString& kod, const ResultsT
 }
 
 QCoro::Task<void> BooksRepository::udalitDomaski() {
-    co_await secureStore().eraseAll();
-    // Reports still on their way are not results of the device but marks owed to the service;
-    // they hold no password, so keeping them across the erase keeps no secret.
-    zberezhyNevidpravleni();
+    // Only the table in memory: the stored record is replaced by the next write of the
+    // results. Erasing the store first would leave, for as long as the rewrite takes, a
+    // device without its results, its queue and its account, and a kill then loses them all.
     store().clear();
+    co_return;
 }
 
-QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
-    if (!vidpovid.is_object() || !vidpovid.contains("books") || !vidpovid["books"].is_array()) co_return;
+// Merges a results answer into a table; false when the merge stopped at a malformed part.
+bool BooksRepository::zlytyVidpovid(const ordered_json& vidpovid, ResultsTable& tablytsya) {
     for (const auto& kniga : vidpovid["books"]) {
         if (!kniga.is_object()) continue;
         const auto zavdannya = kniga.find("task");
@@ -154,7 +199,7 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
         const auto bookId = kniga.find("book_ID");
         if (bookId == kniga.end() || !bookId->is_string() || !zavdannya->is_array()) {
             qCWarning(lcOcinky) << "results answer: a collection without a text code; merge stopped";
-            co_return;
+            return false;
         }
         const QString kod = QString::fromStdString(bookId->get<std::string>());
         for (const auto& z : *zavdannya) {
@@ -162,19 +207,27 @@ QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
             const QString taskId = z.contains("task_ID") ? tekstZJson(z["task_ID"]) : QStringLiteral("null");
             if (const auto home = z.find("home");
                 home != z.end() && !home->is_null() && !(home->is_number() && home->get<double>() == 0)) {
-                store().set(homeworkKey(kod, taskId), tekstZJson(*home));
+                tablytsya.set(homeworkKey(kod, taskId), tekstZJson(*home));
             }
             if (const auto mark = z.find("mark"); mark != z.end() && !mark->is_null()) {
                 bool ok = false;
                 const int m = tekstZJson(*mark).trimmed().toInt(&ok, 10);
                 if (!ok) {
                     qCWarning(lcOcinky) << "results answer: a mark that is not a number; merge stopped";
-                    co_return;
+                    return false;
                 }
-                if (m >= 2) store().set(klyu4(kod, taskId), QString::number(m));
+                // The game gives 2, 3 or 4; a 99 would show as a mark and block every real
+                // report of the task, since only a better mark is reported.
+                if (m >= 2 && m <= 4) tablytsya.set(klyu4(kod, taskId), QString::number(m));
             }
         }
     }
+    return true;
+}
+
+QCoro::Task<void> BooksRepository::setResult(ordered_json vidpovid) {
+    if (!vidpovid.is_object() || !vidpovid.contains("books") || !vidpovid["books"].is_array()) co_return;
+    if (!zlytyVidpovid(vidpovid, store())) co_return;
     (void)co_await secureStore().write(QStringLiteral("results"), store().toText());
 }
 
@@ -182,7 +235,7 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
     co_await zavantazhNevidpravleni();
     if (auto vidpravleno = co_await dovidpravyty(); !vidpravleno) co_return fail(vidpravleno.error());
     // At sign-out every mark of the account goes, those still queued included.
-    if (logout) zastosuvatyNevidpravleni();
+    if (logout) zastosuvatyNevidpravleni(false);
 
     ordered_json knygy = ordered_json::array();
     for (const auto& z : books_.value_or(QList<Zbirnyk>())) {
@@ -196,8 +249,10 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
                            {QStringLiteral("pass"), password_},
                            {QStringLiteral("imei"), imei_},
                            {QStringLiteral("text"), QString::fromStdString(text.dump())}};
+    QPointer<BooksRepository> sam(this);
     const Result<HttpVidpovid> vidpovidHttp =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/check_uncript.php")), forma, MerezhaLimity::zapyty());
+    if (!sam) co_return fail(QStringLiteral("the repository is gone"));
     if (!vidpovidHttp) co_return fail(vidpovidHttp.error());
     const HttpVidpovid& v = *vidpovidHttp;
 
@@ -210,31 +265,73 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
         qCWarning(lcOcinky) << "results check: unusable answer with status" << v.status << "; local results kept";
         co_return PidsumokPerevirky::Nevykorystano;
     }
-    co_await udalitDomaski();
-    co_await setResult(vidpovid);
-    zastosuvatyNevidpravleni();
+    ResultsTable nova;
+    if (!zlytyVidpovid(vidpovid, nova)) {
+        qCWarning(lcOcinky) << "results check: a malformed results answer; local results kept";
+        co_return PidsumokPerevirky::Nevykorystano;
+    }
+    const QHash<QString, int> sluzhby = ocinkyVidpovidi(vidpovid);
+
+    // The service keeps the best mark of each task, so a mark of this account that the device
+    // holds above the service's has not reached it (a report answered by something else, or a
+    // kill before the report was queued). The device keeps it and queues it again, instead of
+    // taking the service's table whole and losing the pupil's mark for good.
+    const ResultsTable stara = store();
+    bool dodano = false;
+    if (!login_.isEmpty()) {
+        const QList<ZvitOcinky> vzhe = nevidpravleni_.akauntu(login_);
+        for (const auto& [klyuch, znachennya] : stara.entries()) {
+            const auto m = klyuchOcinky().match(klyuch);
+            bool ok = false;
+            const int mark = znachennya.trimmed().toInt(&ok);
+            if (!m.hasMatch() || !ok || mark < 2 || mark > 4 || sluzhby.value(klyuch) >= mark) continue;
+            const ZvitOcinky z{login_, m.captured(1), m.captured(2), mark};
+            dodano = dodano || std::none_of(vzhe.cbegin(), vzhe.cend(),
+                                            [&](const ZvitOcinky& q) { return q.tojZhe(z) && q.mark >= z.mark; });
+            nevidpravleni_.dodaty(z);
+        }
+        // A report leaves the queue only once the service's own marks hold it.
+        for (const auto& z : nevidpravleni_.akauntu(login_)) {
+            if (sluzhby.value(klyu4(z.kod, z.id)) >= z.mark) nevidpravleni_.prybraty(z);
+        }
+    }
+    store() = std::move(nova);
+    zastosuvatyNevidpravleni(false);
+    // The queue before the results: a kill between the two leaves a queue that still holds
+    // every mark the new table might lack.
+    zberezhyNevidpravleni();
+    zberezhyResultaty();
+    // The service has just answered: the marks it turned out to lack go to it now. At sign-out
+    // they wait for the account's next sign-in instead.
+    if (dodano && !logout && parolZastariv_ != login_) (void)co_await nadislaty(nevidpravleni_.akauntu(login_));
+    if (!sam) co_return PidsumokPerevirky::Zastosovano;
+    if (!logout && !nevidpravleni_.akauntu(login_).isEmpty()) zaplanuvatyPovtor();
     co_return PidsumokPerevirky::Zastosovano;
 }
 
 QCoro::Task<Result<void>> BooksRepository::vidpravResultat(QString kod, QString id, int mark) {
     const ZvitOcinky zvit{login_, kod, id, mark};
-    // Named, not braced inside the co_await: GCC 12 cannot keep an initializer list there.
-    const QList<ZvitOcinky> odyn{zvit};
     QPointer<BooksRepository> sam(this);
     if (login_.isEmpty()) {
         // Nobody is signed in: no account to owe the mark to, so it is sent once and not kept.
+        const QList<ZvitOcinky> odyn{zvit};
         const Nadislano n = co_await nadislaty(odyn);
-        if (n.pryiom == PryiomZvitu::Pryinyato) co_return success();
+        if (n.pryiom == PryiomZvitu::Pryinyato || n.pryiom == PryiomZvitu::Vidpovilo) co_return success();
         co_return fail(n.prychyna);
     }
-    co_await zavantazhNevidpravleni();
-    if (!sam) co_return fail(QStringLiteral("the repository is gone"));
+    // Queued before anything else is awaited: the game screen stores the mark in the results
+    // right after this call, and the queue's write must be issued first.
     nevidpravleni_.dodaty(zvit);
     zberezhyNevidpravleni();
+    co_await zavantazhNevidpravleni();
+    if (!sam) co_return fail(QStringLiteral("the repository is gone"));
     if (parolZastariv_ == login_) co_return fail(QStringLiteral("queued until the pupil signs in again"));
-    const Nadislano n = co_await nadislaty(odyn);
-    if (n.pryiom == PryiomZvitu::Pryinyato) co_return success();
-    co_return fail(n.prychyna);
+    // The whole queue of the account goes with the new mark: the service answering again is
+    // the moment to hand over what an outage held back.
+    const Nadislano n = co_await nadislaty(nevidpravleni_.akauntu(login_));
+    if (n.pryiom == PryiomZvitu::Pryinyato && n.ocinky.value(klyu4(kod, id)) >= mark) co_return success();
+    if (n.pryiom == PryiomZvitu::Vidpovilo) co_return success();
+    co_return fail(n.prychyna.isEmpty() ? QStringLiteral("the service's answer does not hold the mark") : n.prychyna);
 }
 
 QCoro::Task<BooksRepository::Nadislano> BooksRepository::nadislaty(QList<ZvitOcinky> zvity) {
@@ -247,13 +344,30 @@ QCoro::Task<BooksRepository::Nadislano> BooksRepository::nadislaty(QList<ZvitOci
     QPointer<BooksRepository> sam(this);
     const Result<HttpVidpovid> v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/update_uncript.php")), forma, MerezhaLimity::zapyty());
-    Nadislano n{PryiomZvitu::Pryinyato, QString(), v.ok()};
-    n.pryiom = pryiomZvitu(v, &n.prychyna);
-    if (!sam || login.isEmpty()) co_return n;
+    Nadislano n{PryiomZvitu::Pryinyato, QString(), v.ok(), {}};
+    n.pryiom = pryiomZvitu(v, &n.prychyna, &n.ocinky);
+    if (!sam || login.isEmpty() || login != login_) co_return n;
     switch (n.pryiom) {
-    case PryiomZvitu::Pryinyato: break;
+    case PryiomZvitu::Pryinyato: {
+        povtorMs_ = 0;
+        bool zmineno = false;
+        for (const auto& z : zvity) {
+            if (n.ocinky.value(klyu4(z.kod, z.id)) < z.mark) continue;
+            nevidpravleni_.prybraty(z);
+            zmineno = true;
+        }
+        if (zmineno) zberezhyNevidpravleni();
+        if (!nevidpravleni_.akauntu(login).isEmpty())
+            qCInfo(lcOcinky) << "the service's answer does not hold every mark reported; they stay queued";
+        co_return n;
+    }
+    case PryiomZvitu::Vidpovilo:
+        povtorMs_ = 0;
+        qCInfo(lcOcinky) << zvity.size() << "mark report(s) answered; queued until a results check shows them";
+        co_return n;
     case PryiomZvitu::Povtoryty:
         qCInfo(lcOcinky) << zvity.size() << "mark report(s) stay queued:" << n.prychyna;
+        zaplanuvatyPovtor();
         co_return n;
     case PryiomZvitu::NovyiParol:
         qCInfo(lcOcinky) << zvity.size() << "mark report(s) wait for the next sign-in:" << n.prychyna;
@@ -282,25 +396,80 @@ QCoro::Task<Result<void>> BooksRepository::dovidpravyty() {
     co_return success();
 }
 
+void BooksRepository::zaplanuvatyPovtor() {
+    if (povtor_.isActive()) return;
+    // Doubling from a short first wait: a service back after a blip gets the marks soon, one
+    // down for the day is asked a few times an hour, not every second.
+    const qint64 pershyi = opciiIsOpen() ? opcii().getInt(QStringLiteral("zvity_povtor_ms")).value_or(15000) : 15000;
+    povtorMs_ = povtorMs_ == 0 ? pershyi : std::min<qint64>(povtorMs_ * 2, 10 * 60 * 1000);
+    povtor_.start(int(std::max<qint64>(povtorMs_, 1)));
+}
+
+QCoro::Task<void> BooksRepository::povtorytyZvity() {
+    if (login_.isEmpty() || parolZastariv_ == login_) co_return;
+    co_await zavantazhNevidpravleni();
+    const QList<ZvitOcinky> cherga = nevidpravleni_.akauntu(login_);
+    if (cherga.isEmpty()) co_return;
+    (void)co_await nadislaty(cherga);
+}
+
 QCoro::Task<void> BooksRepository::zavantazhNevidpravleni() {
     if (nevidpravleniZavantazheno_) co_return;
-    const auto zberezheno = co_await secureStore().read(NevidpravleniOcinky::klyuch());
+    QPointer<BooksRepository> sam(this);
+    const auto zberezheno = co_await secureStore().readChecked(NevidpravleniOcinky::klyuch());
+    if (!sam || nevidpravleniZavantazheno_) co_return;
     // Stored reports are merged, never assigned: reports queued meanwhile are newer.
-    if (zberezheno) nevidpravleni_.obyednaty(*zberezheno);
+    const std::optional<QString> zapas = zapasnyi_.read();
+    if (zapas) nevidpravleni_.obyednaty(*zapas);
+    if (!zberezheno) {
+        // The store cannot be read: what it holds is unknown and must not be overwritten. The
+        // queue in memory goes to the fallback file until the store answers again.
+        qCWarning(lcOcinky) << "the queue of marks cannot be read yet:" << zberezheno.error();
+        if (!nevidpravleni_.isEmpty()) zapysatyZapasnyi(nevidpravleni_.tekst());
+        co_return;
+    }
+    if (*zberezheno) nevidpravleni_.obyednaty(**zberezheno);
     nevidpravleniZavantazheno_ = true;
-    // A queue stored by an earlier version held passwords: it is stored again without them.
-    if (zberezheno && *zberezheno != nevidpravleni_.tekst()) zberezhyNevidpravleni();
+    // A queue stored by an earlier version held passwords, and one in the fallback file is
+    // not in the store yet: both are stored again.
+    if (zapas || (*zberezheno && **zberezheno != nevidpravleni_.tekst())) zberezhyNevidpravleni();
 }
 
 void BooksRepository::zberezhyNevidpravleni() {
+    if (!nevidpravleniZavantazheno_) {
+        // The stored queue is not known yet; writing this one over it would lose its marks.
+        if (!nevidpravleni_.isEmpty()) zapysatyZapasnyi(nevidpravleni_.tekst());
+        return;
+    }
     // Not waited for: the secure store runs writes in the order issued, so the last list wins.
-    if (nevidpravleni_.isEmpty())
-        (void)secureStore().remove(NevidpravleniOcinky::klyuch());
-    else
-        (void)secureStore().write(NevidpravleniOcinky::klyuch(), nevidpravleni_.tekst());
+    (void)zapysatyChergu(nevidpravleni_.tekst(), nevidpravleni_.isEmpty());
 }
 
-void BooksRepository::zastosuvatyNevidpravleni() {
+QCoro::Task<void> BooksRepository::zapysatyChergu(QString tekst, bool porozhnya) {
+    QPointer<BooksRepository> sam(this);
+    if (porozhnya) {
+        co_await secureStore().remove(NevidpravleniOcinky::klyuch());
+        if (sam) zapasnyi_.remove();
+        co_return;
+    }
+    const Result<void> zapysano = co_await secureStore().write(NevidpravleniOcinky::klyuch(), tekst);
+    if (!sam) co_return;
+    if (zapysano) {
+        zapasnyi_.remove();
+        co_return;
+    }
+    zapysatyZapasnyi(tekst);
+}
+
+void BooksRepository::zapysatyZapasnyi(const QString& tekst) {
+    if (!zapasnyi_.write(tekst)) return;
+    if (povidomleno_) return;
+    povidomleno_ = true;
+    qCWarning(lcOcinky) << "marks could not be saved in the keyring; they are kept in" << zapasnyi_.path();
+    emit marksNotInKeyring();
+}
+
+void BooksRepository::zastosuvatyNevidpravleni(bool zapysaty) {
     // A mark still on its way to the service is newer than what the service returned.
     if (login_.isEmpty()) return;
     bool zmineno = false;
@@ -312,7 +481,7 @@ void BooksRepository::zastosuvatyNevidpravleni() {
             zmineno = true;
         }
     }
-    if (zmineno) zberezhyResultaty();
+    if (zmineno && zapysaty) zberezhyResultaty();
 }
 
 void BooksRepository::vidklastyOcinkyAkauntu(const QString& vlasnyk) {
@@ -325,7 +494,8 @@ void BooksRepository::vidklastyOcinkyAkauntu(const QString& vlasnyk) {
             const auto m = klyuchOcinky().match(klyuch);
             bool ok = false;
             const int mark = znachennya.trimmed().toInt(&ok);
-            if (m.hasMatch() && ok) nevidpravleni_.dodaty({vlasnyk, m.captured(1), m.captured(2), mark});
+            if (m.hasMatch() && ok && mark >= 2 && mark <= 4)
+                nevidpravleni_.dodaty({vlasnyk, m.captured(1), m.captured(2), mark});
         }
         zberezhyNevidpravleni();
     }

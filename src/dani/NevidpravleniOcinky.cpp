@@ -24,10 +24,8 @@ void NevidpravleniOcinky::prybratyAkaunt(const QString& login) {
 }
 
 void NevidpravleniOcinky::obyednaty(const QString& zberezheno) {
-    for (const auto& z : zTekstu(zberezheno)) {
-        const bool vzhe = std::any_of(zvity_.cbegin(), zvity_.cend(), [&](const ZvitOcinky& m) { return m.tojZhe(z); });
-        if (!vzhe) zvity_.append(z);
-    }
+    // The better mark of a task wins, wherever it was kept: the service keeps the best one too.
+    for (const auto& z : zTekstu(zberezheno)) dodaty(z);
 }
 
 QList<ZvitOcinky> NevidpravleniOcinky::akauntu(const QString& login) const {

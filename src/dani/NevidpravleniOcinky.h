@@ -33,7 +33,7 @@ public:
     void prybraty(const ZvitOcinky& zvit);
     /// Removes every report of the account.
     void prybratyAkaunt(const QString& login);
-    /// Adds the stored reports that are not held yet (a report held in memory is newer).
+    /// Adds stored reports; of two reports of one task the better mark stays.
     void obyednaty(const QString& zberezheno);
 
     const QList<ZvitOcinky>& spysok() const { return zvity_; }

@@ -180,7 +180,9 @@ TEST_P(DemoServisOcinok, MarksHomeworkSignOutAndAMarkEarnedOffline) {
 
         opcii_setInt(QStringLiteral("101tt12"), 4);
         EXPECT_TRUE(dochekatysya(repo.vidpravResultat(QStringLiteral("101"), QStringLiteral("12"), 4)).ok());
-        EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+        // The service answers a stored mark with its marks, which confirm it; a PHP service
+        // answers nothing, and the mark stays queued until a results check shows it.
+        EXPECT_EQ(repo.nevidpravleni().isEmpty(), !GetParam());
 
         // The service goes away; a mark is earned; the app ends.
         zupynyty();

@@ -9,6 +9,7 @@
 #include "dani/Shov.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -102,6 +103,9 @@ TEST_F(Ocinky, MergingAnAnswer) {
         {"a mark that is not a number stops the merge unstored",
          R"({"books":[{"book_ID":"5","task":[{"task_ID":"1","mark":4},{"task_ID":"2","mark":"добре"},{"task_ID":"3","mark":4}]}]})",
          "{1tt1: 2, 5tt1: 4}", std::nullopt},
+        {"marks the game never gives are not marks",
+         R"({"books":[{"book_ID":"7","task":[{"task_ID":"1","mark":99},{"task_ID":"2","mark":"5"},{"task_ID":"3","mark":-4},{"task_ID":"4","mark":"4"}]}]})",
+         "{1tt1: 2, 7tt4: 4}", "{1tt1: 2, 7tt4: 4}"},
         {"a numeric book code stops the merge unstored",
          R"({"books":[{"book_ID":5,"task":[{"task_ID":"1","mark":4}]}]})", pochatok, std::nullopt},
     };
@@ -147,7 +151,9 @@ TEST_P(OcinkyServisu, TheRequestsCarryTheDocumentsTheServiceExpects) {
     EXPECT_EQ(zvity[0].polya.keys(), (QStringList{"imei", "login", "pass", "text"}));
     EXPECT_EQ(zvity[0].polya["text"],
               QStringLiteral(R"({"books":[{"book_ID":"445","task":[{"task_ID":"13","mark":4}]}]})"));
-    EXPECT_TRUE(repo.nevidpravleni().isEmpty());
+    // The service's marks in its answer confirm the report; a PHP service's empty answer does
+    // not, and the report waits for the next results check to show the mark.
+    EXPECT_EQ(repo.nevidpravleni().size(), GetParam() ? 1 : 0);
 
     // Sign-out: every mark of the catalogue's collections goes, then everything local is erased.
     store().set(QStringLiteral("446tt2"), QStringLiteral("2"));
@@ -222,24 +228,45 @@ TEST_P(OcinkyServisu, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {
     EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt503")), QStringLiteral("3"));
 }
 
-TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceTookIt) {
+TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
     struct Vypadok {
         const char* nazva;
         GotovaVidpovid vidpovid;
-        bool lyshayetsya;        // still queued after the answer
-        bool znovuPryPerevirtsi; // sent again before the next results check
+        bool vidSluzhby;     // the service itself gave the answer, having stored the mark
+        bool lyshayetsya;    // still queued after the answer
+        bool znovu;          // sent again before the next results check
+        bool vSluzhbiPislya; // the service holds the mark after that check
     };
     const QByteArray php = "text/html; charset=UTF-8";
+    const QByteArray json = "application/json";
     const std::vector<Vypadok> vypadky{
-        {"JSON labelled as a page", {200, php, R"({"status":"ok"})"}, false, false},
-        {"empty body labelled as a page", {200, php, ""}, false, false},
-        {"labelled JSON", {200, "application/json", "{}"}, false, false},
-        {"a page from something in between", {200, php, "<!DOCTYPE html><html><body>Log in</body></html>"}, true, true},
-        {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, true, true},
-        {"server error", {500, "application/json", R"({"error":"internal"})"}, true, true},
-        {"server busy page", {503, php, "<html>busy</html>"}, true, true},
-        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false},
-        {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, true, false},
+        {"the service's marks holding it",
+         {200, json, R"({"books":[{"book_ID":"9001","task":[{"task_ID":"501","mark":"4"}]}]})"},
+         true,
+         false,
+         false,
+         true},
+        {"the service's marks without it", {200, json, R"({"books":[]})"}, false, true, true, true},
+        {"the empty answer of a PHP service that stored it", {200, php, ""}, true, true, true, true},
+        {"an empty answer from something in between", {200, php, ""}, false, true, true, true},
+        {"a proxy's JSON", {200, json, R"({"error":"maintenance"})"}, false, true, true, true},
+        {"an object that is not the service's", {200, php, R"({"status":"ok"})"}, false, true, true, true},
+        {"an empty object", {200, json, "{}"}, false, true, true, true},
+        {"not found, as text", {404, "text/plain", "not found"}, false, true, true, true},
+        {"a code the protocol does not name", {200, json, R"({"PRIZNAK":"7"})"}, false, true, true, true},
+        {"a page from something in between",
+         {200, php, "<!DOCTYPE html><html><body>Log in</body></html>"},
+         false,
+         true,
+         true,
+         true},
+        {"a page that starts after blanks", {200, "text/plain", "\n  <html>busy</html>"}, false, true, true, true},
+        {"server error", {500, json, R"({"error":"internal"})"}, false, true, true, true},
+        {"server busy page", {503, php, "<html>busy</html>"}, false, true, true, true},
+        // Refused: the report leaves the queue, but the device keeps its mark above the
+        // service's and the check sends it again.
+        {"malformed report", {400, php, R"({"PRIZNAK":"2"})"}, false, false, true, true},
+        {"password changed", {200, php, R"({"PRIZNAK":"1"})"}, false, true, false, false},
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
@@ -249,19 +276,41 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceTookIt) {
         BooksRepository repo(server.adresa());
         ASSERT_TRUE(uviity(repo, server.login, server.parol));
         server.vidpovidiNaZvity = {v.vidpovid};
+        server.gotoviVidSluzhby = v.vidSluzhby;
         opcii_setInt(QStringLiteral("9001tt501"), 4);
         (void)dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4));
         EXPECT_EQ(repo.nevidpravleni().size(), v.lyshayetsya ? 1 : 0);
 
         (void)dochekatysya(repo.check());
-        EXPECT_EQ(zvityVid(server.login).size(), v.znovuPryPerevirtsi ? 2 : 1);
-        // Taken, still queued, or kept for a new password: the check never wipes the mark. Only
-        // a report the service refused as malformed is gone, and the service has no mark.
-        const bool vidkhyleno = std::string(v.nazva) == "malformed report";
-        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")).isEmpty(),
-                  vidkhyleno || (!v.znovuPryPerevirtsi && v.lyshayetsya));
-        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), vidkhyleno ? std::nullopt : std::optional(4));
+        EXPECT_EQ(zvityVid(server.login).size(), v.znovu ? 2 : 1);
+        EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), v.vSluzhbiPislya ? QStringLiteral("4") : QString());
+        // Whatever the answer, the check never takes the pupil's mark away.
+        EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
+        EXPECT_TRUE(zberezheno(QStringLiteral("results")).value_or(QString()).contains(QStringLiteral("9001tt501: 4")));
+        // A mark stays queued exactly as long as the service's results do not show it (a PHP
+        // service's empty answer to a report sent after the check waits for the next check).
+        (void)dochekatysya(repo.check());
+        EXPECT_EQ(repo.nevidpravleni().isEmpty(), v.vSluzhbiPislya);
     }
+}
+
+// While the app runs, the queue goes again on its own once the service answers, waiting
+// longer after each failure, instead of waiting for the next sign-in.
+TEST_P(OcinkyServisu, TheQueueIsSentAgainWhileTheAppRuns) {
+    BooksRepository repo(server.adresa());
+    ASSERT_TRUE(uviity(repo, server.login, server.parol));
+    opcii().setInt(QStringLiteral("zvity_povtor_ms"), 200);
+    server.vidpovidiNaZvity = {{503, "text/html", "<html>busy</html>"}, {500, "application/json", "{}"}};
+    opcii_setInt(QStringLiteral("9001tt501"), 4);
+    EXPECT_FALSE(dochekatysya(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("501"), 4)).ok());
+    QElapsedTimer t;
+    t.start();
+    while (server.ocinky.value(QStringLiteral("9001tt501")).isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(server.ocinky.value(QStringLiteral("9001tt501")), QStringLiteral("4"));
+    // Two failures, then the third try: after 200 ms and then 400 ms more.
+    EXPECT_EQ(zvityVid(server.login).size(), 3);
+    EXPECT_GE(t.elapsed(), 550);
 }
 
 TEST_P(OcinkyServisu, AReportRefusedForAChangedPasswordGoesWithTheNewOneAfterSignIn) {

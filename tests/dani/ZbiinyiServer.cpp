@@ -89,9 +89,14 @@ QByteArray ZbiinyiServer::typJson() const {
 void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     const QString shlyakhBezZapytu = QUrl(z.shlyakh).path();
     if (shlyakhBezZapytu == QStringLiteral("/api3/update_uncript.php") && !vidpovidiNaZvity.isEmpty()) {
-        const GotovaVidpovid g = vidpovidiNaZvity.takeFirst();
-        // A success the service itself gave means that it took the marks.
-        if (g.status / 100 == 2 && !g.tilo.contains("PRIZNAK") && !g.tilo.trimmed().startsWith('<')) onovyty(z.polya);
+        const GotovaVidpovid g = gotoviNazavzhdy ? vidpovidiNaZvity.first() : vidpovidiNaZvity.takeFirst();
+        if (gotoviVidSluzhby) onovyty(z.polya);
+        s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
+        s->disconnectFromHost();
+        return;
+    }
+    if (shlyakhBezZapytu == QStringLiteral("/api3/check_uncript.php") && !vidpovidiNaPerevirky.isEmpty()) {
+        const GotovaVidpovid g = gotoviNazavzhdy ? vidpovidiNaPerevirky.first() : vidpovidiNaPerevirky.takeFirst();
         s->write(holova(g.status, g.typ, g.tilo.size()) + g.tilo);
         s->disconnectFromHost();
         return;
@@ -208,7 +213,8 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
             tilo = R"({"PRIZNAK":"2"})";
         } else {
             onovyty(z.polya);
-            tilo = yakPhp ? QByteArray() : QByteArrayLiteral(R"({"status":"ok"})");
+            // As the service does: its marks of the collections reported, or nothing from PHP.
+            tilo = yakPhp ? QByteArray() : perevirka(z.polya);
         }
     } else if (url.path() == QStringLiteral("/cover.png")) {
         typ = "image/png";
@@ -316,7 +322,8 @@ QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
         for (const auto& k : text["books"]) {
             const QString kod = QString::fromStdString(k.value("book_ID", std::string()));
             ordered_json zavdannya = ordered_json::array();
-            for (auto it = ocinky.cbegin(); akaunt && it != ocinky.cend(); ++it) {
+            const QMap<QString, QString>& svoi = ocinkyDlya(polya.value(QStringLiteral("login")));
+            for (auto it = svoi.cbegin(); akaunt && it != svoi.cend(); ++it) {
                 if (!it.key().startsWith(kod + QStringLiteral("tt"))) continue;
                 const QString id = it.key().mid(kod.size() + 2);
                 ordered_json t{{"task_ID", id.toInt()}, {"mark", it.value().toInt()}};
@@ -340,7 +347,12 @@ void ZbiinyiServer::onovyty(const QMap<QString, QString>& polya) {
             const QString id = QString::fromStdString(t["task_ID"].get<std::string>());
             const int mark = t["mark"].is_string() ? std::stoi(t["mark"].get<std::string>()) : t["mark"].get<int>();
             const QString klyuch = kod + QStringLiteral("tt") + id;
-            if (ocinky.value(klyuch).toInt() < mark) ocinky.insert(klyuch, QString::number(mark));
+            QMap<QString, QString>& svoi = ocinkyDlya(polya.value(QStringLiteral("login")));
+            if (svoi.value(klyuch).toInt() < mark) svoi.insert(klyuch, QString::number(mark));
         }
     }
+}
+
+QMap<QString, QString>& ZbiinyiServer::ocinkyDlya(const QString& l) {
+    return l == login ? ocinky : ocinkyInshykh[l];
 }

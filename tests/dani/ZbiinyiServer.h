@@ -67,18 +67,28 @@ public:
     QMap<QString, Povedinka> povedinkaDlya;
     /// Answers given to mark reports in place of the usual one, first to last; each is used once.
     QList<GotovaVidpovid> vidpovidiNaZvity;
+    /// The same for results checks: something in between answers them, the service sees nothing.
+    QList<GotovaVidpovid> vidpovidiNaPerevirky;
     /// Answers as a PHP script that sets no header does: every answer is `text/html;
     /// charset=UTF-8` whatever its body, and a taken mark report gets an empty body.
     bool yakPhp = false;
+    /// The canned report answers were given by the service itself, which stored the marks
+    /// first (a PHP service's empty answer); otherwise by something in between, which did not.
+    bool gotoviVidSluzhby = false;
+    /// The canned answers are given again and again instead of once each.
+    bool gotoviNazavzhdy = false;
     QString login = QStringLiteral("pupil");
     QString parol = QStringLiteral("Sekret-Parol-7731");
     /// Further accounts: login -> password; they see the same collections.
     QMap<QString, QString> inshiAkaunty;
     QList<int> kolekcii{9001, 101, 102, 103, 104};
-    QString paketyKatalog;           // where <code>.zip files are served from
-    QMap<QString, QString> ocinky;   // "9001tt501" -> best mark
-    QMap<QString, QString> domashni; // "9001home501" -> marker
-    QList<Zapyt> zapyty;             // every request, in order of arrival
+    QString paketyKatalog;                               // where <code>.zip files are served from
+    QMap<QString, QString> ocinky;                       // "9001tt501" -> best mark, of the account `login`
+    QMap<QString, QMap<QString, QString>> ocinkyInshykh; // the further accounts' marks, by login
+    QMap<QString, QString> domashni;                     // "9001home501" -> marker
+    QList<Zapyt> zapyty;                                 // every request, in order of arrival
+    /// The marks of an account, whichever it is.
+    QMap<QString, QString>& ocinkyDlya(const QString& l);
     /// Extra members of `MiljonyChleniv`.
     int chleniv = 200000;
     /// Where `NaInsheDzherelo` sends every request.

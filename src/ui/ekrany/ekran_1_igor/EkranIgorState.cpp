@@ -77,6 +77,16 @@ EkranIgorState::EkranIgorState(QObject* parent) : QObject(parent), net_(new QNet
     // Every operation of the secure store may be the one the platform refuses.
     connect(&secureStore(), &SecureStore::turnFinished, this, &EkranIgorState::checkSecrets);
     checkSecrets();
+    // The repository says this once per run: marks are safe in a file, but the pupil should
+    // know that the keyring refused them (it may be locked).
+    connect(&repo, &BooksRepository::marksNotInKeyring, this, [this] {
+        if (!page_) return;
+        (void)Dialogs::showMessage(
+            page_, Dialogs::text("Оцінки не вдалося зберегти у сховищі паролів системи. Вони збережені окремо на цьому "
+                                 "комп'ютері й будуть надіслані, щойно з'явиться зв'язок.",
+                                 "Marks could not be saved in the system's keyring. They are kept separately on this "
+                                 "computer and will be sent as soon as there is a connection."));
+    });
     // The catalogue request starts once the page is set, so that its dialogs have a page.
 }
 

@@ -245,15 +245,17 @@ void EkranGryState::perevirka_gotovo() {
     const int zberezhena = zberezhenaOcinka(indeksZada4i_);
     if (nova > zberezhena) {
         const QString id = QString::number(zada4a()["id"].get<long long>());
-        opcii_setInt(klyu4(kod(), id), nova);
         // The service refuses an id it can't read and would then wipe the mark at the next
-        // results check: such a mark stays on this machine only.
+        // results check: such a mark stays on this machine only. Otherwise the report queues
+        // the mark before the results are written: a kill between the two writes then leaves
+        // the mark queued, and the next results check keeps it.
         if (!idDlyaServisu(zada4a())) {
             qWarning("task id %s of collection %s is no id the service takes: mark %d kept on this machine only",
                      qPrintable(id), qPrintable(kod()), nova);
         } else if (vidpravnyk()) {
             vidpravnyk()(kod(), id, nova);
         }
+        opcii_setInt(klyu4(kod(), id), nova);
         onovytySmugu();
     }
     Progravach::efekt(zvuk(QStringLiteral("03_happy")));
