@@ -153,7 +153,6 @@ Page {
                 text: stan.login
                 font.pixelSize: 16
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
                 Layout.maximumWidth: 200
             }
             RoundButton {
@@ -276,7 +275,6 @@ Page {
                 color: "#3E2723"
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.PlainText
             }
             AppButton {
                 objectName: "offlineRetry"
@@ -310,7 +308,6 @@ Page {
                 color: "#3E2723"
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.PlainText
             }
             AppButton {
                 objectName: "secretsUnderstood"
