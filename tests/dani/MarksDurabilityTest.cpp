@@ -11,6 +11,7 @@
 #include "dani/MarksFallbackFile.h"
 #include "dani/Shov.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QUrl>
@@ -249,10 +250,12 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
         earn(*repo, QStringLiteral("9001"), QStringLiteral("502"), 3);
         settle();
         if (!c.handedOver) server.vidpovidiNaPerevirky = {{200, "application/json", R"({"books":[]})"}};
-        const QString catalogue = Shov::fileFor(server.adresa() + QStringLiteral("/api3/books.php?login=pupil&pass=") +
-                                                QString::fromLatin1(QUrl::toPercentEncoding(kPupilParol)) +
-                                                QStringLiteral("&imei=") + repo->imei());
-        ASSERT_TRUE(QFile::exists(catalogue));
+        // The catalogue saved for offline starts belongs to the account and goes with it.
+        const auto savedCatalogues = [] {
+            return QDir(Shov::katalog()).entryList({QStringLiteral("katalog-*")}, QDir::Files);
+        };
+        const QStringList pupilsCatalogues = savedCatalogues();
+        ASSERT_FALSE(pupilsCatalogues.isEmpty());
         ASSERT_TRUE(dochekatysya(repo->vyhid()).ok());
         settle();
 
@@ -264,7 +267,9 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
                 EXPECT_FALSE(it.value().contains(QString::fromLatin1(QUrl::toPercentEncoding(parol))));
             }
             const QStringList known{QStringLiteral("tovika.index"), QStringLiteral("results"), QStringLiteral("login"),
-                                    QStringLiteral("password"), NevidpravleniOcinky::klyuch()};
+                                    QStringLiteral("password"), NevidpravleniOcinky::klyuch(),
+                                    // the key of the saved catalogues' names: random, it tells nothing
+                                    QStringLiteral("keshKatalogu")};
             EXPECT_TRUE(known.contains(it.key()));
         }
         EXPECT_EQ(standIn->data.value(QStringLiteral("login")), QString());
@@ -277,7 +282,9 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
         for (const auto& z : c.pupilLeft) EXPECT_TRUE(queued(left, z)) << z.kod.toStdString() << z.id.toStdString();
 
         // Everything left on disk: data, cache and settings folders.
-        EXPECT_FALSE(QFile::exists(catalogue)) << "the cached catalogue is named after an address with the password";
+        // (The public catalogue fetched after the sign-out may be saved anew under its own name.)
+        for (const QString& f : pupilsCatalogues)
+            EXPECT_FALSE(savedCatalogues().contains(f)) << "the account's saved catalogue outlives its sign-out";
         for (const auto where : {QStandardPaths::AppLocalDataLocation, QStandardPaths::AppDataLocation,
                                  QStandardPaths::CacheLocation, QStandardPaths::GenericConfigLocation}) {
             QDirIterator files(QStandardPaths::writableLocation(where), QDir::Files | QDir::Hidden,

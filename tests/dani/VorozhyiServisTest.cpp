@@ -335,7 +335,8 @@ TEST_F(VorozhyiServis, DownloadsEndCleanlyAndSayWhy) {
          }},
         {"a dripping archive cancelled", Povedinka::KrapliArkhivu, VydNevdachi::Skasovano,
          [] { QTimer::singleShot(500, [] { skasuvatyUstanovku(QStringLiteral("9001")); }); }},
-        {"a page instead of the archive", Povedinka::Html200, VydNevdachi::Arkhiv, [] {}, true},
+        // A refused archive goes too: trying again fetches it anew.
+        {"a page instead of the archive", Povedinka::Html200, VydNevdachi::Arkhiv, [] {}},
         {"the games folder's budget", Povedinka::Normalno, VydNevdachi::Mistse,
          [] { opcii().setInt(QStringLiteral("igry_max_bajtiv"), 200); }},
     };
