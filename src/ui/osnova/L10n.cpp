@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // The whole table; every key exists in both languages.
-constexpr std::array<Entry, 32> kTable{{
+constexpr std::array<Entry, 34> kTable{{
     {"title", "Tovika", "Tovika"},
     {"pleaseWait", "Please wait", "Будь-ласка зачекайте"},
     {"briefcase", "Briefcase", "Портфель"},
@@ -47,6 +47,8 @@ constexpr std::array<Entry, 32> kTable{{
      "Введіть предмет,клас,номер частини,номер теми,номер завдання"},
     {"delete", "Delete", "Видалити"},
     {"deleteQuestion", "Do you want to delete", "Бажаєте видалити"},
+    {"previewTitle", "Tovika preview", "Перегляд Tovika"},
+    {"previewBand", "Preview: marks are not saved or sent.", "Перегляд: оцінки не зберігаються й не надсилаються."},
 }};
 
 const QHash<QString, const Entry*>& index() {

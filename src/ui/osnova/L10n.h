@@ -38,6 +38,8 @@ class L10n : public QObject {
     Q_PROPERTY(QString enterTitle READ enterTitle NOTIFY movaChanged)
     Q_PROPERTY(QString delete_ READ delete_ NOTIFY movaChanged)
     Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY movaChanged)
+    Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY movaChanged)
+    Q_PROPERTY(QString previewBand READ previewBand NOTIFY movaChanged)
 
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
@@ -82,6 +84,8 @@ public:
     QString enterTitle() const { return t("enterTitle"); }
     QString delete_() const { return t("delete"); }
     QString deleteQuestion() const { return t("deleteQuestion"); }
+    QString previewTitle() const { return t("previewTitle"); }
+    QString previewBand() const { return t("previewBand"); }
 
 signals:
     void movaChanged();

@@ -48,6 +48,9 @@ const Golden kGolden[] = {
      "Введіть предмет,клас,номер частини,номер теми,номер завдання", "enterTitle"},
     {"delete", "Delete", "Видалити", "delete_"},
     {"deleteQuestion", "Do you want to delete", "Бажаєте видалити", "deleteQuestion"},
+    {"previewTitle", "Tovika preview", "Перегляд Tovika", "previewTitle"},
+    {"previewBand", "Preview: marks are not saved or sent.", "Перегляд: оцінки не зберігаються й не надсилаються.",
+     "previewBand"},
 };
 
 TEST(L10n, TheWholeTableIsExactInBothLanguagesAndThroughItsProperties) {
