@@ -15,7 +15,7 @@ Item {
     property Item shablon: null
     property bool shown: true
 
-    Component.onCompleted: Preview.gra = stan
+    onStanChanged: Preview.gra = stan
     Component.onDestruction: if (Preview.gra === stan) Preview.gra = null
 
     Shortcut {
@@ -88,7 +88,7 @@ Item {
                     objectName: "previewAllFindings"
                     focusPolicy: Qt.NoFocus
                     flat: true
-                    text: "All findings: " + Preview.errors + " errors, " + Preview.warnings + " warnings"
+                    text: "All findings (" + Preview.findings.length + ")"
                     onClicked: Preview.findingsOpen = true
                 }
             }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <map>
@@ -50,6 +51,12 @@ PreviewState* PreviewState::create(QQmlEngine*, QJSEngine*) {
 Result<void> PreviewState::open(const QString& path) {
     auto package = check::Package::open(path);
     if (!package) return fail(package.error());
+    // Another package replaces the one open (tests preview several in one process).
+    stopShowing();
+    delete watcher_;
+    watcher_ = nullptr;
+    igry_ = nullptr;
+    gra_ = nullptr;
     path_ = path;
     package_ = std::move(package).value();
     // The folder above "materials" is named by the collection's code in the service's packages.
@@ -61,10 +68,13 @@ Result<void> PreviewState::open(const QString& path) {
 
 void PreviewState::start(int settleMs) {
     if (!package_ || watcher_) return;
+    // The animation template notes every piece of markup it skips, at each of the checker's
+    // plays; the findings say what matters.
+    QLoggingCategory::setFilterRules(QStringLiteral("tovika.animation.*=false"));
     watcher_ = new PackageWatcher(package_->materials(), settleMs, this);
     connect(watcher_, &PackageWatcher::changed, this, &PreviewState::taken);
     next_.setSingleShot(true);
-    connect(&next_, &QTimer::timeout, this, &PreviewState::act);
+    connect(&next_, &QTimer::timeout, this, &PreviewState::act, Qt::UniqueConnection);
     recheck();
 }
 
@@ -275,6 +285,11 @@ void PreviewState::showRightMoves(QObject* templateLoader) {
     showProblem_.clear();
     actions_.clear();
     emit handChanged();
+    // A task already done is played again from its start; the moves follow its new scene.
+    if (gra_->menuVidkryte()) {
+        gra_->povtory();
+        return;
+    }
     planStep();
 }
 
@@ -287,7 +302,8 @@ void PreviewState::stopShowing() {
 }
 
 void PreviewState::planStep() {
-    if (!showing_ || !gra_ || gra_->menuVidkryte()) return;
+    if (!showing_ || !gra_) return;
+    if (gra_->menuVidkryte()) return stopShowing();
     const auto step = stepOnShow();
     const auto stop = [this](const QString& why) {
         showProblem_ = why;
