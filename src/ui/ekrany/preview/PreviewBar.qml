@@ -14,6 +14,8 @@ Item {
     property EkranGryState stan: null
     property Item shablon: null
     property bool shown: true
+    /// The panel covers part of the scene: it moves to the other side to uncover it.
+    property bool onLeft: false
 
     onStanChanged: Preview.gra = stan
     Component.onDestruction: if (Preview.gra === stan) Preview.gra = null
@@ -27,7 +29,7 @@ Item {
         id: panel
         objectName: "previewPanel"
         visible: root.shown
-        x: parent.width - width - 8
+        x: root.onLeft ? 8 : parent.width - width - 8
         y: 92
         width: 470
         height: Math.min(column.implicitHeight + 20, parent.height - 92 - 90)
@@ -46,6 +48,7 @@ Item {
             Label {
                 objectName: "previewOnShow"
                 width: parent.width
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: "white"
                 font.bold: true
@@ -83,6 +86,13 @@ Item {
                     focusPolicy: Qt.NoFocus
                     text: Preview.showing ? "Stop" : "Show right moves"
                     onClicked: Preview.showing ? Preview.stopShowing() : Preview.showRightMoves(root.shablon)
+                }
+                Button {
+                    objectName: "previewMoveSide"
+                    focusPolicy: Qt.NoFocus
+                    flat: true
+                    text: root.onLeft ? "→" : "←"
+                    onClicked: root.onLeft = !root.onLeft
                 }
                 Button {
                     objectName: "previewAllFindings"

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 #include "Checker.h"
@@ -112,6 +113,14 @@ void PreviewState::recheck() {
                                    {}));
         }
     }
+    // Errors first: they are what stops a pupil.
+    std::stable_sort(findings_.begin(), findings_.end(), [](const QVariant& a, const QVariant& b) {
+        return a.toMap().value(QStringLiteral("severity")) == QLatin1String("error") &&
+               b.toMap().value(QStringLiteral("severity")) != QLatin1String("error");
+    });
+    errors_ = int(std::count_if(findings_.begin(), findings_.end(), [](const QVariant& f) {
+        return f.toMap().value(QStringLiteral("severity")) == QLatin1String("error");
+    }));
     emit reportChanged();
     emit onShowChanged();
 }

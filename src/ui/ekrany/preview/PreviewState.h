@@ -84,8 +84,9 @@ public:
     QString materials() const { return package_ ? package_->materials() : QString(); }
     int kod() const { return kod_; }
     QVariantList findings() const { return findings_; }
-    int errors() const { return report_.errors(); }
-    int warnings() const { return report_.warnings(); }
+    /// The entries of `findings` of each severity.
+    int errors() const { return errors_; }
+    int warnings() const { return int(findings_.size()) - errors_; }
     int reloads() const { return reloads_; }
     IgryState* igry() const { return igry_; }
     void setIgry(IgryState* igry);
@@ -156,6 +157,7 @@ private:
     tovika::check::Report report_;
     std::vector<tovika::check::Unit> units_;
     QVariantList findings_;
+    int errors_ = 0;
     int reloads_ = 0;
     QPointer<IgryState> igry_;
     QPointer<EkranGryState> gra_;
