@@ -5,11 +5,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTextStream>
+#include <QTimer>
+#include <csignal>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
 namespace {
+volatile std::sig_atomic_t stopAsked = 0;
+void askStop(int) {
+    stopAsked = 1;
+}
 // Before the application object exists, which needs a display: a wrong path is told without one.
 QStringList arguments(int argc, char** argv) {
     QStringList out;
@@ -41,6 +47,17 @@ int main(int argc, char* argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     PreviewState::instance().start();
+    // An author stops a preview from the terminal (Ctrl+C) as often as by closing the window:
+    // both end the same way, so that an archive's temporary folder is removed.
+    QTimer stopPoll;
+    if (PreviewState::instance().active()) {
+        std::signal(SIGINT, askStop);
+        std::signal(SIGTERM, askStop);
+        QObject::connect(&stopPoll, &QTimer::timeout, &app, [] {
+            if (stopAsked) QCoreApplication::quit();
+        });
+        stopPoll.start(200);
+    }
 
     QQmlApplicationEngine engine;
     QObject::connect(
