@@ -7,6 +7,7 @@
 #include "core/SecureStore.h"
 #include "core/rizne.h"
 #include "gra/ReyestrShabloniv.h"
+#include "ui/ekrany/preview/PreviewState.h"
 #include "ui/ekrany/shablony/Shablony.h"
 
 #include <QCoro/QCoroFuture>
@@ -21,7 +22,10 @@ void ustanovyEkran() {
 }
 
 QCoro::Task<void> startup(QQmlApplicationEngine& engine, QString settingsFile) {
-    const QMap<QString, QString> secrets = co_await secureStore().readAll();
+    // A preview keeps its marks in an empty table of its own: the pupil's stored marks are
+    // neither read nor written, and no keyring needs to be there.
+    QMap<QString, QString> secrets;
+    if (!PreviewState::instance().active()) secrets = co_await secureStore().readAll();
     const auto record = secrets.contains(QStringLiteral("results"))
                             ? std::optional<QString>(secrets.value(QStringLiteral("results")))
                             : std::nullopt;

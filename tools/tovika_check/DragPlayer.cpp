@@ -63,6 +63,7 @@ public:
         state_.pereity((*from + to) / 2);
         state_.pereity(to);
         state_.vidpustyty(to);
+        out_.path.push_back({Move::Kind::Drag, *from, to});
         QCoreApplication::processEvents();
         out_.moves << QStringLiteral("drag %1 from %2 to %3").arg(id, at(*from), at(to));
         return true;
@@ -72,6 +73,7 @@ public:
         const QPointF c = bounds(id).center();
         state_.natysnuty(c);
         state_.vidpustyty(c);
+        out_.path.push_back({Move::Kind::Press, c, c});
         QCoreApplication::processEvents();
         out_.moves << QStringLiteral("press and release the check %1 at %2").arg(id, at(c));
     }
@@ -124,6 +126,7 @@ void sort(Drags& d, const std::optional<QStringList>& steps, bool wrongFirst, St
             out.wrongMove = QStringLiteral("a drop of %1 on a field that does not take it").arg(id);
         } else {
             s.clickOsnovHelper();
+            out.path.push_back({Move::Kind::Hint, {}, {}});
             out.wrongMove = QStringLiteral("a hint from the helper figure (no drop can be wrong here)");
         }
     }
@@ -228,6 +231,7 @@ void arrange(Drags& d, const QString& scenario, bool wrongFirst, StepOutcome& ou
                 QStringLiteral("the arrangement %1 released on the check").arg(wrong->join(QLatin1Char(' ')));
         } else {
             s.clickOsnovHelper();
+            out.path.push_back({Move::Kind::Hint, {}, {}});
             out.wrongMove = QStringLiteral("a hint from the helper figure (no arrangement can be wrong here)");
         }
     }

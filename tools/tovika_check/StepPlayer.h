@@ -2,6 +2,7 @@
 // headless, with moves derived from the scene's markup.
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,13 +12,23 @@
 
 namespace tovika::check {
 
+/// One move of a play on the 1366 by 768 stage, as a window replays it: a tap, a drag from
+/// one point to another, a press and release in place, or a tap on the helper figure.
+struct Move {
+    enum class Kind : std::uint8_t { Tap, Drag, Press, Hint };
+    Kind kind = Kind::Tap;
+    QPointF from;
+    QPointF to;
+};
+
 /// How one step went.
 struct StepOutcome {
-    bool done = false; ///< the template reported the step done
-    int errors = 0;    ///< errors it reported (hints included), as the game screen counts them
-    QString problem;   ///< what went wrong with a right move, "" when nothing did
-    QString wrongMove; ///< the wrong move made, when one was asked for
-    QStringList moves; ///< the moves made, in order
+    bool done = false;      ///< the template reported the step done
+    int errors = 0;         ///< errors it reported (hints included), as the game screen counts them
+    QString problem;        ///< what went wrong with a right move, "" when nothing did
+    QString wrongMove;      ///< the wrong move made, when one was asked for
+    QStringList moves;      ///< the moves made, in order
+    std::vector<Move> path; ///< the same moves, to be replayed
 };
 
 class StepPlayer {

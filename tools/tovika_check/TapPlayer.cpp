@@ -123,9 +123,11 @@ StepOutcome TapPlayer::play(const Step& step, const QString& text, bool wrongFir
         if (!wrong.isEmpty()) {
             const QPointF p = *pointOn(*state, stage, *dani, wrong);
             state->tap(p);
+            out.path.push_back({Move::Kind::Tap, p, p});
             out.wrongMove = QStringLiteral("a tap on the wrong object %1 at %2").arg(wrong, at(p));
         } else {
             state->clickOsnovHelper();
+            out.path.push_back({Move::Kind::Hint, {}, {}});
             out.wrongMove = QStringLiteral("a hint from the helper figure (the scene has no wrong object)");
         }
         out.moves << out.wrongMove;
@@ -162,6 +164,7 @@ StepOutcome TapPlayer::play(const Step& step, const QString& text, bool wrongFir
         last = id;
         const int errorsBefore = out.errors, rightsBefore = rights;
         state->tap(*p);
+        out.path.push_back({Move::Kind::Tap, *p, *p});
         QCoreApplication::processEvents();
         out.moves << QStringLiteral("tap %1 at %2").arg(id, at(*p));
         if (out.errors != errorsBefore) {

@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // The whole table; every key exists in both languages.
-constexpr std::array<Entry, 77> kTable{{
+constexpr std::array<Entry, 79> kTable{{
     {"title", "Tovika", "Tovika"},
     {"pleaseWait", "Please wait", "Будь-ласка зачекайте"},
     {"briefcase", "Briefcase", "Портфель"},
@@ -118,6 +118,8 @@ constexpr std::array<Entry, 77> kTable{{
     {"mark", "mark", "оцінка"},
     {"notDone", "not done yet", "ще не виконано"},
     {"homework", "homework", "домашнє завдання"},
+    {"previewTitle", "Tovika preview", "Перегляд Tovika"},
+    {"previewBand", "Preview: marks are not saved or sent.", "Перегляд: оцінки не зберігаються й не надсилаються."},
 }};
 
 const QHash<QString, const Entry*>& index() {

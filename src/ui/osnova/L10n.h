@@ -77,6 +77,8 @@ class L10n : public QObject {
     Q_PROPERTY(QString mark READ mark NOTIFY movaChanged)
     Q_PROPERTY(QString notDone READ notDone NOTIFY movaChanged)
     Q_PROPERTY(QString homework READ homework NOTIFY movaChanged)
+    Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY movaChanged)
+    Q_PROPERTY(QString previewBand READ previewBand NOTIFY movaChanged)
 
 public:
     /// An object bound to a language code ("en" or "uk"; anything else reads as "en").
@@ -162,6 +164,8 @@ public:
     QString mark() const { return t("mark"); }
     QString notDone() const { return t("notDone"); }
     QString homework() const { return t("homework"); }
+    QString previewTitle() const { return t("previewTitle"); }
+    QString previewBand() const { return t("previewBand"); }
 
 signals:
     void movaChanged();

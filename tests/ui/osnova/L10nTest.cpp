@@ -124,6 +124,9 @@ const Golden kGolden[] = {
     {"mark", "mark", "оцінка", "mark"},
     {"notDone", "not done yet", "ще не виконано", "notDone"},
     {"homework", "homework", "домашнє завдання", "homework"},
+    {"previewTitle", "Tovika preview", "Перегляд Tovika", "previewTitle"},
+    {"previewBand", "Preview: marks are not saved or sent.", "Перегляд: оцінки не зберігаються й не надсилаються.",
+     "previewBand"},
 };
 
 TEST(L10n, TheWholeTableIsExactInBothLanguagesAndThroughItsProperties) {

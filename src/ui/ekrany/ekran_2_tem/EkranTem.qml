@@ -11,6 +11,8 @@ Page {
     property alias stan: stan
     property alias kodZbirnyka: stan.kodZbirnyka
     property alias tekstPoshuku: stan.tekstPoshuku
+    property alias katalogMaterialiv: stan.katalogMaterialiv
+    property alias perehlyad: stan.perehlyad
     /// Opened from a catalogue card: the collection's name and cover for the opening card.
     /// Without a name the topics show at once.
     property string nazvaZbirnyka: ""
@@ -67,6 +69,7 @@ Page {
 
     IgryState {
         id: stan
+        Component.onCompleted: if (perehlyad) Preview.igry = stan
         onVidkrytyGru: function(tema, zada4a) {
             if (!ekran.StackView.view)
                 return

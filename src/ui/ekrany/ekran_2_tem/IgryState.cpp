@@ -21,13 +21,13 @@ IgryState::IgryState(QObject* parent) : QObject(parent), progravach_(Progravach:
     zberezhennya_.setSingleShot(true);
     zberezhennya_.setInterval(1s);
     connect(&zberezhennya_, &QTimer::timeout, this, [this] {
-        if (opciiIsOpen()) opcii().setInt(klyu4Storinky(), doZberezhennya_);
+        if (opciiIsOpen() && !perehlyad_) opcii().setInt(klyu4Storinky(), doZberezhennya_);
     });
 }
 
 IgryState::~IgryState() {
     // A page change still waiting to be saved is not lost when the screen closes at once.
-    if (zberezhennya_.isActive() && opciiIsOpen()) opcii().setInt(klyu4Storinky(), doZberezhennya_);
+    if (zberezhennya_.isActive() && opciiIsOpen() && !perehlyad_) opcii().setInt(klyu4Storinky(), doZberezhennya_);
 }
 
 void IgryState::setKodZbirnyka(int kod) {
@@ -57,12 +57,49 @@ void IgryState::start() {
     Q_UNUSED(zavantazhennya); // runs on; the screen follows its properties
 }
 
-QCoro::Task<void> IgryState::z4ytatyGru() {
+void IgryState::setKatalogMaterialiv(const QString& katalog) {
+    if (katalogMaterialiv_ == katalog) return;
+    katalogMaterialiv_ = katalog;
+    emit vkhidChanged();
+}
+
+void IgryState::setPerehlyad(bool perehlyad) {
+    if (perehlyad_ == perehlyad) return;
+    perehlyad_ = perehlyad;
+    emit vkhidChanged();
+}
+
+QString IgryState::katalog() const {
+    if (!katalogMaterialiv_.isEmpty()) return katalogMaterialiv_;
     const QString kesh =
         katalogKeshu_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : katalogKeshu_;
+    return ::katalogMaterialiv(kesh, QString::number(kod_));
+}
+
+void IgryState::perechytaty() {
+    if (!gra_) return;
+    auto zavantazhennya = perechytatyZmist();
+    Q_UNUSED(zavantazhennya);
+}
+
+QCoro::Task<void> IgryState::perechytatyZmist() {
+    QPointer<IgryState> self(this);
+    auto gra = co_await z4ytatyZmist(katalog(), QString::number(kod_));
+    if (!self) co_return;
+    if (!gra) {
+        // A content file caught half-written, or broken: the topics stay as they were.
+        qWarning("%s", qPrintable(gra.error()));
+        co_return;
+    }
+    gra_ = gra.value();
+    onovyty();
+    emit zmistChanged();
+}
+
+QCoro::Task<void> IgryState::z4ytatyGru() {
     const QString kod = QString::number(kod_);
     QPointer<IgryState> self(this);
-    auto gra = co_await z4ytatyZmist(katalogMaterialiv(kesh, kod), kod);
+    auto gra = co_await z4ytatyZmist(katalog(), kod);
     if (!self) co_return;
     if (!gra) {
         pomylka_ = gra.error();

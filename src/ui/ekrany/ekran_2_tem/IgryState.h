@@ -22,6 +22,10 @@ class IgryState : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(int kodZbirnyka READ kodZbirnyka WRITE setKodZbirnyka NOTIFY vkhidChanged)
     Q_PROPERTY(QString tekstPoshuku READ tekstPoshuku WRITE setTekstPoshuku NOTIFY vkhidChanged)
+    /// Loads the materials directory given instead of the installed collection's (the author's preview).
+    Q_PROPERTY(QString katalogMaterialiv READ katalogMaterialiv WRITE setKatalogMaterialiv NOTIFY vkhidChanged)
+    /// True in the author's preview: nothing is saved, and the game screens give no marks.
+    Q_PROPERTY(bool perehlyad READ perehlyad WRITE setPerehlyad NOTIFY vkhidChanged)
     /// True once the content is loaded: the topics can be shown.
     Q_PROPERTY(bool gotovo READ gotovo NOTIFY zmistChanged)
     /// Why the collection could not be loaded ("" while loading or loaded).
@@ -46,6 +50,12 @@ public:
 
     /// Loads from another cache directory than the platform's (tests, tools); before start.
     void setKatalogKeshu(const QString& katalog) { katalogKeshu_ = katalog; }
+    QString katalogMaterialiv() const { return katalogMaterialiv_; }
+    void setKatalogMaterialiv(const QString& katalog);
+    bool perehlyad() const { return perehlyad_; }
+    void setPerehlyad(bool perehlyad);
+    /// Reads the content file again; the old content stays when the new one cannot be read.
+    Q_INVOKABLE void perechytaty();
     /// Starts the loader (once). QML starts it when the page is complete.
     Q_INVOKABLE void start();
 
@@ -93,10 +103,14 @@ signals:
 private:
     QCoro::Task<void> z4ytatyGru();
     QCoro::Task<void> poshuk();
+    QCoro::Task<void> perechytatyZmist();
+    QString katalog() const;
 
     int kod_ = 0;
     QString tekstPoshuku_;
     QString katalogKeshu_;
+    QString katalogMaterialiv_;
+    bool perehlyad_ = false;
     bool pochato_ = false;
     Progravach* progravach_ = nullptr;
     std::shared_ptr<Gra> gra_;

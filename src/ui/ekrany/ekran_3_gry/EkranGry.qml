@@ -176,6 +176,17 @@ Page {
             onClicked: stan.nazad()
         }
 
+        // The author's preview bar, over everything but the strip.
+        Loader {
+            anchors.fill: parent
+            active: stan.igry !== null && stan.igry.perehlyad
+            source: "PreviewBar.qml"
+            onLoaded: {
+                item.stan = stan
+                item.shablon = shablon
+            }
+        }
+
         Rectangle {
             id: smuga
             objectName: "smuga"

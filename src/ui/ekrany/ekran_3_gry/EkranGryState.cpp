@@ -78,6 +78,7 @@ void EkranGryState::componentComplete() {
 void EkranGryState::start() {
     if (pochato_ || !igry_ || !igry_->gra()) return;
     gra_ = igry_->gra();
+    if (igry_->perehlyad()) setBezOcinok(true);
     const auto& topics = gra_->zmist["topics"];
     if (tema_ < 0 || std::size_t(tema_) >= topics.size() || topics[std::size_t(tema_)]["tasks"].empty()) return;
     pochato_ = true;
@@ -149,7 +150,9 @@ void EkranGryState::dali() {
         for (const auto& v : vsi)
             grupy[cileChyslo(::nomerVariantu(v).section(QLatin1Char('.'), 0, 0)).value_or(0)].push_back(v);
         auto grupa = grupy.begin();
-        std::advance(grupa, vybratyIndeks(int(grupy.size())));
+        const int g = vybir_ >= 0 && vybir_ < int(grupy.size()) ? vybir_ : vybratyIndeks(int(grupy.size()));
+        vybrano_ = g;
+        std::advance(grupa, g);
         variants_ = grupa->second;
         std::stable_sort(variants_.begin(), variants_.end(), [](const ordered_json& a, const ordered_json& b) {
             return cileChyslo(::nomerVariantu(a).section(QLatin1Char('.'), 1, 1)).value_or(0) <
@@ -157,8 +160,11 @@ void EkranGryState::dali() {
         });
     } else {
         variants_.assign(vsi.begin(), vsi.end());
-        indeksVarianta_ = vybratyIndeks(int(variants_.size()));
+        indeksVarianta_ =
+            vybir_ >= 0 && vybir_ < int(variants_.size()) ? vybir_ : vybratyIndeks(int(variants_.size()));
+        vybrano_ = indeksVarianta_;
     }
+    vybir_ = -1;
     gra_->ui.taskHelper = tv::ScalableImageSource::fromSvg(QStringLiteral("assets/igry/res/pomi4Zliva0.svg"));
     gra_->ui.taskHelperCoordinates = QPointF(64.0, 614.0);
     emit zada4aChanged();
@@ -243,7 +249,7 @@ void EkranGryState::perevirka_gotovo() {
     }
     const int nova = ocinkaZaPomylky(pomylky_);
     const int zberezhena = zberezhenaOcinka(indeksZada4i_);
-    if (nova > zberezhena) {
+    if (nova > zberezhena && !bezOcinok_) {
         const QString id = QString::number(zada4a()["id"].get<long long>());
         // The service refuses an id it can't read and would then wipe the mark at the next
         // results check: such a mark stays on this machine only. Otherwise the report queues
@@ -260,6 +266,46 @@ void EkranGryState::perevirka_gotovo() {
     }
     Progravach::efekt(zvuk(QStringLiteral("03_happy")));
     setOcinka(std::max(nova, zberezhena));
+}
+
+void EkranGryState::setBezOcinok(bool bez) {
+    if (bezOcinok_ == bez) return;
+    bezOcinok_ = bez;
+    emit vkhidChanged();
+}
+
+QString EkranGryState::failSceny() const {
+    if (!pochato_ || variants_.empty()) return {};
+    return tekst(variant()["html"]);
+}
+
+void EkranGryState::vybratyVariant(int vybir) {
+    vybir_ = vybir;
+    if (pochato_) povtory();
+}
+
+void EkranGryState::onovyty(bool zmist) {
+    if (!pochato_) return;
+    if (!zmist) {
+        pokazaty();
+        return;
+    }
+    if (!igry_ || !igry_->gra()) return;
+    const auto& topics = igry_->gra()->zmist["topics"];
+    if (std::size_t(tema_) >= topics.size() || topics[std::size_t(tema_)]["tasks"].empty()) return;
+    gra_ = igry_->gra();
+    nazvaTemy_ = ryadokNazvy(topics[std::size_t(tema_)]);
+    emit vkhidChanged();
+    // The same task, variant and step, as far as the new content still has them.
+    const int krok = indeksVarianta_;
+    const bool grupy = !variants_.empty() && ::nomerVariantu(variants_.front()).contains(QLatin1Char('.'));
+    vybir_ = vybrano_;
+    indeksZada4i_ = std::clamp(indeksZada4i_, 0, int(zada4i().size()) - 1) - 1;
+    dali();
+    if (grupy && krok > 0 && krok < int(variants_.size())) {
+        indeksVarianta_ = krok;
+        pokazaty();
+    }
 }
 
 void EkranGryState::perevirka_pravylno(const QString& id) {

@@ -58,6 +58,12 @@ class EkranGryState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QPointF fonPryzuXY READ fonPryzuXY NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF pryzXY READ pryzXY NOTIFY vkhidChanged)
     Q_PROPERTY(QPointF pomi4nykXY READ pomi4nykXY NOTIFY zada4aChanged)
+    /// True when marks earned here go nowhere: neither to the results table nor to the service.
+    Q_PROPERTY(bool bezOcinok READ bezOcinok WRITE setBezOcinok NOTIFY vkhidChanged)
+    /// The variant (or group of steps) on show, counted in the content's order.
+    Q_PROPERTY(int vybir READ vybir NOTIFY scenaChanged)
+    /// The scene file of the step on show, as the content file names it ("/html_file/z1.svg").
+    Q_PROPERTY(QString failSceny READ failSceny NOTIFY scenaChanged)
 
 public:
     explicit EkranGryState(QObject* parent = nullptr);
@@ -104,6 +110,17 @@ public:
     QPointF fonPryzuXY() const;
     QPointF pryzXY() const;
     QPointF pomi4nykXY() const;
+
+    bool bezOcinok() const { return bezOcinok_; }
+    void setBezOcinok(bool bez);
+    int vybir() const { return vybrano_; }
+    QString failSceny() const;
+    /// Starts the task on show again with that variant (or group of steps) instead of one
+    /// drawn at random; before the start, the first task takes it.
+    Q_INVOKABLE void vybratyVariant(int vybir);
+    /// Shows the files again as they now are, on the same task, variant and step: the scene
+    /// only, or (`zmist`) the collection's content as the topics screen now holds it.
+    Q_INVOKABLE void onovyty(bool zmist);
 
     /// The next task (after the last comes the first).
     Q_INVOKABLE void dali();
@@ -183,4 +200,7 @@ private:
     bool zavantazhennya_ = false;
     quint64 zapyt_ = 0; // the last request to show a variant; earlier ones are dropped
     QVariantList smuga_;
+    bool bezOcinok_ = false;
+    int vybir_ = -1;  // the choice asked for the next start of a task, -1 for chance
+    int vybrano_ = 0; // the choice on show
 };
