@@ -35,7 +35,7 @@ EkranGryState::Vidpravnyk& EkranGryState::vidpravnyk() {
     return v;
 }
 
-EkranGryState::Vybir& EkranGryState::vybir() {
+EkranGryState::Vybir& EkranGryState::variantChooser() {
     static Vybir v = [](int n) {
         std::mt19937 random{std::random_device{}()};
         return std::uniform_int_distribution<int>(0, n - 1)(random);
@@ -45,7 +45,7 @@ EkranGryState::Vybir& EkranGryState::vybir() {
 
 static int vybratyIndeks(int n) {
     if (n <= 1) return 0;
-    const int i = EkranGryState::vybir() ? EkranGryState::vybir()(n) : 0;
+    const int i = EkranGryState::variantChooser() ? EkranGryState::variantChooser()(n) : 0;
     return std::clamp(i, 0, n - 1);
 }
 

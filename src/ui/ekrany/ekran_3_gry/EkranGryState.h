@@ -76,7 +76,7 @@ public:
     /// Picks which of n variants (or step groups) a task start plays: an index below n. A
     /// fresh random choice by default; tests that must play every variant set their own.
     using Vybir = std::function<int(int)>;
-    static Vybir& vybir();
+    static Vybir& variantChooser();
 
     IgryState* igry() const { return igry_; }
     void setIgry(IgryState* igry);

@@ -242,7 +242,7 @@ class GraVOkniTest : public QObject {
 private slots:
     void initTestCase() {
         EkranGryState::vidpravnyk() = [](const QString&, const QString&, int) {};
-        EkranGryState::vybir() = [this](int n) { return variant_ % n; };
+        EkranGryState::variantChooser() = [this](int n) { return variant_ % n; };
         QVERIFY(okno_.open(this));
     }
 
