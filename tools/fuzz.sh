@@ -24,6 +24,7 @@ fuzz_value_readers     tests/vector/fuzz/corpus/values    tests/vector/fuzz/svg.
 fuzz_entity_expansion  tests/vector/fuzz/corpus/entities  tests/vector/fuzz/svg.dict
 fuzz_embedded_image    tests/vector/fuzz/corpus/images    tests/vector/fuzz/svg.dict
 fuzz_content_loader    tests/vector/fuzz/corpus/loader    -
+fuzz_answers           tests/dani/fuzz/corpus             tests/dani/fuzz/answers.dict
 '
 
 usage() {
