@@ -160,8 +160,7 @@ void EkranGryState::dali() {
         });
     } else {
         variants_.assign(vsi.begin(), vsi.end());
-        indeksVarianta_ =
-            vybir_ >= 0 && vybir_ < int(variants_.size()) ? vybir_ : vybratyIndeks(int(variants_.size()));
+        indeksVarianta_ = vybir_ >= 0 && vybir_ < int(variants_.size()) ? vybir_ : vybratyIndeks(int(variants_.size()));
         vybrano_ = indeksVarianta_;
     }
     vybir_ = -1;
