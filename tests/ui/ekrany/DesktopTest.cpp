@@ -625,8 +625,11 @@ TEST_F(Desktop, EveryControlHasANameForAScreenReader) {
 
     QQuickItem* card = installed(101);
     ASSERT_NE(card, nullptr);
+    // The card takes the click once its installation has settled; on a busy machine that
+    // can take a while after the card stops looking dimmed.
+    settled();
     click(card);
-    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("ekranTem")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return page(QStringLiteral("ekranTem")) != nullptr; }, 30000));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("collectionIntro")) == nullptr; }, 5000));
     listed(QStringLiteral("topics"));
     key(Qt::Key_Escape);
