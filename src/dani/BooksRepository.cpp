@@ -285,6 +285,17 @@ Result<BooksRepository::Katalog> BooksRepository::chytatyKatalog(const ordered_j
     return katalog;
 }
 
+namespace {
+BooksRepository::DzhereloUstanovlenykh& dzhereloUstanovlenykh() {
+    static BooksRepository::DzhereloUstanovlenykh dzherelo;
+    return dzherelo;
+}
+} // namespace
+
+void BooksRepository::setDzhereloUstanovlenykh(DzhereloUstanovlenykh dzherelo) {
+    dzhereloUstanovlenykh() = std::move(dzherelo);
+}
+
 QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QString login, QString password) {
     // The queue is read before anything may write it: a queue written from memory alone would
     // replace the stored one, and with it another pupil's undelivered marks.
@@ -362,7 +373,18 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
             break;
         }
     }
-    if (!katalog) co_return fail(dijshlo ? ServiceStatus::unusableAnswer() : ServiceStatus::noUsableAnswer());
+    if (!katalog) {
+        // Nothing to show from the service: what is installed still opens, whatever the
+        // cache held. A catalogue that answered earlier in this run is kept instead.
+        if (!books_ && dzhereloUstanovlenykh()) {
+            QList<Zbirnyk> karty{zbirnyk445(baza_)};
+            for (Zbirnyk& z : dzhereloUstanovlenykh()())
+                if (z.id != 445) karty.append(std::move(z));
+            books_ = std::move(karty);
+            emit booksChanged();
+        }
+        co_return fail(dijshlo ? ServiceStatus::unusableAnswer() : ServiceStatus::noUsableAnswer());
+    }
     zastosuvaty(std::move(*katalog));
     if (vlasnyk != login) vidklastyOcinkyAkauntu(vlasnyk);
     login_ = login;

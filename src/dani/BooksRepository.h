@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -107,6 +108,10 @@ public:
     void setBazovaAdresa(QString adresa);
     /// The reports still waiting for the service to take them.
     const QList<ZvitOcinky>& nevidpravleni() const { return nevidpravleni_.spysok(); }
+    /// Cards of the collections installed on this computer, for a start with no catalogue
+    /// at all: the installer provides them, the data layer knows no games folder.
+    using DzhereloUstanovlenykh = std::function<QList<Zbirnyk>()>;
+    static void setDzhereloUstanovlenykh(DzhereloUstanovlenykh dzherelo);
 
 signals:
     void loginChanged();

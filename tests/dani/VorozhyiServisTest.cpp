@@ -9,12 +9,16 @@
 #include "dani/BooksRepository.h"
 #include "dani/BoundedJson.h"
 #include "dani/Shov.h"
+#include "gra/ZmistGry.h"
+#include "ustanovka/KartkyUstanovlenykh.h"
 #include "ustanovka/Ustanovka.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -289,6 +293,67 @@ TEST_F(VorozhyiServis, OnlyACatalogueThatPassedTheWholeCheckIsSaved) {
     EXPECT_EQ(offline.books(), katalog);
 }
 
+TEST_F(VorozhyiServis, InstalledCollectionsOpenOnAStartWithNoUsableCatalogue) {
+    BooksRepository::setDzhereloUstanovlenykh(&kartkyUstanovlenykh);
+    // The reference package, served both as a collection of the catalogue and as one an
+    // earlier version installed, which left no card beside it.
+    for (const char* kod : {"9001.zip", "777.zip"}) {
+        QFile::remove(pakety.filePath(QString::fromLatin1(kod)));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TOVIKA_CONTENT_DIR "/9001.zip"), pakety.filePath(QString::fromLatin1(kod))));
+    }
+    Zbirnyk vKatalozi;
+    {
+        BooksRepository repo(server.adresa());
+        ASSERT_TRUE(uviity(repo));
+        const auto it =
+            std::find_if(repo.books()->cbegin(), repo.books()->cend(), [](const Zbirnyk& z) { return z.id == 9001; });
+        ASSERT_NE(it, repo.books()->cend());
+        vKatalozi = *it;
+        ASSERT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("9001"), repo.path(), vKatalozi.version)).ok());
+        zapamiatatyKartku(vKatalozi);
+        ASSERT_TRUE(dochekatysya(rozpakovkaIgor(QStringLiteral("777"), repo.path(), 1.0)).ok());
+    }
+    // A folder that is no installed package gets no card.
+    ASSERT_TRUE(QDir().mkpath(katalogIgor() + QStringLiteral("/555")));
+    ASSERT_TRUE(QDir().mkpath(katalogIgor() + QStringLiteral("/0555/materials")));
+    for (const QString& f : failyKeshu())
+        if (f.startsWith(QStringLiteral("katalog-"))) QFile::remove(Shov::katalog() + QLatin1Char('/') + f);
+
+    struct Vypadok {
+        const char* nazva;
+        std::function<void()> pidhotuvaty;
+        QString status;
+    };
+    const std::vector<Vypadok> vypadky{
+        {"a page instead of the catalogue", [this] { server.povedinka = Povedinka::Html200; },
+         QStringLiteral("unusable")},
+        {"the service down", [this] { server.zupynyty(); }, QStringLiteral("4")},
+    };
+    for (const auto& v : vypadky) {
+        SCOPED_TRACE(v.nazva);
+        v.pidhotuvaty();
+        BooksRepository offline(server.adresa());
+        EXPECT_EQ(status(offline), v.status);
+        const QList<Zbirnyk> karty = offline.loadBooks(predmetVsi(), QString(), klasVsi(), Mova::vsi);
+        ASSERT_EQ(karty.size(), 3);
+        EXPECT_EQ(karty[0].id, 445);
+        EXPECT_EQ(karty[1].id, 777);
+        EXPECT_EQ(karty[1].name, QStringLiteral("777"));
+        Zbirnyk ochikuvanyi = vKatalozi;
+        ochikuvanyi.version = 0;
+        EXPECT_EQ(karty[2], ochikuvanyi);
+        // And the collection opens: the topics screen reads its content whole from there.
+        for (const char* kod : {"9001", "777"}) {
+            const QString kesh = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+            const auto gra =
+                dochekatysya(z4ytatyZmist(katalogMaterialiv(kesh, QString::fromLatin1(kod)), QString::fromLatin1(kod)));
+            EXPECT_TRUE(gra.ok()) << kod << ": " << (gra.ok() ? std::string() : gra.error().toStdString());
+        }
+    }
+    BooksRepository::setDzhereloUstanovlenykh({});
+}
+
 TEST_F(VorozhyiServis, CollectionCodesVersionsAndCoverAddressesAreOnlyWhatTheServiceCanMean) {
     BooksRepository repo(server.adresa());
     server.povedinka = Povedinka::ZipsovaniKody;
@@ -339,6 +404,14 @@ TEST_F(VorozhyiServis, DownloadsEndCleanlyAndSayWhy) {
         {"a page instead of the archive", Povedinka::Html200, VydNevdachi::Arkhiv, [] {}},
         {"the games folder's budget", Povedinka::Normalno, VydNevdachi::Mistse,
          [] { opcii().setInt(QStringLiteral("igry_max_bajtiv"), 200); }},
+        // The archive itself fits, what it unpacks to does not.
+        {"the games folder's budget while unpacking", Povedinka::Normalno, VydNevdachi::Mistse,
+         [this] {
+             // The logs of the rows before would eat that little room during the download.
+             QDir(katalogIgor()).removeRecursively();
+             opcii().setInt(QStringLiteral("igry_max_bajtiv"),
+                            QFileInfo(pakety.filePath(QStringLiteral("9001.zip"))).size() + 4);
+         }},
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);

@@ -1,9 +1,12 @@
 #include "ui/ekrany/ScreenServices.h"
 
 #include "dani/BooksRepository.h"
+#include "ustanovka/KartkyUstanovlenykh.h"
 #include "ustanovka/Ustanovka.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 BooksRepository* chosen = nullptr;
@@ -24,6 +27,7 @@ QString baseUrl() {
 }
 
 QCoro::Task<SignInOutcome> requestCatalogue(QString login, QString password) {
+    BooksRepository::setDzhereloUstanovlenykh(&kartkyUstanovlenykh);
     const auto result = co_await repository().zapytaiZbirnyky(login, password);
     co_return SignInOutcome{result.ok() ? std::nullopt : std::optional(result.error().text)};
 }
@@ -47,6 +51,11 @@ QCoro::Task<std::optional<QString>> install(int kod, QString path, double versio
     const auto result = co_await rozpakovkaIgor(code, path, version);
     if (!result) co_return result.error();
     if (!co_await perevirUstanovku(code)) co_return QStringLiteral("not installed after the installation");
+    // The card is kept beside the package while the catalogue that showed it is at hand.
+    if (const auto& books = repository().books()) {
+        const auto z = std::find_if(books->cbegin(), books->cend(), [kod](const Zbirnyk& b) { return b.id == kod; });
+        if (z != books->cend()) zapamiatatyKartku(*z);
+    }
     co_return std::nullopt;
 }
 
