@@ -1,7 +1,7 @@
 // Rozpakovka: "unpacking", safe unpacking of archives (docs/glossary.md).
 #include "ustanovka/Rozpakovka.h"
 
-#include "dani/JsonTekst.h"
+#include "dani/JsonText.h"
 #include "ustanovka/ZipKatalog.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "ustanovka/Ustanovka.h"
 
 #include "core/Opcii.h"
-#include "dani/HttpKlient.h"
+#include "dani/HttpClient.h"
 #include "ustanovka/Rozpakovka.h"
 
 #include <QCoro/QCoroFuture>
@@ -167,7 +167,7 @@ QCoro::Task<Result<void>> downloadFile(QString adresa, QString shlyakh, qint64 m
     };
     std::function<bool(const QByteArray&)> spozhyvach = dopysaty;
     const QUrl url(adresa);
-    const Result<HttpVidpovid> v =
+    const Result<HttpResponse> v =
         co_await httpGetPotokom(url, MerezhaLimity::zavantazhennya(), spozhyvach, std::move(znak));
     if (v && !vidkryto) dopysaty(QByteArray());
     const bool zapysanoVse = !vidkryto || cil.flush();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Result.h"
-#include "dani/HttpKlient.h"
+#include "dani/HttpClient.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

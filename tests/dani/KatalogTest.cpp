@@ -2,7 +2,7 @@
 // Reading the catalogue answer and filtering it for the catalogue screen.
 #include "Seredovyshche.h"
 #include "dani/BooksRepository.h"
-#include "dani/JsonTekst.h"
+#include "dani/JsonText.h"
 
 #include <QRegularExpression>
 

@@ -209,7 +209,7 @@ TEST_P(OcinkyServisu, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
     EXPECT_EQ(poryadok, (QStringList{"/api3/books.php", "/api3/update_uncript.php", "/api3/check_uncript.php"}));
     EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
     EXPECT_TRUE(repo.nevidpravleni().isEmpty());
-    EXPECT_EQ(zberezheno(NevidpravleniOcinky::klyuch()), std::nullopt);
+    EXPECT_EQ(zberezheno(UnsentMarks::klyuch()), std::nullopt);
 }
 
 TEST_P(OcinkyServisu, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {

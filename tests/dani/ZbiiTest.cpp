@@ -81,9 +81,9 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     EXPECT_FALSE(zaTerminom(repo.vidpravResultat(QStringLiteral("9001"), QStringLiteral("503"), 3), ms).ok());
     EXPECT_LT(ms, kMezhaMs);
     EXPECT_EQ(repo.nevidpravleni().size(), 1);
-    const auto cherga = dochekatysya(secureStore().read(NevidpravleniOcinky::klyuch()));
+    const auto cherga = dochekatysya(secureStore().read(UnsentMarks::klyuch()));
     ASSERT_TRUE(cherga);
-    EXPECT_EQ(NevidpravleniOcinky::zTekstu(*cherga), repo.nevidpravleni());
+    EXPECT_EQ(UnsentMarks::zTekstu(*cherga), repo.nevidpravleni());
 
     // The results check leaves the device's results as they are.
     const auto perevirka = zaTerminom(repo.check(), ms);

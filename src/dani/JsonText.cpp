@@ -1,5 +1,5 @@
-// JsonTekst: "JSON text", the text form of JSON values (docs/glossary.md).
-#include "dani/JsonTekst.h"
+// JsonText: the text form of JSON values.
+#include "dani/JsonText.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,11 +1,11 @@
-// NevidpravleniOcinky: "unsent marks", marks awaiting the service (docs/glossary.md).
-#include "dani/NevidpravleniOcinky.h"
+// UnsentMarks: marks awaiting the service.
+#include "dani/UnsentMarks.h"
 
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
 
-void NevidpravleniOcinky::dodaty(const ZvitOcinky& zvit) {
+void UnsentMarks::dodaty(const ZvitOcinky& zvit) {
     for (auto& z : zvity_) {
         if (z.tojZhe(zvit)) {
             z.mark = std::max(z.mark, zvit.mark);
@@ -15,20 +15,20 @@ void NevidpravleniOcinky::dodaty(const ZvitOcinky& zvit) {
     zvity_.append(zvit);
 }
 
-void NevidpravleniOcinky::prybraty(const ZvitOcinky& zvit) {
+void UnsentMarks::prybraty(const ZvitOcinky& zvit) {
     zvity_.removeAll(zvit);
 }
 
-void NevidpravleniOcinky::prybratyAkaunt(const QString& login) {
+void UnsentMarks::prybratyAkaunt(const QString& login) {
     zvity_.removeIf([&](const ZvitOcinky& z) { return z.login == login; });
 }
 
-void NevidpravleniOcinky::obyednaty(const QString& zberezheno) {
+void UnsentMarks::obyednaty(const QString& zberezheno) {
     // The better mark of a task wins, wherever it was kept: the service keeps the best one too.
     for (const auto& z : zTekstu(zberezheno)) dodaty(z);
 }
 
-QList<ZvitOcinky> NevidpravleniOcinky::akauntu(const QString& login) const {
+QList<ZvitOcinky> UnsentMarks::akauntu(const QString& login) const {
     QList<ZvitOcinky> zvity;
     for (const auto& z : zvity_) {
         if (z.login == login) zvity.append(z);
@@ -36,7 +36,7 @@ QList<ZvitOcinky> NevidpravleniOcinky::akauntu(const QString& login) const {
     return zvity;
 }
 
-QString NevidpravleniOcinky::tekst() const {
+QString UnsentMarks::tekst() const {
     ordered_json masyv = ordered_json::array();
     for (const auto& z : zvity_) {
         masyv.push_back({{"login", z.login.toStdString()},
@@ -47,7 +47,7 @@ QString NevidpravleniOcinky::tekst() const {
     return QString::fromStdString(masyv.dump());
 }
 
-QList<ZvitOcinky> NevidpravleniOcinky::zTekstu(const QString& tekst) {
+QList<ZvitOcinky> UnsentMarks::zTekstu(const QString& tekst) {
     QList<ZvitOcinky> zvity;
     const ordered_json masyv = ordered_json::parse(tekst.toStdString(), nullptr, false);
     if (!masyv.is_array()) return zvity;

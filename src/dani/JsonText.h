@@ -1,4 +1,4 @@
-// JsonTekst: "JSON text", the text form of JSON values (docs/glossary.md).
+// JsonText: the text form of JSON values.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-// HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
+// HttpClient: bounded HTTP exchanges.
 #pragma once
 
 #include "core/Result.h"
@@ -63,7 +63,7 @@ QString tekstPovilno();
 
 /// A whole answer, whatever its status. An exchange whose answer did not arrive whole (no
 /// connection, a timeout, a body cut off or over the limit) is an error instead.
-struct HttpVidpovid {
+struct HttpResponse {
     int status = 0;  ///< HTTP status
     QByteArray tilo; ///< the body (empty when streamed elsewhere)
     QByteArray typ;  ///< the Content-Type header
@@ -83,12 +83,12 @@ using FormaPolya = QList<QPair<QString, QString>>;
 QByteArray zakodujFormu(const FormaPolya& polya);
 
 /// A GET whose body is kept in memory (at most `lim.maxBajtiv`).
-QCoro::Task<Result<HttpVidpovid>> httpGet(QUrl url, MerezhaLimity lim);
+QCoro::Task<Result<HttpResponse>> httpGet(QUrl url, MerezhaLimity lim);
 /// A form POST whose answer is kept in memory. A form carries the account's credentials, so
 /// its redirects stay on the same origin whatever `lim` says.
-QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim);
+QCoro::Task<Result<HttpResponse>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim);
 /// A GET whose body goes chunk by chunk to `spozhyvach` as it arrives and is never held whole;
 /// the consumer returns false to stop the transfer (a failed disk write).
-QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
+QCoro::Task<Result<HttpResponse>> httpGetPotokom(QUrl url, MerezhaLimity lim,
                                                  std::function<bool(const QByteArray&)> spozhyvach,
                                                  std::shared_ptr<ZnakSkasuvannya> skasuvannya = {});

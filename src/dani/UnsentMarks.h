@@ -1,4 +1,4 @@
-// NevidpravleniOcinky: "unsent marks", marks awaiting the service (docs/glossary.md).
+// UnsentMarks: marks awaiting the service.
 #pragma once
 
 #include <QList>
@@ -22,7 +22,7 @@ struct ZvitOcinky {
 /// The marks waiting for the service to take them, kept in the secure store under `klyuch()`
 /// next to the results, so that they outlive a restart, an unreachable service, the erasing of
 /// the results before a check and the sign-out of their account.
-class NevidpravleniOcinky {
+class UnsentMarks {
 public:
     static QString klyuch() { return QStringLiteral("neVidpravleni"); }
 

@@ -1,5 +1,5 @@
-// HttpKlient: "HTTP client", bounded HTTP exchanges (docs/glossary.md).
-#include "dani/HttpKlient.h"
+// HttpClient: bounded HTTP exchanges.
+#include "dani/HttpClient.h"
 
 #include "core/Opcii.h"
 
@@ -91,7 +91,7 @@ bool teSameDzherelo(const QUrl& a, const QUrl& b) {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portZ(a) == portZ(b);
 }
 
-QCoro::Task<Result<HttpVidpovid>> doZavershennya(QNetworkReply* reply, MerezhaLimity lim,
+QCoro::Task<Result<HttpResponse>> doZavershennya(QNetworkReply* reply, MerezhaLimity lim,
                                                  std::function<bool(const QByteArray&)> spozhyvach,
                                                  std::shared_ptr<ZnakSkasuvannya> skasuvannya = {}) {
     std::unique_ptr<QNetworkReply, DeleteLater> vlasnyk(reply);
@@ -167,14 +167,14 @@ QCoro::Task<Result<HttpVidpovid>> doZavershennya(QNetworkReply* reply, MerezhaLi
     termin.stop();
     shvydkist.stop();
     if (stan->perenapravlennya && stan->prychyna.isEmpty()) {
-        HttpVidpovid v;
+        HttpResponse v;
         v.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         v.kudy = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         co_return v;
     }
     if (stan->prychyna.isEmpty()) zabraty();
 
-    HttpVidpovid v;
+    HttpResponse v;
     v.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     v.typ = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     if (!stan->prychyna.isEmpty()) {
@@ -216,14 +216,14 @@ QString vidmovaPerenapravlennya(const QUrl& pochatok, const QUrl& kudy, int khid
 // One request and the redirects it leads to. `stvoryty` sends the request to an address with
 // the given method ("GET" after a 301, 302 or 303, as browsers do; the same method after a
 // 307 or 308).
-QCoro::Task<Result<HttpVidpovid>>
+QCoro::Task<Result<HttpResponse>>
 zPerenapravlennyamy(QUrl url, MerezhaLimity lim, QByteArray metod,
                     std::function<QNetworkReply*(const QUrl&, const QByteArray&)> stvoryty,
                     std::function<bool(const QByteArray&)> spozhyvach, std::shared_ptr<ZnakSkasuvannya> skasuvannya) {
     const QUrl pochatok = url;
     for (int khid = 0;; ++khid) {
         QNetworkReply* reply = vrakhuvaty(stvoryty(url, metod));
-        Result<HttpVidpovid> v = co_await doZavershennya(reply, lim, spozhyvach, skasuvannya);
+        Result<HttpResponse> v = co_await doZavershennya(reply, lim, spozhyvach, skasuvannya);
         if (!v || v->kudy.isEmpty()) co_return v;
         const QString vidmova = vidmovaPerenapravlennya(pochatok, v->kudy, khid + 1, lim);
         if (!vidmova.isEmpty()) co_return fail(vidmova);
@@ -278,12 +278,12 @@ QByteArray zakodujFormu(const FormaPolya& polya) {
 // Named, never built inside a co_await: GCC 12 destroys such temporaries twice.
 using Stvoryty = std::function<QNetworkReply*(const QUrl&, const QByteArray&)>;
 
-QCoro::Task<Result<HttpVidpovid>> httpGet(QUrl url, MerezhaLimity lim) {
+QCoro::Task<Result<HttpResponse>> httpGet(QUrl url, MerezhaLimity lim) {
     const Stvoryty stvoryty = [lim](const QUrl& u, const QByteArray&) { return merezha().get(zapyt(u, lim)); };
     co_return co_await zPerenapravlennyamy(url, lim, "GET", stvoryty, {}, {});
 }
 
-QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim) {
+QCoro::Task<Result<HttpResponse>> httpPostForm(QUrl url, FormaPolya polya, MerezhaLimity lim) {
     lim.tilkySvoieDzherelo = true;
     const QByteArray tilo = zakodujFormu(polya);
     const Stvoryty stvoryty = [lim, tilo](const QUrl& u, const QByteArray& metod) {
@@ -295,7 +295,7 @@ QCoro::Task<Result<HttpVidpovid>> httpPostForm(QUrl url, FormaPolya polya, Merez
     co_return co_await zPerenapravlennyamy(url, lim, "POST", stvoryty, {}, {});
 }
 
-QCoro::Task<Result<HttpVidpovid>> httpGetPotokom(QUrl url, MerezhaLimity lim,
+QCoro::Task<Result<HttpResponse>> httpGetPotokom(QUrl url, MerezhaLimity lim,
                                                  std::function<bool(const QByteArray&)> spozhyvach,
                                                  std::shared_ptr<ZnakSkasuvannya> skasuvannya) {
     const Stvoryty stvoryty = [lim](const QUrl& u, const QByteArray&) { return merezha().get(zapyt(u, lim)); };
