@@ -1,6 +1,6 @@
 // Zavantazhennya: "download" (docs/glossary.md).
 // Peak memory while a 200 MB archive streams from a loopback server to disk.
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QCoreApplication>
 #include <QFile>

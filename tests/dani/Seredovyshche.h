@@ -9,7 +9,7 @@
 #include "core/SecureStore.h"
 #include "dani/ServiceCode.h"
 #include "dani/Shov.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "dani/BooksRepository.h"
 #include "dani/BoundedJson.h"
 #include "dani/Shov.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/shablony/ShablonState.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QDir>
 #include <QFileInfo>

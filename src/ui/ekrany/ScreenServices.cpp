@@ -1,7 +1,7 @@
 #include "ui/ekrany/ScreenServices.h"
 
 #include "dani/BooksRepository.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 

@@ -22,7 +22,7 @@
 #include "gra/Scena.h"
 #include "gra/ZmistGry.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 #include "zvuk/Progravach.h"
 #include "../../common/Chekaty.h"
 

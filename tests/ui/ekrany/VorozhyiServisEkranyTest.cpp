@@ -6,7 +6,7 @@
 
 #include "ui/osnova/L10n.h"
 #include "core/SecureStore.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 #include <QTcpServer>

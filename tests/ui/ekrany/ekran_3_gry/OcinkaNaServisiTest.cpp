@@ -27,7 +27,7 @@
 #include "gra/SpilniKartynky.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "gra/ReyestrShabloniv.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 

@@ -21,7 +21,7 @@
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/preview/PreviewState.h"
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 

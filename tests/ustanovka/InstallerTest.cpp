@@ -1,10 +1,9 @@
-// Ustanovka: "installation" (docs/glossary.md).
 // Unpacking packages: the reference package, hostile and broken archives, the scene rewrite.
 #include "Seredovyshche.h"
 #include "SyryiZip.h"
 #include "ZbiinyiServer.h"
-#include "ustanovka/Rozpakovka.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Unpacker.h"
+#include "ustanovka/Installer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,7 +64,7 @@ QByteArray dobryiArkhiv() {
 const QStringList kDobriFaily{"materials/html_file/z1.svg", "materials/storage/img/a.svg", "materials/tutorialu.json",
                               "versia.txt"};
 
-TEST(Ustanovka, TheReferencePackageUnpacksAsItsMaterials) {
+TEST(Installer, TheReferencePackageUnpacksAsItsMaterials) {
     if (!QFile::exists(kRef + QStringLiteral("/9001.zip")))
         GTEST_SKIP() << "no reference package beside the repository";
     QTemporaryDir koren;
@@ -91,7 +90,7 @@ TEST(Ustanovka, TheReferencePackageUnpacksAsItsMaterials) {
     EXPECT_FALSE(QFile::exists(igry + QStringLiteral("/9001.log")));
 }
 
-TEST(Ustanovka, SceneRewrite) {
+TEST(Installer, SceneRewrite) {
     const std::vector<std::pair<QByteArray, std::optional<QByteArray>>> vypadky{
         {"<div><svg a=\"1\"/></div>", "<svg a=\"1\"/>"},
         {"xx\x01<svg/>123456", "<svg/>"},
@@ -103,7 +102,7 @@ TEST(Ustanovka, SceneRewrite) {
     for (const auto& [dani, ochikuvano] : vypadky) EXPECT_EQ(perepysatyScenu(dani), ochikuvano) << dani.constData();
 }
 
-TEST(Ustanovka, EntryNames) {
+TEST(Installer, EntryNames) {
     const std::vector<std::pair<QString, std::optional<QString>>> vypadky{
         {"materials/a.svg", "materials/a.svg"},
         {"materials\\html_file\\a.svg", "materials/html_file/a.svg"},
@@ -326,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Arkhivy, VorozhyiArkhiv, ::testing::ValuesIn(kVorozhi),
                              return n;
                          });
 
-TEST(Ustanovka, ASceneEntryBombIsRefusedBeforeItIsRead) {
+TEST(Installer, ASceneEntryBombIsRefusedBeforeItIsRead) {
     QTemporaryDir koren;
     const QString igry = koren.filePath(QStringLiteral("igry"));
     // A well-formed wrapped scene, only far larger than any real one (they are a few kB).
@@ -339,7 +338,7 @@ TEST(Ustanovka, ASceneEntryBombIsRefusedBeforeItIsRead) {
     EXPECT_FALSE(QFileInfo::exists(igry + QStringLiteral("/77")));
 }
 
-TEST(Ustanovka, ADeclaredSizeThatWrapsTheTotalIsRefusedBeforeAByteIsWritten) {
+TEST(Installer, ADeclaredSizeThatWrapsTheTotalIsRefusedBeforeAByteIsWritten) {
     QTemporaryDir koren;
     const QString igry = koren.filePath(QStringLiteral("igry"));
     constexpr qint64 kMezha = 16LL * 1024 * 1024;
@@ -469,7 +468,7 @@ TEST_F(Paket, ADeletionThatFailsIsReportedAndTheCollectionIsNotTakenAsInstalled)
     EXPECT_EQ(faily(igry + QStringLiteral("/77")), kDobriFaily);
 }
 
-TEST(Ustanovka, InstalledCheckDeletionAndAnInstalledCollectionLeftAlone) {
+TEST(Installer, InstalledCheckDeletionAndAnInstalledCollectionLeftAlone) {
     const QString igry = katalogIgor();
     QDir(igry).removeRecursively();
     EXPECT_FALSE(dochekatysya(perevirUstanovku(QStringLiteral("55"))));

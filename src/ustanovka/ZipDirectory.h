@@ -1,4 +1,4 @@
-// ZipKatalog: "zip directory", archive layout checks (docs/glossary.md).
+// ZipDirectory: archive layout checks.
 #pragma once
 
 #include "core/Result.h"

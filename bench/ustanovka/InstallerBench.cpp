@@ -1,6 +1,5 @@
-// Ustanovka: "installation" (docs/glossary.md).
 // Installing a 50 MB package of 2,000 entries, next to `unzip -q` on the same archive.
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 
 #include <QCoreApplication>
 #include <QDir>

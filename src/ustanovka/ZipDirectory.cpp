@@ -1,5 +1,5 @@
-// ZipKatalog: "zip directory", archive layout checks (docs/glossary.md).
-#include "ustanovka/ZipKatalog.h"
+// ZipDirectory: archive layout checks.
+#include "ustanovka/ZipDirectory.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-// Ustanovka: "installation", downloading and installing (docs/glossary.md).
+// Installer: downloading and installing.
 #pragma once
 
 #include "core/Result.h"

@@ -1,4 +1,4 @@
-// Rozpakovka: "unpacking", safe unpacking of archives (docs/glossary.md).
+// Unpacker: safe unpacking of archives.
 #pragma once
 
 #include "core/Result.h"

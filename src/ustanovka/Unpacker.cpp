@@ -1,8 +1,8 @@
-// Rozpakovka: "unpacking", safe unpacking of archives (docs/glossary.md).
-#include "ustanovka/Rozpakovka.h"
+// Unpacker: safe unpacking of archives.
+#include "ustanovka/Unpacker.h"
 
 #include "dani/JsonText.h"
-#include "ustanovka/ZipKatalog.h"
+#include "ustanovka/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>

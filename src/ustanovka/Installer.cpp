@@ -1,9 +1,9 @@
-// Ustanovka: "installation", downloading and installing (docs/glossary.md).
-#include "ustanovka/Ustanovka.h"
+// Installer: downloading and installing.
+#include "ustanovka/Installer.h"
 
 #include "core/Opcii.h"
 #include "dani/HttpClient.h"
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
