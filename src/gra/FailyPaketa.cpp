@@ -1,7 +1,7 @@
 // FailyPaketa: "package files", how the player finds and reads the files a package names.
 #include "gra/FailyPaketa.h"
 
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "TinyPackage.h"
 #include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 #include "ustanovka/Unpacker.h"
 #include "zvuk/Progravach.h"

@@ -9,9 +9,9 @@
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "gra/FailyPaketa.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "gra/TaskCell.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "zvuk/Progravach.h"
 
 using nlohmann::ordered_json;

@@ -17,9 +17,9 @@
 #include "core/ResultsTable.h"
 #include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     openOpcii(dir.filePath(QStringLiteral("opcii.conf")));
-    zareiestruvatyShablony(ReyestrShabloniv::instance()); // as the shell does at start-up
+    zareiestruvatyShablony(TemplateRegistry::instance()); // as the shell does at start-up
     QDir().mkpath(dir.filePath(QStringLiteral("igry")));
     QFile::link(QStringLiteral(TOVIKA_REF1_DIR), dir.filePath(QStringLiteral("igry/9001")));
     domiky().domik = QCoro::waitFor(zavantazhKartynku(QStringLiteral("assets/domik.svg")));

@@ -17,7 +17,7 @@
 #include "app/Startup.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/preview/PreviewState.h"

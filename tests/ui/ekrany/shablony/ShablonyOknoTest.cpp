@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
@@ -219,7 +219,7 @@ private slots:
 
     // The game screen finds both templates under the names the content file uses.
     void registered() {
-        ReyestrShabloniv r;
+        TemplateRegistry r;
         zareiestruvatyShablony(r);
         QVERIFY(r.maye("Shablon_1_vubor_pravilnogo"));
         QVERIFY(r.maye("Shablon_3_multitach"));

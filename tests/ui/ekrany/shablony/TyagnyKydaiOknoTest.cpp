@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 #include "Gra.h"
@@ -247,7 +247,7 @@ private slots:
 
     // The game screen finds the page under both names, and the page tells them apart.
     void registered() {
-        ReyestrShabloniv r;
+        TemplateRegistry r;
         zareiestruvatyShablony(r);
         for (const char* nazva : {"Shablon_2_drag_and_drop", "Shablon_5_drag_and_drop"}) {
             QVERIFY(r.maye(nazva));

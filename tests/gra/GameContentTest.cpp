@@ -8,8 +8,8 @@
 #include "../common/Chekaty.h"
 #include "load/AssetBundle.h"
 #include "gra/Scena.h"
-#include "gra/SpilniKartynky.h"
-#include "gra/ZmistGry.h"
+#include "gra/SharedPictures.h"
+#include "gra/GameContent.h"
 
 using nlohmann::ordered_json;
 
@@ -44,7 +44,7 @@ std::shared_ptr<ScenaDani> scena(const QString& file, ZapytSceny z = {}) {
 
 } // namespace
 
-TEST(ZmistGry, SortsTopicsByNumberAndTasksByNumberAndBuildsTheLayoutMap) {
+TEST(GameContent, SortsTopicsByNumberAndTasksByNumberAndBuildsTheLayoutMap) {
     auto gra = refGra();
     ASSERT_TRUE(gra);
     const auto& topics = gra->zmist["topics"];
@@ -70,7 +70,7 @@ TEST(ZmistGry, SortsTopicsByNumberAndTasksByNumberAndBuildsTheLayoutMap) {
     EXPECT_TRUE(gra->zmist.contains("collection_title"));
 }
 
-TEST(ZmistGry, ReadsPositions) {
+TEST(GameContent, ReadsPositions) {
     struct Case {
         ordered_json input;
         std::optional<QPointF> expected;
@@ -94,7 +94,7 @@ TEST(ZmistGry, ReadsPositions) {
     }
 }
 
-TEST(ZmistGry, NamesTheMissingOrMistypedKeyAndWhereItIs) {
+TEST(GameContent, NamesTheMissingOrMistypedKeyAndWhereItIs) {
     struct Case {
         const char* what;
         std::function<void(ordered_json&)> spoil;
@@ -154,14 +154,14 @@ TEST(ZmistGry, NamesTheMissingOrMistypedKeyAndWhereItIs) {
     EXPECT_FALSE(rozberyZmist("[]").ok());
 }
 
-TEST(ZmistGry, AMissingContentFileIsAnErrorNotACrash) {
+TEST(GameContent, AMissingContentFileIsAnErrorNotACrash) {
     QTemporaryDir dir;
     auto r = chekaty(z4ytatyZmist(dir.path(), QStringLiteral("1")));
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().contains("tutorialu.json"));
 }
 
-TEST(ZmistGry, PreparesEveryReferenceSceneAsTheAnswerKeySays) {
+TEST(GameContent, PreparesEveryReferenceSceneAsTheAnswerKeySays) {
     struct Case {
         const char* file;
         int groups;
@@ -218,7 +218,7 @@ TEST(ZmistGry, PreparesEveryReferenceSceneAsTheAnswerKeySays) {
     EXPECT_FALSE(koshyky->tekst.contains(">blue<"));
 }
 
-TEST(ZmistGry, AnimationScenesAreNotParsedAsXml) {
+TEST(GameContent, AnimationScenesAreNotParsedAsXml) {
     ZapytSceny z;
     z.animaciya = true;
     auto s = scena("/anim/lichba_yabluka.html", z);
@@ -232,7 +232,7 @@ TEST(ZmistGry, AnimationScenesAreNotParsedAsXml) {
     EXPECT_EQ(s->tekst, raw.replace(R"(fill-opacity="0")", R"(fill-opacity="0.01")"));
 }
 
-TEST(ZmistGry, PreparesTextByTheRules) {
+TEST(GameContent, PreparesTextByTheRules) {
     const QString scene = QStringLiteral(
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
         R"(<g id="a"><rect id="nested" fill-opacity="0" width="1" height="1"/></g>)"
@@ -273,7 +273,7 @@ TEST(ZmistGry, PreparesTextByTheRules) {
     EXPECT_FALSE(chekaty(z4ytatyScenu(kRef + "/html_file/nema.svg", {})).ok());
 }
 
-TEST(ZmistGry, TaskIconsComeFromTheListForTheTemplateAndTheMark) {
+TEST(GameContent, TaskIconsComeFromTheListForTheTemplateAndTheMark) {
     auto praktyka = z4ytatyIkony(tv::AssetBundle::root().loadString("assets/igry/res/ikonPraktika.html"));
     auto teoria = z4ytatyIkony(tv::AssetBundle::root().loadString("assets/igry/res/ikonTeoria.html"));
     ASSERT_TRUE(praktyka.ok() && teoria.ok());

@@ -1,4 +1,4 @@
-// Ocinka: "mark", what a task earns (docs/glossary.md).
+// Mark: what a task earns.
 #pragma once
 
 /// The mark a task earns with this many errors (hints included): none 4, one 3, more 2.

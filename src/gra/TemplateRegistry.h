@@ -1,4 +1,3 @@
-// ReyestrShabloniv: "template registry" (docs/glossary.md).
 #pragma once
 
 #include <QHash>
@@ -8,10 +7,10 @@
 /// Which QML component plays a template name: a plain map that the shell fills at start-up
 /// (`zareiestruvatyShablony`); a name nobody registered shows the scene as a still picture,
 /// contained and centred.
-class ReyestrShabloniv {
+class TemplateRegistry {
 public:
     /// The process-wide registry.
-    static ReyestrShabloniv& instance();
+    static TemplateRegistry& instance();
 
     void zareiestruvaty(const QString& nazva, const QUrl& komponent);
     /// True when a template (not the still picture) plays the name.

@@ -1,4 +1,4 @@
-// SpilniKartynky: "shared pictures", the pictures all game screens share (docs/glossary.md).
+// SharedPictures: the pictures all game screens share.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/Result.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "render/ScalableImage.h"
 
 class QQmlEngine;
@@ -29,7 +29,7 @@ QCoro::Task<SpilnaKartynka> zavantazhKartynku(QString asset);
 
 /// The pictures every game screen of a collection shares, loaded anew by the loader each time
 /// a topics screen opens (the homework houses are loaded at start-up instead).
-struct SpilniKartynky {
+struct SharedPictures {
     tv::ScalableImagePtr pyka, pomi4nyk1, pomi4nyk2, fon, fonNazad, pomi4nikVelik;
     IkonList ikonTeoria, ikonPraktika;
     /// The task strip's background, painted once so that the strip costs no vector work.
@@ -37,7 +37,7 @@ struct SpilniKartynky {
 };
 
 /// The process-wide shared pictures (empty until a topics screen has loaded them).
-SpilniKartynky& spilniKartynky();
+SharedPictures& spilniKartynky();
 
 /// Lets the engine's pages show the strip bitmap as "image://tovika/polosaIkonok".
 void zareiestruvatyKartynky(QQmlEngine* engine);

@@ -1,5 +1,5 @@
-// ZmistGry: "the game's content", the content loader (docs/glossary.md).
-#include "ZmistGry.h"
+// GameContent: the content loader.
+#include "GameContent.h"
 
 #include "core/rizne.h"
 

@@ -1,5 +1,5 @@
-// SpilniKartynky: "shared pictures", the pictures all game screens share (docs/glossary.md).
-#include "SpilniKartynky.h"
+// SharedPictures: the pictures all game screens share.
+#include "SharedPictures.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPainter>
@@ -48,8 +48,8 @@ void zareiestruvatyKartynky(QQmlEngine* engine) {
         engine->addImageProvider(QStringLiteral("tovika"), new KartynkyProvider);
 }
 
-SpilniKartynky& spilniKartynky() {
-    static auto* kartynky = new SpilniKartynky; // lives to the end of the process
+SharedPictures& spilniKartynky() {
+    static auto* kartynky = new SharedPictures; // lives to the end of the process
     return *kartynky;
 }
 
@@ -105,7 +105,7 @@ QCoro::Task<QImage> daiSvgAsset() {
 }
 
 QCoro::Task<void> zavantazhSpilniKartynky() {
-    SpilniKartynky& k = spilniKartynky();
+    SharedPictures& k = spilniKartynky();
     k.pyka = co_await zavantazhKartynku(QStringLiteral("assets/pyka.svg"));
     k.pomi4nyk1 = co_await zavantazhKartynku(QStringLiteral("assets/pomi4nyk1.svg"));
     k.pomi4nyk2 = co_await zavantazhKartynku(QStringLiteral("assets/pomi4nyk2.svg"));
@@ -129,7 +129,7 @@ QCoro::Task<void> zavantazhSpilniKartynky() {
 }
 
 std::shared_ptr<const IkonList> daiIkonku(const QString& klyuch) {
-    const SpilniKartynky& k = spilniKartynky();
+    const SharedPictures& k = spilniKartynky();
     return std::make_shared<const IkonList>(klyuch == QLatin1String("ikonTeoria") ? k.ikonTeoria : k.ikonPraktika);
 }
 

@@ -1,4 +1,4 @@
-// ZmistGry: "the game's content", the content loader (docs/glossary.md).
+// GameContent: the content loader.
 #pragma once
 
 #include <QByteArray>
