@@ -45,15 +45,15 @@ const std::vector<Vypadok> kVypadky = {
 
 struct Ekran {
     std::unique_ptr<Scena> scena;
-    std::unique_ptr<ShablonState> stan;
+    std::unique_ptr<TemplateState> stan;
     tv::ScalableImageWidget vid;
     QImage image;
     double dpr;
 
     Ekran(const Vypadok& v, const QString& text, double ratio) : dpr(ratio) {
         scena = frame_timing::preparedScene(text, v.scenario);
-        stan = v.bagato ? std::unique_ptr<ShablonState>(new EkranBagatoDotykivState)
-                        : std::unique_ptr<ShablonState>(new EkranVybirPravilnoState);
+        stan = v.bagato ? std::unique_ptr<TemplateState>(new EkranBagatoDotykivState)
+                        : std::unique_ptr<TemplateState>(new EkranVybirPravilnoState);
         stan->setScena(scena.get());
         image = frame_timing::stage(vid, stan->lookup(), dpr);
         kadr();

@@ -14,7 +14,7 @@ namespace {
 const QPointF kKachka1{445, 386}, kKachka2{835, 366}, kRyba1{348, 560}, kRyba2{628, 600}, kRyba3{988, 540},
     kZhaba{1060, 394}, kKhmara{500, 142};
 
-bool namalovano(const ShablonState& stan, const QString& id) {
+bool namalovano(const TemplateState& stan, const QString& id) {
     for (const auto& e : stan.si().get()->exportedIDs())
         if (e.id == id) return true;
     return false;

@@ -69,7 +69,7 @@ TEST_P(VybirPidkazkaTest, HintCountsAnErrorAndTheHandFliesToTheTarget) {
     EXPECT_FALSE(stan.pykaVSpokoi()) << "the helper figure shows its second picture";
     if (h.tsil.isEmpty()) {
         EXPECT_EQ(stan.pykaOpacity(), 0) << "no hand without a target";
-        EXPECT_LT(stan.pykaX() - ShablonState::kPykaSpokiiX, 1.0);
+        EXPECT_LT(stan.pykaX() - TemplateState::kPykaSpokiiX, 1.0);
         return;
     }
     const QRectF b = stan.lookup()->bounds(h.tsil);
@@ -85,7 +85,7 @@ TEST_P(VybirPidkazkaTest, HintCountsAnErrorAndTheHandFliesToTheTarget) {
     EXPECT_FALSE(stan.pykaVSpokoi());
     stan.pykaOpacityEnd();
     EXPECT_TRUE(stan.pykaVSpokoi());
-    EXPECT_EQ(stan.pykaY(), ShablonState::kPykaSpokiiY);
+    EXPECT_EQ(stan.pykaY(), TemplateState::kPykaSpokiiY);
     EXPECT_TRUE(zvity.zabraty().isEmpty());
 }
 

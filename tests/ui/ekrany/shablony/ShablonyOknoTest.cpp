@@ -55,7 +55,7 @@ struct Okno {
     std::unique_ptr<Scena> scena;
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
-    ShablonState* stan = nullptr;
+    TemplateState* stan = nullptr;
     Zapys zapys;
     double masshtab = 1;
 
@@ -94,7 +94,7 @@ std::unique_ptr<Okno> vidkryty(const QString& qml, std::unique_ptr<Scena> scena,
     o->view->resize(int(1366 * masshtab), int(768 * masshtab));
     o->view->show();
     if (!QTest::qWaitForWindowExposed(o->view.get())) return nullptr;
-    o->stan = qobject_cast<ShablonState*>(o->root->property("stan").value<QObject*>());
+    o->stan = qobject_cast<TemplateState*>(o->root->property("stan").value<QObject*>());
     for (const char* s : {SIGNAL(gotovo()), SIGNAL(pravylno(QString)), SIGNAL(pomylka(bool)), SIGNAL(ozvu4ka(QString)),
                           SIGNAL(menyu())}) {
         const QByteArray slot = QByteArray("1") + (s + 1);

@@ -54,7 +54,7 @@ TEST_P(ZlamaniStsenyTest, EndsCleanlyWithOneWarning) {
     const Zlamana& z = GetParam();
     Poperedzhennya log;
     auto scena = scenaZTekstu(z.tekst, z.scenario);
-    std::unique_ptr<ShablonState> stan;
+    std::unique_ptr<TemplateState> stan;
     if (z.bagato) {
         stan = std::make_unique<EkranBagatoDotykivState>();
     } else {

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "Gra.h"
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -34,7 +34,7 @@ bool znimok(const QString& qml, const QString& scena, QPointF khid, const QStrin
     view.resize(1366, 768);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) return false;
-    auto* stan = qobject_cast<ShablonState*>(root->property("stan").value<QObject*>());
+    auto* stan = qobject_cast<TemplateState*>(root->property("stan").value<QObject*>());
     auto* pyka = root->findChild<QQuickItem*>("pyka");
     auto* figura = root->findChild<QQuickItem*>("pomi4nyk1");
     root->forceActiveFocus();

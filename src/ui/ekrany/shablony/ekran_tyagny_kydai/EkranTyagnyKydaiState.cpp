@@ -1,5 +1,5 @@
 // EkranTyagnyKydaiState: "drag-and-throw screen", reading a scene, the pointer and the hint
-// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiSud.cpp, the keyboard in
+// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiJudge.cpp, the keyboard in
 // EkranTyagnyKydaiKlaviatura.cpp.
 #include "EkranTyagnyKydaiState.h"
 
@@ -32,8 +32,8 @@ QString EkranTyagnyKydaiState::scenarii() const {
     return dani() ? dani()->scenario.value_or(QString()) : QString();
 }
 
-SharyObjekta EkranTyagnyKydaiState::shary(const QString& id) {
-    return SharyObjekta::z(vuzol(id), [this](const QString& p) { poperedyty(p); });
+ObjectLayers EkranTyagnyKydaiState::shary(const QString& id) {
+    return ObjectLayers::z(vuzol(id), [this](const QString& p) { poperedyty(p); });
 }
 
 // Reading ---------------------------------------------------------------------------------
@@ -96,7 +96,7 @@ void EkranTyagnyKydaiState::create_if_no_all_fields() {
             continue;
         }
         auto grupa = std::static_pointer_cast<SvgGroup>(node);
-        const SharyObjekta s = SharyObjekta::z(
+        const ObjectLayers s = ObjectLayers::z(
             grupa.get(), [this](const QString& p) { poperedyty(p); }, false);
         if (s.rozmishchennya == grupa.get() || !s.rozmishchennya->transform)
             poperedyty(QStringLiteral("field %1 has no placement transform; objects are centred on it").arg(id));
@@ -193,7 +193,7 @@ void EkranTyagnyKydaiState::natysnuty(QPointF p) {
     const auto stsena = dani();
     emit ozvu4ka(id);
     if (dani() != stsena) return; // the game screen has moved on to another scene
-    const SharyObjekta s = shary(id);
+    const ObjectLayers s = shary(id);
     if (!s.grupa) return;
     // On top of everything while it is dragged.
     auto& children = dom().root->children;
@@ -212,7 +212,7 @@ void EkranTyagnyKydaiState::pereity(QPointF p) {
     if (!dragId_ || !dani()) return;
     const QPointF d = doSceny(p - ostannia_);
     ostannia_ = p;
-    const SharyObjekta s = shary(*dragId_);
+    const ObjectLayers s = shary(*dragId_);
     if (!s.tyagnennya) return;
     // The movement in the drag layer's own units, so that the object stays under the finger
     // also inside a scaled or rotated placement.
@@ -234,7 +234,7 @@ void EkranTyagnyKydaiState::pereity(QPointF p) {
 
 void EkranTyagnyKydaiState::skynutyTyagnennya() {
     if (!dragId_) return;
-    const SharyObjekta s = shary(*dragId_);
+    const ObjectLayers s = shary(*dragId_);
     // Back to what the layer had before the drag: no transform in a scene built to the rules.
     if (s.tyagnennya) s.tyagnennya->transform = doTyagnennya_;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Pole.h"
-#include "SharyObjekta.h"
+#include "ObjectLayers.h"
 #include "syntax/Affine.h"
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 
 /// Drag and drop, for both templates that use it: sorting ("Shablon_2_drag_and_drop": right
 /// objects onto the fields that accept their group, each right drop revealing an "end"
@@ -25,7 +25,7 @@
 ///     up the focused object, or drops the held one on the focused field), `povernuty`
 ///     (Escape: puts the held object back), `clickOsnovHelper` (H: a hint).
 ///   - Reports arrive as the signals gotovo, pravylno, pomylka and ozvu4ka.
-class EkranTyagnyKydaiState : public ShablonState {
+class EkranTyagnyKydaiState : public TemplateState {
     Q_OBJECT
     QML_ELEMENT
     /// The template name: sorting unless it is "Shablon_5_drag_and_drop".
@@ -103,7 +103,7 @@ private:
     void vydalytyPidsvitku();
     void pidsvityty(QPointF p);
     void vydaly(pugi::xml_node el);
-    SharyObjekta shary(const QString& id);
+    ObjectLayers shary(const QString& id);
     void skynutyTyagnennya();
     std::optional<tv::MutableAffine> startove(pugi::xml_node el);
     void postavytyVPole(const QString& id, const Pole& pole);

@@ -1,5 +1,4 @@
-// SharyObjekta: "an object's layers", where a drag-and-drop object is placed and dragged
-// (docs/glossary.md).
+// ObjectLayers: where a drag-and-drop object is placed and dragged.
 #pragma once
 
 #include <QString>
@@ -16,7 +15,7 @@ class SvgInheritableAttributes;
 /// the placement layer's first child: what follows the pointer). A scene that lacks a layer
 /// gets the nearest group that exists in its place, with a warning, so that every object
 /// can still be moved, placed and put back.
-struct SharyObjekta {
+struct ObjectLayers {
     tv::SvgGroup* grupa = nullptr;
     tv::SvgGroup* rozmishchennya = nullptr; ///< the placement layer (or its stand-in)
     tv::SvgGroup* tyagnennya = nullptr;     ///< the drag layer (or its stand-in)
@@ -26,6 +25,6 @@ struct SharyObjekta {
 
     /// The layers of an object's group; problems go to `poperedyty` as one line each. A field
     /// (`tyagnetsia` false) is never dragged, so it needs no drag layer.
-    static SharyObjekta z(tv::SvgGroup* grupa, const std::function<void(const QString&)>& poperedyty,
+    static ObjectLayers z(tv::SvgGroup* grupa, const std::function<void(const QString&)>& poperedyty,
                           bool tyagnetsia = true);
 };

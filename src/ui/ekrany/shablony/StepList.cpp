@@ -1,5 +1,5 @@
-// Kroky: "steps", the step list of a variant (docs/glossary.md).
-#include "ui/ekrany/shablony/Kroky.h"
+// StepList: the step list of a variant.
+#include "ui/ekrany/shablony/StepList.h"
 
 namespace {
 
@@ -11,22 +11,22 @@ std::optional<QString> grupaKroku(const QString& krok) {
 
 } // namespace
 
-bool Kroky::dozvoleno(const QString& grupa) const {
+bool StepList::dozvoleno(const QString& grupa) const {
     if (!kroky_ || kroky_->isEmpty()) return true;
     const auto g = grupaKroku(kroky_->front());
     return g && *g == grupa;
 }
 
-void Kroky::vykonano() {
+void StepList::vykonano() {
     if (kroky_ && !kroky_->isEmpty()) kroky_->removeFirst();
 }
 
-std::optional<QString> Kroky::nastupnaGrupa() const {
+std::optional<QString> StepList::nastupnaGrupa() const {
     if (!kroky_ || kroky_->isEmpty()) return std::nullopt;
     return grupaKroku(kroky_->front()).value_or(QString());
 }
 
-QStringList Kroky::vidkynutyNezdiisnenni(const std::function<bool(const QString&)>& mozhlyva) {
+QStringList StepList::vidkynutyNezdiisnenni(const std::function<bool(const QString&)>& mozhlyva) {
     QStringList dropped;
     while (kroky_ && !kroky_->isEmpty()) {
         const auto g = grupaKroku(kroky_->front());

@@ -1,5 +1,5 @@
-// ShablonState: "template state", what the tapping templates share (docs/glossary.md).
-#include "ui/ekrany/shablony/ShablonState.h"
+// TemplateState: what the tapping templates share.
+#include "ui/ekrany/shablony/TemplateState.h"
 
 #include <algorithm>
 #include <random>
@@ -13,11 +13,11 @@ Q_LOGGING_CATEGORY(lcShablony, "tovika.shablony")
 
 using tv::SvgGroup;
 
-ShablonState::ShablonState(QObject* parent) : QObject(parent), lookup_(new tv::ExportedIDLookupObject(this)) {}
+TemplateState::TemplateState(QObject* parent) : QObject(parent), lookup_(new tv::ExportedIDLookupObject(this)) {}
 
-ShablonState::~ShablonState() = default;
+TemplateState::~TemplateState() = default;
 
-void ShablonState::setScena(Scena* scena) {
+void TemplateState::setScena(Scena* scena) {
     if (scena == scena_) return;
     scena_ = scena;
     poperedzheno_.clear();
@@ -31,7 +31,7 @@ void ShablonState::setScena(Scena* scena) {
     ++chytannya_;
     if (scena_ && scena_->dani() && scena_->dani()->svg && scena_->dani()->dokument) {
         dani_ = scena_->dani();
-        kroky_ = Kroky(dani_->kroky);
+        kroky_ = StepList(dani_->kroky);
         z4ytaty();
     } else if (scena_) {
         zavershytyZaraz(QStringLiteral("the bundle holds no editable scene"));
@@ -39,7 +39,7 @@ void ShablonState::setScena(Scena* scena) {
     emit scenaChanged();
 }
 
-int ShablonState::pereviryty(const char* diia) {
+int TemplateState::pereviryty(const char* diia) {
     int mozhna = 0;
     QStringList nikoly;
     for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling()) {
@@ -66,7 +66,7 @@ int ShablonState::pereviryty(const char* diia) {
     return mozhna;
 }
 
-void ShablonState::zavershytyZaraz(const QString& chomu) {
+void TemplateState::zavershytyZaraz(const QString& chomu) {
     poperedyty(chomu + QStringLiteral("; the variant ends at once"));
     QPointer<Scena> s = scena_;
     const int chytannya = chytannya_;
@@ -75,19 +75,19 @@ void ShablonState::zavershytyZaraz(const QString& chomu) {
     });
 }
 
-void ShablonState::perechytaty() {
+void TemplateState::perechytaty() {
     if (!dani_) return;
     ++chytannya_;
-    kroky_ = Kroky(dani_->kroky);
+    kroky_ = StepList(dani_->kroky);
     z4ytaty();
 }
 
-void ShablonState::tap(QPointF position) {
+void TemplateState::tap(QPointF position) {
     if (!dani_) return;
     sudyty(lookup_->hits(position));
 }
 
-void ShablonState::clickOsnovHelper() {
+void TemplateState::clickOsnovHelper() {
     if (!dani_) return;
     // The nudge moves the hand off its rest position even when no target is left, so the
     // helper figure shows that it was asked.
@@ -117,15 +117,15 @@ void ShablonState::clickOsnovHelper() {
     emit pykaChanged();
 }
 
-void ShablonState::pykaTransEnd() {
+void TemplateState::pykaTransEnd() {
     setPyka(pykaX_, pykaY_, 0, kPykaMala);
 }
 
-void ShablonState::pykaOpacityEnd() {
+void TemplateState::pykaOpacityEnd() {
     if (pykaOpacity_ == 0) setPyka(kPykaSpokiiX, kPykaSpokiiY, pykaOpacity_, pykaScale_);
 }
 
-void ShablonState::setPyka(double x, double y, double opacity, double scale) {
+void TemplateState::setPyka(double x, double y, double opacity, double scale) {
     if (x == pykaX_ && y == pykaY_ && opacity == pykaOpacity_ && scale == pykaScale_) return;
     pykaX_ = x;
     pykaY_ = y;
@@ -134,31 +134,31 @@ void ShablonState::setPyka(double x, double y, double opacity, double scale) {
     emit pykaChanged();
 }
 
-void ShablonState::pykaNaSpokii() {
+void TemplateState::pykaNaSpokii() {
     setPyka(kPykaSpokiiX, kPykaSpokiiY, 0, kPykaMala);
 }
 
-void ShablonState::setBezVikna(bool bezVikna) {
+void TemplateState::setBezVikna(bool bezVikna) {
     bezVikna_ = bezVikna;
     if (bezVikna_ && !si_.isNull())
         lookup_->lookup()->painted(
             si_.get(), tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si_.get()->viewport()));
 }
 
-void ShablonState::perebuduvaty() {
+void TemplateState::perebuduvaty() {
     si_ = dani_->svg->build();
     if (bezVikna_) setBezVikna(true);
     emit siChanged();
     onovytyFokus();
 }
 
-void ShablonState::poperedyty(const QString& problema) {
+void TemplateState::poperedyty(const QString& problema) {
     if (poperedzheno_.contains(problema)) return;
     poperedzheno_.insert(problema);
     qCWarning(lcShablony).noquote() << "scene breaks the template's markup:" << problema;
 }
 
-SvgGroup* ShablonState::vuzol(const QString& id) {
+SvgGroup* TemplateState::vuzol(const QString& id) {
     const auto node = dom().ensureIdLookup().value(id);
     if (!node) {
         poperedyty(QStringLiteral("object %1 is not in the drawing").arg(id));
@@ -171,8 +171,8 @@ SvgGroup* ShablonState::vuzol(const QString& id) {
     return static_cast<SvgGroup*>(node.get());
 }
 
-ShablonState::Vluchannya ShablonState::vluchannya(const QStringList& hits,
-                                                  const std::function<bool(const pugi::xml_node&)>& bere) {
+TemplateState::Vluchannya TemplateState::vluchannya(const QStringList& hits,
+                                                    const std::function<bool(const pugi::xml_node&)>& bere) {
     Vluchannya v;
     for (const QString& id : hits) {
         const pugi::xml_node el = element(id);
@@ -188,7 +188,7 @@ ShablonState::Vluchannya ShablonState::vluchannya(const QStringList& hits,
     return v;
 }
 
-std::optional<QString> ShablonState::klasZvyazku(const QString& id) {
+std::optional<QString> TemplateState::klasZvyazku(const QString& id) {
     SvgGroup* g = vuzol(id);
     if (!g) return std::nullopt;
     if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) {
@@ -198,7 +198,7 @@ std::optional<QString> ShablonState::klasZvyazku(const QString& id) {
     return static_cast<SvgGroup&>(*g->children.front()).styleClass();
 }
 
-SvgGroup* ShablonState::pidObjekt(const QString& klas) {
+SvgGroup* TemplateState::pidObjekt(const QString& klas) {
     for (SvgGroup* g : grupyVerkhnyoho()) {
         if (g->styleClass() != QLatin1String("under_obj")) continue;
         if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) continue;
@@ -207,12 +207,12 @@ SvgGroup* ShablonState::pidObjekt(const QString& klas) {
     return nullptr;
 }
 
-QString ShablonState::neGrupa(const tv::SvgNode& n) {
+QString TemplateState::neGrupa(const tv::SvgNode& n) {
     return QStringLiteral("a top-level <%1>%2 is not a group; it is left as it is")
         .arg(n.tagName(), n.id ? QStringLiteral(" (%1)").arg(*n.id) : QString());
 }
 
-std::vector<SvgGroup*> ShablonState::grupyVerkhnyoho() {
+std::vector<SvgGroup*> TemplateState::grupyVerkhnyoho() {
     std::vector<SvgGroup*> out;
     for (const tv::SvgNodePtr& n : dom().root->children) {
         if (n->kind() == tv::SvgNode::Kind::Group) {
@@ -226,7 +226,7 @@ std::vector<SvgGroup*> ShablonState::grupyVerkhnyoho() {
 
 // Keyboard focus --------------------------------------------------------------------------
 
-QRectF ShablonState::doVidu(QRectF bounds) const {
+QRectF TemplateState::doVidu(QRectF bounds) const {
     // The scenes are drawn for the stage, so this is the identity for them; a scene of
     // another size is fitted into the view, and the ring and the taps follow that fit.
     const auto t = lookup_->lookup()->transform();
@@ -237,19 +237,19 @@ QRectF ShablonState::doVidu(QRectF bounds) const {
             bounds.height() * t->scaleY()};
 }
 
-QPointF ShablonState::doSceny(QPointF vidstan) const {
+QPointF TemplateState::doSceny(QPointF vidstan) const {
     const auto t = lookup_->lookup()->transform();
     if (!t || t->scaleX() == 0 || t->scaleY() == 0) return vidstan;
     return {vidstan.x() / t->scaleX(), vidstan.y() / t->scaleY()};
 }
 
-QRectF ShablonState::mezhiVVydi(const QString& id) const {
+QRectF TemplateState::mezhiVVydi(const QString& id) const {
     for (const tv::ExportedID& e : lookup_->lookup()->exportedIDs())
         if (e.id == id) return doVidu(e.bounds);
     return {};
 }
 
-std::vector<ShablonState::Tsil> ShablonState::tsili() const {
+std::vector<TemplateState::Tsil> TemplateState::tsili() const {
     std::vector<Tsil> all;
     if (!dani_ || si_.isNull()) return all;
     for (const tv::ExportedID& e : si_.get()->exportedIDs()) {
@@ -278,7 +278,7 @@ std::vector<ShablonState::Tsil> ShablonState::tsili() const {
     return out;
 }
 
-void ShablonState::fokusNa(const std::vector<Tsil>& tsili, int index) {
+void TemplateState::fokusNa(const std::vector<Tsil>& tsili, int index) {
     QString id;
     QRectF rect;
     if (index >= 0 && index < int(tsili.size())) {
@@ -291,7 +291,7 @@ void ShablonState::fokusNa(const std::vector<Tsil>& tsili, int index) {
     emit fokusChanged();
 }
 
-void ShablonState::fokusDali() {
+void TemplateState::fokusDali() {
     const auto t = tsili();
     if (t.empty()) return fokusNa(t, -1);
     int i = -1;
@@ -300,7 +300,7 @@ void ShablonState::fokusDali() {
     fokusNa(t, (i + 1) % int(t.size()));
 }
 
-void ShablonState::fokusNazad() {
+void TemplateState::fokusNazad() {
     const auto t = tsili();
     if (t.empty()) return fokusNa(t, -1);
     int i = int(t.size());
@@ -309,12 +309,12 @@ void ShablonState::fokusNazad() {
     fokusNa(t, (i - 1 + int(t.size())) % int(t.size()));
 }
 
-void ShablonState::tapFokus() {
+void TemplateState::tapFokus() {
     if (fokusId_.isEmpty()) return fokusDali();
     tap(fokusRect_.center());
 }
 
-void ShablonState::onovytyFokus() {
+void TemplateState::onovytyFokus() {
     if (fokusId_.isEmpty()) return;
     const auto t = tsili();
     for (std::size_t k = 0; k < t.size(); ++k)

@@ -1,9 +1,8 @@
-// KrokyTest: "steps" (docs/glossary.md).
 // The step list: which right moves are in turn, how steps are used up, and which steps a
 // scene can never take.
 #include <gtest/gtest.h>
 
-#include "ui/ekrany/shablony/Kroky.h"
+#include "ui/ekrany/shablony/StepList.h"
 
 namespace {
 
@@ -14,16 +13,16 @@ struct Vypadok {
     std::optional<QString> nastupna;
 };
 
-class KrokyTest : public ::testing::TestWithParam<Vypadok> {};
+class StepListTest : public ::testing::TestWithParam<Vypadok> {};
 
-TEST_P(KrokyTest, JudgesAMoveByTheFirstStep) {
+TEST_P(StepListTest, JudgesAMoveByTheFirstStep) {
     const Vypadok& v = GetParam();
-    Kroky k(v.kroky);
+    StepList k(v.kroky);
     EXPECT_EQ(k.dozvoleno(v.grupa), v.dozvoleno);
     EXPECT_EQ(k.nastupnaGrupa(), v.nastupna);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KrokyTest,
+INSTANTIATE_TEST_SUITE_P(Table, StepListTest,
                          ::testing::Values(Vypadok{std::nullopt, "1", true, std::nullopt},  // no list: every move
                                            Vypadok{QStringList{}, "1", true, std::nullopt}, // used up: like no list
                                            Vypadok{QStringList{"g2", "g1"}, "2", true, QString("2")},  //
@@ -33,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KrokyTest,
                                            Vypadok{QStringList{"g"}, "", false, QString("")},     //
                                            Vypadok{QStringList{""}, "", false, QString("")}));
 
-TEST(Kroky, TakenStepsLeaveTheFrontUntilTheListIsUsedUp) {
-    Kroky k(QStringList{"g2", "g1"});
+TEST(StepList, TakenStepsLeaveTheFrontUntilTheListIsUsedUp) {
+    StepList k(QStringList{"g2", "g1"});
     k.vykonano();
     EXPECT_FALSE(k.dozvoleno("2"));
     EXPECT_TRUE(k.dozvoleno("1"));
@@ -44,12 +43,12 @@ TEST(Kroky, TakenStepsLeaveTheFrontUntilTheListIsUsedUp) {
     EXPECT_FALSE(k.isNull());
 }
 
-TEST(Kroky, StepsNoRemainingMoveCanTakeAreDropped) {
-    Kroky k(QStringList{"copy", "g7", "g1", "g7"});
+TEST(StepList, StepsNoRemainingMoveCanTakeAreDropped) {
+    StepList k(QStringList{"copy", "g7", "g1", "g7"});
     const QStringList dropped = k.vidkynutyNezdiisnenni([](const QString& g) { return g == "1"; });
     EXPECT_EQ(dropped, (QStringList{"copy", "g7"}));
     EXPECT_EQ(k.spysok(), (QStringList{"g1", "g7"})) << "only leading steps go; later ones wait their turn";
-    Kroky none;
+    StepList none;
     EXPECT_TRUE(none.vidkynutyNezdiisnenni([](const QString&) { return false; }).isEmpty());
 }
 

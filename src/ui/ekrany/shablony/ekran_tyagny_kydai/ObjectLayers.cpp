@@ -1,5 +1,4 @@
-// SharyObjekta: "an object's layers" (docs/glossary.md).
-#include "SharyObjekta.h"
+#include "ObjectLayers.h"
 
 #include "document/SvgGraph.h"
 
@@ -11,9 +10,9 @@ tv::SvgGroup* yakGrupa(const tv::SvgNodePtr& n) {
 
 } // namespace
 
-SharyObjekta SharyObjekta::z(tv::SvgGroup* grupa, const std::function<void(const QString&)>& poperedyty,
+ObjectLayers ObjectLayers::z(tv::SvgGroup* grupa, const std::function<void(const QString&)>& poperedyty,
                              bool tyagnetsia) {
-    SharyObjekta s;
+    ObjectLayers s;
     s.grupa = grupa;
     if (!grupa) return s;
     const QString id = grupa->id.value_or(QStringLiteral("(no id)"));

@@ -1,4 +1,4 @@
-// ShablonState: "template state", what the tapping templates share (docs/glossary.md).
+// TemplateState: what the tapping templates share.
 #pragma once
 
 #include <QLoggingCategory>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
-#include "ui/ekrany/shablony/Kroky.h"
+#include "ui/ekrany/shablony/StepList.h"
 #include "gra/Scena.h"
 #include "quick/ExportedIDLookupObject.h"
 #include "quick/ScalableImageValue.h"
@@ -28,7 +28,7 @@ class SvgGroup;
 /// lookup, the step list, the helper figure's hand, keyboard focus over the tappable
 /// objects, and the four reports to the game screen. A template adds how it reads a scene,
 /// how it judges a tap and where a hint points.
-class ShablonState : public QObject {
+class TemplateState : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     /// The variant's scene bundle; a different bundle object is read afresh.
@@ -54,8 +54,8 @@ public:
     static constexpr double kPykaPokazana = 0.99;
     static constexpr double kPykaMala = 0.55;
 
-    explicit ShablonState(QObject* parent = nullptr);
-    ~ShablonState() override;
+    explicit TemplateState(QObject* parent = nullptr);
+    ~TemplateState() override;
 
     Scena* scena() const { return scena_; }
     void setScena(Scena* scena);
@@ -185,7 +185,7 @@ protected:
     void pykaNaSpokii();
     void setPyka(double x, double y, double opacity, double scale);
 
-    Kroky kroky_;
+    StepList kroky_;
 
 private:
     static QString neGrupa(const tv::SvgNode& n);

@@ -54,9 +54,9 @@ QString EkranTyagnyKydaiState::novyiId(const QString& id) {
 }
 
 void EkranTyagnyKydaiState::postavytyVPole(const QString& id, const Pole& pole) {
-    const SharyObjekta s = shary(id);
+    const ObjectLayers s = shary(id);
     if (!s.rozmishchennya) return;
-    const SharyObjekta f = SharyObjekta::z(
+    const ObjectLayers f = ObjectLayers::z(
         pole.grupa.get(), [this](const QString& p) { poperedyty(p); }, false);
     if (f.rozmishchennya != pole.grupa.get() && f.rozmishchennya->transform) {
         s.rozmishchennya->transform = f.rozmishchennya->transform;
@@ -175,7 +175,7 @@ void EkranTyagnyKydaiState::rozstavyty(pugi::xml_node el, const QString& dragged
                                        pugi::xml_node from, pugi::xml_node check) {
     const bool kopiia = scenarii() == QLatin1String("copy");
     auto nazad = [&](pugi::xml_node obj) {
-        const SharyObjekta s = shary(idOf(obj));
+        const ObjectLayers s = shary(idOf(obj));
         if (s.rozmishchennya) s.rozmishchennya->transform = startove(obj);
     };
 

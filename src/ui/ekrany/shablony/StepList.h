@@ -1,4 +1,4 @@
-// Kroky: "steps", the step list of a variant (docs/glossary.md).
+// StepList: the step list of a variant.
 #pragma once
 
 #include <QString>
@@ -8,10 +8,10 @@
 
 /// The step list of a variant: the order in which right moves must come. A step "g" plus a
 /// group character lets through only a right move on an object of that group.
-class Kroky {
+class StepList {
 public:
-    Kroky() = default;
-    explicit Kroky(std::optional<QStringList> kroky) : kroky_(std::move(kroky)) {}
+    StepList() = default;
+    explicit StepList(std::optional<QStringList> kroky) : kroky_(std::move(kroky)) {}
 
     /// Whether a right move on an object of `grupa` is in turn. Without a list, and once
     /// the list is used up, every right move is.
