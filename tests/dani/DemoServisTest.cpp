@@ -1,6 +1,6 @@
 // DemoServis: "demo service" (docs/glossary.md).
 // The service link against the local demo service, over real HTTP on loopback.
-#include "Seredovyshche.h"
+#include "DataTestEnvironment.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
@@ -19,7 +19,7 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 const QString kLogin = QStringLiteral("uchen@example.com");
 const QString kParol = QStringLiteral("Tajnyi Parol&7731=ї");

@@ -2,8 +2,8 @@
 // of the test's own, which can refuse writes as a locked keyring does, lose its session as a
 // restarted keyring daemon does, and remembers every state it went through, so that a kill
 // after any write can be replayed as a restart from that state.
-#include "Seredovyshche.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "FaultyServer.h"
 #include "core/PlatformStore.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
@@ -81,7 +81,7 @@ StandInStore* const standIn = [] {
     return p;
 }();
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 const QString kPupil = QStringLiteral("pupil");
 const QString kPupilParol = QStringLiteral("Sekret-Parol-7731");
@@ -134,7 +134,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 // The keyring daemon died and the bus started a new one: the old session is gone, and only a

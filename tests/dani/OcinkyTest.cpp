@@ -1,8 +1,8 @@
 // Ocinky: "marks" (docs/glossary.md).
 // Keeping the marks in step with the service: the results check, merging, mark reports and
 // the queue of reports the service has not confirmed.
-#include "Seredovyshche.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "FaultyServer.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
@@ -21,7 +21,7 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 class Ocinky : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
         }
         return z;
     }
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 // The tests that talk to the service run twice: against a service that labels its JSON as

@@ -1,9 +1,9 @@
 // VorozhyiServis: "hostile service" (docs/glossary.md).
 // The real repository and installer against a service that answers to hurt: nothing crashes
 // or freezes, no secret leaves, and neither the saved catalogue nor a mark is lost.
-#include "Seredovyshche.h"
-#include "SyryiZip.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "RawZip.h"
+#include "FaultyServer.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
@@ -23,7 +23,7 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 class VorozhyiServis : public ::testing::Test {
 protected:
@@ -58,7 +58,7 @@ protected:
     }
 
     QTemporaryDir pakety;
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 TEST_F(VorozhyiServis, DeepNestingInAnyAnswerCrashesNothingAndIsNeverCached) {
@@ -195,7 +195,7 @@ TEST_F(VorozhyiServis, AnEndlessHeaderIsDroppedAtTheDeadline) {
 }
 
 TEST_F(VorozhyiServis, NoRedirectTakesTheCredentialsToAnotherOrigin) {
-    ZbiinyiServer inshyi; // another port is another origin
+    FaultyServer inshyi; // another port is another origin
     ASSERT_TRUE(inshyi.zapustyty());
     inshyi.login = server.login;
     inshyi.parol = server.parol;

@@ -1,7 +1,7 @@
 // Unpacking packages: the reference package, hostile and broken archives, the scene rewrite.
-#include "Seredovyshche.h"
-#include "SyryiZip.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "RawZip.h"
+#include "FaultyServer.h"
 #include "ustanovka/Unpacker.h"
 #include "ustanovka/Installer.h"
 
@@ -17,7 +17,7 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 const QString kRef = testy::etalon();
 
@@ -139,19 +139,19 @@ struct Vorozhyi {
 };
 
 QByteArray zSymlinkom() {
-    SyryiZapys link{"materials/link", "/etc"};
+    RawEntry link{"materials/link", "/etc"};
     link.atrybuty = static_cast<quint32>(S_IFLNK | 0777) << 16;
     return syryiZip({link, {"materials/link/passwd", "x"}});
 }
 
 QByteArray zPerekryttyam() {
-    SyryiZapys druhyi{"materials/b.txt", "abc"};
+    RawEntry druhyi{"materials/b.txt", "abc"};
     druhyi.yakZapys = 0;
     return syryiZip({{"materials/a.txt", "abc"}, druhyi});
 }
 
 QByteArray zamaloZayavleno() {
-    SyryiZapys z{"materials/a.bin", QByteArray(5000, 'a'), true};
+    RawEntry z{"materials/a.bin", QByteArray(5000, 'a'), true};
     z.rozmir = 100;
     return syryiZip({z});
 }
@@ -213,27 +213,27 @@ const std::vector<Vorozhyi> kVorozhi{
     {"overlapping entries", zPerekryttyam},
     {"wrong checksum",
      [] {
-         SyryiZapys z{"materials/a.txt", "hello world"};
+         RawEntry z{"materials/a.txt", "hello world"};
          z.crc = 12345;
          return syryiZip({{"materials/ok.txt", "ok"}, z});
      }},
     {"declared size smaller than the data", zamaloZayavleno},
     {"declared size larger than the data",
      [] {
-         SyryiZapys z{"materials/a.txt", "hello", true};
+         RawEntry z{"materials/a.txt", "hello", true};
          z.rozmir = 50;
          return syryiZip({z});
      }},
     {"truncated", [] { return dobryiArkhiv().left(dobryiArkhiv().size() / 2); }},
     {"encrypted",
      [] {
-         SyryiZapys z{"materials/a.txt", "secret"};
+         RawEntry z{"materials/a.txt", "secret"};
          z.prapory |= 1;
          return syryiZip({z});
      }},
     {"unknown compression method",
      [] {
-         SyryiZapys z{"materials/a.txt", "data"};
+         RawEntry z{"materials/a.txt", "data"};
          z.metod = 99;
          return syryiZip({z});
      }},
@@ -245,7 +245,7 @@ const std::vector<Vorozhyi> kVorozhi{
      }},
     {"bomb with a lying size",
      [] {
-         SyryiZapys z{"materials/bomb.bin", QByteArray(20 * 1024 * 1024, '\0'), true};
+         RawEntry z{"materials/bomb.bin", QByteArray(20 * 1024 * 1024, '\0'), true};
          z.rozmir = 10;
          return syryiZip({z});
      }},
@@ -262,7 +262,7 @@ const std::vector<Vorozhyi> kVorozhi{
      }},
     {"a million empty entries",
      [] {
-         QList<SyryiZapys> zapysy;
+         QList<RawEntry> zapysy;
          zapysy.reserve(1000000);
          for (int i = 0; i < 1000000; ++i) zapysy.append({"m/" + QByteArray::number(i, 36), {}});
          return syryiZip(zapysy);
@@ -342,7 +342,7 @@ TEST(Installer, ADeclaredSizeThatWrapsTheTotalIsRefusedBeforeAByteIsWritten) {
     QTemporaryDir koren;
     const QString igry = koren.filePath(QStringLiteral("igry"));
     constexpr qint64 kMezha = 16LL * 1024 * 1024;
-    SyryiZapys bomba{"materials/bomb.bin", QByteArray(40 * 1024 * 1024, '\0'), true};
+    RawEntry bomba{"materials/bomb.bin", QByteArray(40 * 1024 * 1024, '\0'), true};
     bomba.rozmir64 = ~quint64(0); // added to the 3 bytes before it, the sum wraps to 2
     zapysaty(igry + QStringLiteral("/77.zip"), syryiZip({{"materials/a.txt", "abc"}, bomba}));
     const auto pomylka = vstanovytyZArkhivu(igry, QStringLiteral("77"), 1.0, kMezha);
@@ -367,7 +367,7 @@ protected:
                              [](const Zapyt& z) { return z.shlyakh.startsWith(QStringLiteral("/paket/")); });
     }
     QTemporaryDir dir;
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 TEST_F(Paket, TwoInstallsOfOneCollectionAtOnceMakeOneDownloadAndACompletePackage) {

@@ -25,7 +25,7 @@ std::unique_ptr<Scena> refScena(const QString& imya, const std::optional<QString
     return scenaZTekstu(QString::fromUtf8(f.readAll()), scenario);
 }
 
-Zvity::Zvity(TemplateState* stan) {
+Reports::Reports(TemplateState* stan) {
     QObject::connect(stan, &TemplateState::ozvu4ka, this, [this](const QString& id) { vsi << "ozvu4ka " + id; });
     QObject::connect(stan, &TemplateState::pomylka, this,
                      [this](bool p) { vsi << (p ? QStringLiteral("pomylka pomi4nyk") : QStringLiteral("pomylka")); });
@@ -34,7 +34,7 @@ Zvity::Zvity(TemplateState* stan) {
     QObject::connect(stan, &TemplateState::menyu, this, [this] { vsi << QStringLiteral("menyu"); });
 }
 
-QStringList Zvity::zabraty() {
+QStringList Reports::zabraty() {
     QStringList out = vsi.mid(vzyato_);
     vzyato_ = int(vsi.size());
     return out;

@@ -36,9 +36,9 @@ inline tv::SvgDOM& dom(Scena& s) {
 
 /// Records a template's reports as short lines: "ozvu4ka <id>", "pomylka", "pomylka pomi4nyk",
 /// "pravylno <id>", "gotovo", "menyu".
-class Zvity : public QObject {
+class Reports : public QObject {
 public:
-    explicit Zvity(TemplateState* stan);
+    explicit Reports(TemplateState* stan);
     /// The lines recorded since the last call.
     QStringList zabraty();
     QStringList vsi;

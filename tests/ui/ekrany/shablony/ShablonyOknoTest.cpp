@@ -16,7 +16,7 @@
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Gra.h"
 #include "Ref1.h"
-#include "Zapys.h"
+#include "PageRecorder.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -56,7 +56,7 @@ struct Okno {
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
     TemplateState* stan = nullptr;
-    Zapys zapys;
+    PageRecorder zapys;
     double masshtab = 1;
 
     /// The picture on show is the state's latest (the lookup answers for it).

@@ -1,4 +1,4 @@
-// ZbiinyiServer: "failing server", misbehaves on purpose (docs/glossary.md).
+// FaultyServer: misbehaves on purpose.
 #pragma once
 
 // A small HTTP service of the tests' own on loopback. It speaks the service's protocol well
@@ -51,10 +51,10 @@ struct Zapyt {
     QMap<QString, QString> polya; // form fields of a POST, decoded
 };
 
-class ZbiinyiServer : public QObject {
+class FaultyServer : public QObject {
     Q_OBJECT
 public:
-    explicit ZbiinyiServer(QObject* parent = nullptr);
+    explicit FaultyServer(QObject* parent = nullptr);
     bool zapustyty(quint16 port = 0);
     void zupynyty();
     quint16 port() const { return port_; }

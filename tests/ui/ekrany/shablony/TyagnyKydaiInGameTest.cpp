@@ -1,4 +1,3 @@
-// TyagnyKydaiVGriTest: "drag and drop in the game" (docs/glossary.md).
 // The drag-and-drop template inside the game screen on the reference collection: the game
 // screen loads it for task 702 under its arranging name, the page takes the scene and the name
 // from the game screen in whatever order they come, and an arrangement judged wrong once and
@@ -26,7 +25,7 @@
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
-class TyagnyKydaiVGriTest : public QObject {
+class TyagnyKydaiInGameTest : public QObject {
     Q_OBJECT
 
     Ref1GameWindow okno_;
@@ -74,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TyagnyKydaiVGriTest)
-#include "TyagnyKydaiVGriTest.moc"
+QTEST_MAIN(TyagnyKydaiInGameTest)
+#include "TyagnyKydaiInGameTest.moc"

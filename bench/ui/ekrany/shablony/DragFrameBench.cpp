@@ -1,4 +1,3 @@
-// DragKadrBench: "drag to frame" (docs/glossary.md).
 // One pointer move of a drag, from the event to its painted frame: the drag layer's
 // transform edited, the highlight over the fields worked out, the picture rebuilt through
 // the editable document's reuse, and the scene view painting it at 1366 by 768 or at

@@ -1,4 +1,3 @@
-// ZnimkyShabloniv: "screenshots of the templates" (docs/glossary.md).
 // Screenshots of the tapping templates mid-play, for the docs: a choose scene and a
 // several-touches scene, each with one move made, the keyboard's focus ring on an object and
 // the helper's hand over the next right object.

@@ -1,4 +1,3 @@
-// TyagnyKydaiOknoTest: "drag and drop in a window" (docs/glossary.md).
 // The drag-and-drop template in a window: ref-1's drag variants played through real pointer
 // press, move and release at the answer key's points, and once by keyboard alone, with the
 // reports reaching the page's signals; the hint's two legs; registration under both names.
@@ -14,8 +13,8 @@
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 #include "Gra.h"
-#include "Ref1Tyagny.h"
-#include "Zapys.h"
+#include "Ref1Drag.h"
+#include "PageRecorder.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -26,7 +25,7 @@ struct Okno {
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
     EkranTyagnyKydaiState* stan = nullptr;
-    Zapys zapys;
+    PageRecorder zapys;
     QStringList& zvity = zapys.vsi;
 
     bool namalovano() const { return stan->lookup()->lookup()->si() == stan->si().get(); }
@@ -114,7 +113,7 @@ void tyagGra_data() {
 
 } // namespace
 
-class TestTyagnyKydaiOkno : public QObject {
+class TestTyagnyKydaiWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -262,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTyagnyKydaiOkno)
-#include "TyagnyKydaiOknoTest.moc"
+QTEST_MAIN(TestTyagnyKydaiWindow)
+#include "TyagnyKydaiWindowTest.moc"

@@ -1,4 +1,4 @@
-// Zapys: "record" (docs/glossary.md). What a template page reports, written down as the
+// What a template page reports, written down as the
 // game screen would take it, for the tests that play a template in a window.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 /// Listens to the page's report signals, as the game screen does.
-class Zapys : public QObject {
+class PageRecorder : public QObject {
     Q_OBJECT
 public:
     QStringList vsi;

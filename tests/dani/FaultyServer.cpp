@@ -1,5 +1,5 @@
-// ZbiinyiServer: "failing server", misbehaves on purpose (docs/glossary.md).
-#include "ZbiinyiServer.h"
+// FaultyServer: misbehaves on purpose.
+#include "FaultyServer.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -32,7 +32,7 @@ QMap<QString, QString> rozibratyFormu(const QByteArray& tilo) {
 
 } // namespace
 
-ZbiinyiServer::ZbiinyiServer(QObject* parent) : QObject(parent) {
+FaultyServer::FaultyServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
             connect(s, &QTcpSocket::readyRead, this, [this, s] { obrobyty(s); });
@@ -46,17 +46,17 @@ ZbiinyiServer::ZbiinyiServer(QObject* parent) : QObject(parent) {
     });
 }
 
-bool ZbiinyiServer::zapustyty(quint16 port) {
+bool FaultyServer::zapustyty(quint16 port) {
     if (!server_.listen(QHostAddress::LocalHost, port)) return false;
     port_ = server_.serverPort();
     return true;
 }
 
-void ZbiinyiServer::zupynyty() {
+void FaultyServer::zupynyty() {
     server_.close();
 }
 
-void ZbiinyiServer::obrobyty(QTcpSocket* s) {
+void FaultyServer::obrobyty(QTcpSocket* s) {
     QByteArray& buf = bufery_[s];
     buf += s->readAll();
     const qsizetype kinets = buf.indexOf("\r\n\r\n");
@@ -77,16 +77,16 @@ void ZbiinyiServer::obrobyty(QTcpSocket* s) {
     vidpovisty(s, z);
 }
 
-bool ZbiinyiServer::pravylnyi(const QString& l, const QString& p) const {
+bool FaultyServer::pravylnyi(const QString& l, const QString& p) const {
     return (l == login && p == parol) || (inshiAkaunty.contains(l) && inshiAkaunty.value(l) == p);
 }
 
-QByteArray ZbiinyiServer::typJson() const {
+QByteArray FaultyServer::typJson() const {
     return yakPhp ? QByteArrayLiteral("text/html; charset=UTF-8")
                   : QByteArrayLiteral("application/json; charset=utf-8");
 }
 
-void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
+void FaultyServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     const QString shlyakhBezZapytu = QUrl(z.shlyakh).path();
     if (shlyakhBezZapytu == QStringLiteral("/api3/update_uncript.php") && !vidpovidiNaZvity.isEmpty()) {
         const GotovaVidpovid g = gotoviNazavzhdy ? vidpovidiNaZvity.first() : vidpovidiNaZvity.takeFirst();
@@ -240,7 +240,7 @@ void ZbiinyiServer::vidpovisty(QTcpSocket* s, const Zapyt& z) {
     s->disconnectFromHost();
 }
 
-QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
+QByteArray FaultyServer::katalog(const QString& l, const QString& p) const {
     if (!l.isEmpty() && !pravylnyi(l, p)) return R"({"PRIZNAK":"1"})";
     ordered_json v;
     v["PATH"] = (adresa() + QStringLiteral("/paket/")).toStdString();
@@ -262,7 +262,7 @@ QByteArray ZbiinyiServer::katalog(const QString& l, const QString& p) const {
     return QByteArray::fromStdString(v.dump());
 }
 
-QByteArray ZbiinyiServer::vorozhyiKatalog(Povedinka p, const QString& l, const QString& parol) const {
+QByteArray FaultyServer::vorozhyiKatalog(Povedinka p, const QString& l, const QString& parol) const {
     const QByteArray zvychainyi = katalog(l, parol);
     if (zvychainyi.contains("PRIZNAK")) return zvychainyi;
     ordered_json v = ordered_json::parse(zvychainyi.toStdString());
@@ -312,7 +312,7 @@ QByteArray ZbiinyiServer::vorozhyiKatalog(Povedinka p, const QString& l, const Q
     return QByteArray::fromStdString(v.dump());
 }
 
-QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
+QByteArray FaultyServer::perevirka(const QMap<QString, QString>& polya) {
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
     if (polya.value(QStringLiteral("logout")) == QStringLiteral("true")) onovyty(polya);
     // Marks are given to an account only; the public catalogue's check gets empty lists.
@@ -337,7 +337,7 @@ QByteArray ZbiinyiServer::perevirka(const QMap<QString, QString>& polya) {
     return QByteArray::fromStdString(ordered_json{{"books", knygy}}.dump());
 }
 
-void ZbiinyiServer::onovyty(const QMap<QString, QString>& polya) {
+void FaultyServer::onovyty(const QMap<QString, QString>& polya) {
     if (!pravylnyi(polya.value(QStringLiteral("login")), polya.value(QStringLiteral("pass")))) return;
     const ordered_json text = ordered_json::parse(polya.value(QStringLiteral("text")).toStdString(), nullptr, false);
     if (!text.contains("books")) return;
@@ -353,6 +353,6 @@ void ZbiinyiServer::onovyty(const QMap<QString, QString>& polya) {
     }
 }
 
-QMap<QString, QString>& ZbiinyiServer::ocinkyDlya(const QString& l) {
+QMap<QString, QString>& FaultyServer::ocinkyDlya(const QString& l) {
     return l == login ? ocinky : ocinkyInshykh[l];
 }

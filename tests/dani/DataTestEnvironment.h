@@ -1,4 +1,4 @@
-// Seredovyshche: "environment", the data layer tests' environment (docs/glossary.md).
+// DataTestEnvironment: the data layer tests' environment.
 #pragma once
 
 // What every test of the service link needs: an application object with an event loop,
@@ -22,7 +22,7 @@
 
 namespace testy {
 
-class Seredovyshche : public ::testing::Environment {
+class DataTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;

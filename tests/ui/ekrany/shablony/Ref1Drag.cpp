@@ -1,4 +1,4 @@
-#include "Ref1Tyagny.h"
+#include "Ref1Drag.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
-// TapKadrBench: "tap to frame" (docs/glossary.md).
 // From a pupil's press to the frame that shows its result, on ref-1's scenes: the tap is hit
 // tested and judged, the scene edited and rebuilt, and the scene view paints the new picture
 // at 1366 by 768 (a plain screen) or 2732 by 1536 (the same stage on a screen of pixel ratio

@@ -1,9 +1,9 @@
-// Zbii: "failures"; the service link against a misbehaving server (docs/glossary.md).
+// The service link against a misbehaving server.
 // A service that misbehaves: every request ends within its deadline in the usual outcome,
 // nothing hangs, and nothing stored on the device is lost.
-#include "Seredovyshche.h"
-#include "SyryiZip.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "RawZip.h"
+#include "FaultyServer.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
@@ -17,11 +17,11 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 constexpr qint64 kMezhaMs = 2500 + 1500; // the test deadline plus room for a slow machine
 
-struct Zbii {
+struct Fault {
     const char* nazva;
     std::optional<Povedinka> povedinka; // none: the service is not listening at all
     bool perevirkaDiishla;              // the check got some whole answer (it is then ignored)
@@ -31,7 +31,7 @@ struct Zbii {
     const char* bezKeshu;
 };
 
-class ZbiiServisu : public ::testing::TestWithParam<Zbii> {};
+class ServiceFaults : public ::testing::TestWithParam<Fault> {};
 
 template <typename T>
 T zaTerminom(QCoro::Task<T>&& task, qint64& ms) {
@@ -42,11 +42,11 @@ T zaTerminom(QCoro::Task<T>&& task, qint64& ms) {
     return r;
 }
 
-TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
-    const Zbii& zbii = GetParam();
+TEST_P(ServiceFaults, EndsInTimeAndLosesNothing) {
+    const Fault& zbii = GetParam();
     testy::chystyiStart();
 
-    ZbiinyiServer server;
+    FaultyServer server;
     ASSERT_TRUE(server.zapustyty());
     QTemporaryDir pakety;
     server.paketyKatalog = pakety.path();
@@ -115,14 +115,15 @@ TEST_P(ZbiiServisu, EndsInTimeAndLosesNothing) {
     EXPECT_TRUE(dochekatysya(perevirUstanovku(QStringLiteral("9001"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zbii, ZbiiServisu,
-                         ::testing::Values(Zbii{"refused", std::nullopt, false, false, "4"},
-                                           Zbii{"status500json", Povedinka::Status500Json, true, true, "unusable"},
-                                           Zbii{"html200", Povedinka::Html200, true, true, "unusable"},
-                                           Zbii{"cutbody", Povedinka::ObirvaneTilo, false, false, "4"},
-                                           Zbii{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false, "4"},
-                                           Zbii{"drip", Povedinka::Krapli, false, false, "4"},
-                                           Zbii{"gigabyte", Povedinka::Gigabait, false, false, "4"}),
-                         [](const ::testing::TestParamInfo<Zbii>& info) { return std::string(info.param.nazva); });
+INSTANTIATE_TEST_SUITE_P(Fault, ServiceFaults,
+                         ::testing::Values(Fault{"refused", std::nullopt, false, false, "4"},
+                                           Fault{"status500json", Povedinka::Status500Json, true, true, "unusable"},
+                                           Fault{"html200", Povedinka::Html200, true, true, "unusable"},
+                                           Fault{"cutbody", Povedinka::ObirvaneTilo, false, false, "4"},
+                                           Fault{"stallbeforeheaders", Povedinka::ZatrymkaZagolovkiv, false, false,
+                                                 "4"},
+                                           Fault{"drip", Povedinka::Krapli, false, false, "4"},
+                                           Fault{"gigabyte", Povedinka::Gigabait, false, false, "4"}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.nazva); });
 
 } // namespace

@@ -1,4 +1,3 @@
-// TyagnyKydaiStanTest: "the drag-and-drop state" (docs/glossary.md).
 // The drag-and-drop state without a window, as a content checker drives it: scenes that break
 // the markup play to their end with a warning each and never leave an object dragged; a drag
 // edits only the dragged object's layer and rebuilds only it; the highlight follows the
@@ -69,11 +68,11 @@ void PrintTo(const Zlamana& z, std::ostream* os) {
 struct Gra {
     std::unique_ptr<Scena> scena;
     EkranTyagnyKydaiState stan;
-    std::unique_ptr<Zvity> zvity;
+    std::unique_ptr<Reports> zvity;
 
     Gra(const QString& tekst, const char* shablon, const std::optional<QString>& scenario = {}) {
         scena = scenaZTekstu(tekst, scenario);
-        zvity = std::make_unique<Zvity>(&stan);
+        zvity = std::make_unique<Reports>(&stan);
         stan.setShablon(shablon);
         stan.setBezVikna(true);
         stan.setScena(scena.get());
@@ -189,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pointer move edits the dragged object's drag layer and nothing else: the rebuild emits
 // that one object and reuses the rest of the picture.
-TEST(TyagnyKydaiStan, AMoveRebuildsOnlyTheDraggedObject) {
+TEST(TyagnyKydaiState, AMoveRebuildsOnlyTheDraggedObject) {
     Gra g(svg(kTlo + pole("f", 700, 500, "1") + kinets("e", 1100, 500, "1") + start("a", 200, 200, "1") +
               start("b", 400, 200, "1")),
           kSort);
@@ -205,7 +204,7 @@ TEST(TyagnyKydaiStan, AMoveRebuildsOnlyTheDraggedObject) {
 
 // Over a field the dragged object (and only it) takes the highlight class; off the field it
 // loses it; the rule that draws it is in the scene's style sheet.
-TEST(TyagnyKydaiStan, HighlightFollowsTheFields) {
+TEST(TyagnyKydaiState, HighlightFollowsTheFields) {
     Gra g(svg(kTlo + pole("f", 700, 500, "1") + kinets("e", 1100, 500, "1") + start("a", 200, 200, "1") +
               start("b", 400, 200, "1")),
           kSort);
@@ -229,7 +228,7 @@ TEST(TyagnyKydaiStan, HighlightFollowsTheFields) {
 }
 
 // Inside a scaled placement the object still stays under the pointer.
-TEST(TyagnyKydaiStan, ScaledPlacementStaysUnderThePointer) {
+TEST(TyagnyKydaiState, ScaledPlacementStaysUnderThePointer) {
     Gra g(svg(kTlo + pole("f", 700, 500, "1") + kinets("e", 1100, 500, "1") +
               R"~(<g id="a" data-obj_type="start" data-active="true" data-correct="true" data-group_id="1">)~"
               R"~(<g transform="translate(200,200) scale(2)"><g><g><rect x="-25" y="-25" width="50" height="50"/>)~"
@@ -242,7 +241,7 @@ TEST(TyagnyKydaiStan, ScaledPlacementStaysUnderThePointer) {
 
 // Moving: a card taken out of a field keeps the field's name, but once another card fills
 // that field, moving the first card elsewhere must not empty it or push the other away.
-TEST(TyagnyKydaiStan, ACardTakenOutLeavesItsFieldToTheNext) {
+TEST(TyagnyKydaiState, ACardTakenOutLeavesItsFieldToTheNext) {
     Gra g(svg(kTlo + pole("pa", 300, 300, "1") + pole("pb", 700, 300, "2") + start("k_1", 300, 650, "1") +
               start("k_2", 700, 650, "2") + kinets("perevirka", 1100, 300, "")),
           kRozst, QString("move"));
@@ -266,7 +265,7 @@ TEST(TyagnyKydaiStan, ACardTakenOutLeavesItsFieldToTheNext) {
 // there: on a full field it changes places with the card there, which goes to the field it
 // came from. Once another card fills that field, the drop counts as one from the palette
 // instead (the displaced card goes back to its start), so no field ever shows two cards.
-TEST(TyagnyKydaiStan, ACardTakenOutStillComesFromItsField) {
+TEST(TyagnyKydaiState, ACardTakenOutStillComesFromItsField) {
     struct Vypadok {
         const char* nazva;
         bool zapovneno; // k_3 has filled pa in between
@@ -298,7 +297,7 @@ TEST(TyagnyKydaiStan, ACardTakenOutStillComesFromItsField) {
 
 // A release that the last painted frame has not caught up with (no paint between the moves
 // and the release) is judged as if it had: the dragged object is under the pointer.
-TEST(TyagnyKydaiStan, ReleaseBeforeTheFrameIsJudgedTheSame) {
+TEST(TyagnyKydaiState, ReleaseBeforeTheFrameIsJudgedTheSame) {
     Gra g(svg(kTlo + pole("pa", 300, 300, "1") + start("k_1", 300, 650, "1") + kinets("perevirka", 1100, 300, "")),
           kRozst, QString("move"));
     g.stan.setBezVikna(false);
@@ -310,7 +309,7 @@ TEST(TyagnyKydaiStan, ReleaseBeforeTheFrameIsJudgedTheSame) {
 }
 
 // The keyboard without a window: pick up, walk the fields, drop; Escape puts back.
-TEST(TyagnyKydaiStan, KeyboardWithoutAWindow) {
+TEST(TyagnyKydaiState, KeyboardWithoutAWindow) {
     Gra g(svg(kTlo + pole("f", 700, 500, "1") + pole("h", 1100, 500, "2") + kinets("e", 1100, 100, "1") +
               start("a", 200, 200, "1")),
           kSort);
@@ -335,11 +334,11 @@ TEST(TyagnyKydaiStan, KeyboardWithoutAWindow) {
 // The game screen may hand over the scene before the template name: an arranging scene read
 // first as sorting (where its check would be an end object no drop reveals, and the variant
 // would end at once) is read again as arranging once the name comes.
-TEST(TyagnyKydaiStan, TheNameMayComeAfterTheScene) {
+TEST(TyagnyKydaiState, TheNameMayComeAfterTheScene) {
     Poperedzhennya log;
     auto scena = refScena("z702_1", QString("move"));
     EkranTyagnyKydaiState stan;
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.setBezVikna(true);
     stan.setScena(scena.get());
     stan.setShablon(kRozst);

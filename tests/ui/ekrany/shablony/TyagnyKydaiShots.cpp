@@ -1,4 +1,3 @@
-// ZnimkyTyagnyKydai: "screenshots of drag and drop" (docs/glossary.md).
 // Screenshots of the drag-and-drop template for the docs: a ball dragged over its basket
 // (drawn half transparent), the scene after that right drop, and an arranging scene played by
 // keyboard with a bead held over a field.

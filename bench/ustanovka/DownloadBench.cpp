@@ -1,4 +1,3 @@
-// Zavantazhennya: "download" (docs/glossary.md).
 // Peak memory while a 200 MB archive streams from a loopback server to disk.
 #include "ustanovka/Installer.h"
 

@@ -1,4 +1,3 @@
-// ZlamaniStsenyTest: "broken scenes" (docs/glossary.md).
 // Scenes that break the markup the templates read are played as far as they go: each ends
 // with one done report, never a crash, and each problem is told once in the log.
 #include <gtest/gtest.h>
@@ -48,9 +47,9 @@ void PrintTo(const Zlamana& z, std::ostream* os) {
     *os << z.nazva;
 }
 
-class ZlamaniStsenyTest : public ::testing::TestWithParam<Zlamana> {};
+class BrokenScenesTest : public ::testing::TestWithParam<Zlamana> {};
 
-TEST_P(ZlamaniStsenyTest, EndsCleanlyWithOneWarning) {
+TEST_P(BrokenScenesTest, EndsCleanlyWithOneWarning) {
     const Zlamana& z = GetParam();
     Poperedzhennya log;
     auto scena = scenaZTekstu(z.tekst, z.scenario);
@@ -60,7 +59,7 @@ TEST_P(ZlamaniStsenyTest, EndsCleanlyWithOneWarning) {
     } else {
         stan = std::make_unique<EkranVybirPravilnoState>();
     }
-    Zvity zvity(stan.get());
+    Reports zvity(stan.get());
     stan->setScena(scena.get());
     maliuvaty(stan.get());
     QCoreApplication::processEvents(); // a scene with nothing to do ends here
@@ -81,7 +80,7 @@ TEST_P(ZlamaniStsenyTest, EndsCleanlyWithOneWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ZlamaniStsenyTest,
+    Table, BrokenScenesTest,
     ::testing::Values(
         Zlamana{"choose_toplevel_not_a_group",
                 false,
@@ -181,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"pomylka", "pomylka", "gotovo"}},
         Zlamana{"touch_empty_scene", true, svg(""), {}, {}, {"gotovo"}}));
 
-TEST(ZlamaniStseny, BundleWithoutAnEditableSceneEnds) {
+TEST(BrokenScenes, BundleWithoutAnEditableSceneEnds) {
     Poperedzhennya log;
     auto dani = pidgotuiScenu(svg(obj("a", 100, kPravyi)), ZapytSceny{true, {}, true}); // prepared as an animation
     ASSERT_TRUE(dani.ok());
     Scena scena(std::move(dani).value());
     EkranVybirPravilnoState stan;
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.setScena(&scena);
     stan.tap(at(100));
     stan.clickOsnovHelper();
@@ -196,9 +195,9 @@ TEST(ZlamaniStseny, BundleWithoutAnEditableSceneEnds) {
     EXPECT_EQ(Poperedzhennya::ryadky().size(), 1);
 }
 
-TEST(ZlamaniStseny, BundleGoneBeforeTheQueuedEndSaysNothing) {
+TEST(BrokenScenes, BundleGoneBeforeTheQueuedEndSaysNothing) {
     EkranBagatoDotykivState stan;
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     {
         auto scena = scenaZTekstu(svg(""));
         stan.setScena(scena.get());

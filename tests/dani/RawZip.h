@@ -1,4 +1,4 @@
-// SyryiZip: "raw zip", hand-made archives for tests (docs/glossary.md).
+// RawZip: hand-made archives for tests.
 #pragma once
 
 // Writes zip archives byte by byte, so that tests can build the broken and hostile ones that
@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-struct SyryiZapys {
+struct RawEntry {
     QByteArray imya;
     QByteArray dani;                 // the uncompressed content
     bool stysnuty = false;           // deflate instead of store
@@ -24,6 +24,6 @@ struct SyryiZapys {
 
 /// The archive: local headers and data, central directory, end record (with the zip64 end
 /// record and locator before it when there are more than 65,535 entries).
-QByteArray syryiZip(const QList<SyryiZapys>& zapysy);
+QByteArray syryiZip(const QList<RawEntry>& zapysy);
 /// Raw deflate of the bytes (no zlib header or trailer).
 QByteArray deflate(const QByteArray& dani);

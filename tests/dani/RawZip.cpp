@@ -1,5 +1,5 @@
-// SyryiZip: "raw zip", hand-made archives for tests (docs/glossary.md).
-#include "SyryiZip.h"
+// RawZip: hand-made archives for tests.
+#include "RawZip.h"
 
 #include <array>
 
@@ -42,7 +42,7 @@ QByteArray deflate(const QByteArray& dani) {
     return z.mid(6, z.size() - 10);
 }
 
-QByteArray syryiZip(const QList<SyryiZapys>& zapysy) {
+QByteArray syryiZip(const QList<RawEntry>& zapysy) {
     QByteArray arkhiv;
     QByteArray katalog;
     QList<quint32> zsuvy;
