@@ -165,7 +165,7 @@ const QRegularExpression& klyuchOcinky() {
 struct BooksRepository::Nadislano {
     PryiomZvitu pryiom;
     QString prychyna;
-    bool dostavleno;            // an answer arrived, whatever it said
+    bool delivered;             // an answer arrived, whatever it said
     QHash<QString, int> ocinky; // the service's marks in its answer, by mark key
 };
 
@@ -392,7 +392,7 @@ QCoro::Task<Result<void>> BooksRepository::dovidpravyty() {
     const Nadislano n = co_await nadislaty(cherga);
     // A report that did not get through means the service is away: the check ends at once
     // instead of waiting for the same silence again.
-    if (!n.dostavleno) co_return fail(n.prychyna);
+    if (!n.delivered) co_return fail(n.prychyna);
     co_return success();
 }
 

@@ -109,10 +109,10 @@ QCoro::Task<Result<HttpResponse>> doZavershennya(QNetworkReply* reply, MerezhaLi
         stan->perenapravlennya = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
                                  reply->hasRawHeader("Location");
         const QVariant dovzhyna = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (dovzhyna.isValid() && dovzhyna.toLongLong() > lim.maxBajtiv)
+        if (dovzhyna.isValid() && dovzhyna.toLongLong() > lim.maxBytes)
             zupynyty(QStringLiteral("the answer announces %1 bytes, more than the limit of %2")
                          .arg(dovzhyna.toLongLong())
-                         .arg(lim.maxBajtiv));
+                         .arg(lim.maxBytes));
     };
     auto zabraty = [reply, stan, lim, spozhyvach, zupynyty] {
         while (stan->prychyna.isEmpty() && reply->bytesAvailable() > 0) {
@@ -121,8 +121,8 @@ QCoro::Task<Result<HttpResponse>> doZavershennya(QNetworkReply* reply, MerezhaLi
             // A redirect's own body is nobody's answer.
             if (stan->perenapravlennya) continue;
             stan->otrymano += shmatok.size();
-            if (stan->otrymano > lim.maxBajtiv) {
-                zupynyty(QStringLiteral("the answer is longer than the limit of %1 bytes").arg(lim.maxBajtiv));
+            if (stan->otrymano > lim.maxBytes) {
+                zupynyty(QStringLiteral("the answer is longer than the limit of %1 bytes").arg(lim.maxBytes));
                 return;
             }
             if (spozhyvach) {
@@ -238,7 +238,7 @@ MerezhaLimity MerezhaLimity::zapyty() {
     MerezhaLimity l;
     l.terminMs = static_cast<int>(nalashtuvannya("merezha_termin_ms", 20000));
     l.tyshaMs = static_cast<int>(nalashtuvannya("merezha_tysha_ms", 10000));
-    l.maxBajtiv = nalashtuvannya("merezha_max_bajtiv", 16LL * 1024 * 1024);
+    l.maxBytes = nalashtuvannya("merezha_max_bajtiv", 16LL * 1024 * 1024);
     return l;
 }
 
@@ -256,7 +256,7 @@ MerezhaLimity MerezhaLimity::zavantazhennya() {
     l.viknoMs = static_cast<int>(nalashtuvannya("zavantazhennya_vikno_ms", 60000));
     l.terminMs = static_cast<int>(nalashtuvannya("zavantazhennya_termin_ms", 2LL * 3600 * 1000));
     l.tyshaMs = static_cast<int>(nalashtuvannya("merezha_tysha_ms", 10000));
-    l.maxBajtiv = nalashtuvannya("zavantazhennya_max_bajtiv", 2LL * 1024 * 1024 * 1024);
+    l.maxBytes = nalashtuvannya("zavantazhennya_max_bajtiv", 2LL * 1024 * 1024 * 1024);
     return l;
 }
 

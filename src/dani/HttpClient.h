@@ -17,11 +17,11 @@ class QNetworkAccessManager;
 
 /// Bounds of one kind of request, so that a stalled, dripping or oversized answer cannot hold
 /// a screen: the whole exchange ends by `terminMs`, a silence longer than `tyshaMs` ends it
-/// earlier, and an answer longer than `maxBajtiv` is cut off and counts as a failure.
+/// earlier, and an answer longer than `maxBytes` is cut off and counts as a failure.
 struct MerezhaLimity {
     int terminMs = 20000;
     int tyshaMs = 10000;
-    qint64 maxBajtiv = 16LL * 1024 * 1024;
+    qint64 maxBytes = 16LL * 1024 * 1024;
     /// Redirects are followed only to the same scheme, host and port: a request that carries
     /// the account's password must never hand it to another origin.
     bool tilkySvoieDzherelo = false;
@@ -82,7 +82,7 @@ using FormaPolya = QList<QPair<QString, QString>>;
 /// The form's body: each name and value percent-encoded as UTF-8, joined by "=" and "&".
 QByteArray zakodujFormu(const FormaPolya& polya);
 
-/// A GET whose body is kept in memory (at most `lim.maxBajtiv`).
+/// A GET whose body is kept in memory (at most `lim.maxBytes`).
 QCoro::Task<Result<HttpResponse>> httpGet(QUrl url, MerezhaLimity lim);
 /// A form POST whose answer is kept in memory. A form carries the account's credentials, so
 /// its redirects stay on the same origin whatever `lim` says.

@@ -104,7 +104,7 @@ QCoro::Task<QImage> daiSvgAsset() {
     co_return image;
 }
 
-QCoro::Task<void> zavantazhSpilniKartynky() {
+QCoro::Task<void> loadSharedPictures() {
     SharedPictures& k = spilniKartynky();
     k.pyka = co_await zavantazhKartynku(QStringLiteral("assets/pyka.svg"));
     k.pomi4nyk1 = co_await zavantazhKartynku(QStringLiteral("assets/pomi4nyk1.svg"));

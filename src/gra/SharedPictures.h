@@ -44,7 +44,7 @@ void zareiestruvatyKartynky(QQmlEngine* engine);
 
 /// Loads the shared pictures in their order, then the icon lists (a broken list is dropped),
 /// then the strip picture. Never fails: a picture that does not load stays null.
-QCoro::Task<void> zavantazhSpilniKartynky();
+QCoro::Task<void> loadSharedPictures();
 
 /// One icon list: a run of svg documents with no common root, one picture per document.
 Result<IkonList> z4ytatyIkony(const QString& tekst);

@@ -204,12 +204,12 @@ QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versi
         co_return fail(tekstZavantazhennya() + zavantazheno.error());
     }
     // What is unpacked counts against the budget too, beside the archive itself.
-    const qint64 maxBajtiv = std::min(maxRozpakovano(), vilno - QFileInfo(arkhiv).size());
+    const qint64 maxBytes = std::min(maxRozpakovano(), vilno - QFileInfo(arkhiv).size());
     // The future is made before it is awaited: GCC 12 destroys temporaries of a co_await
     // expression twice when they hold captures.
-    QFuture<Result<void>> robota = QtConcurrent::run([igry, kod, versia, maxBajtiv] {
+    QFuture<Result<void>> robota = QtConcurrent::run([igry, kod, versia, maxBytes] {
         return bezVyniatkiv(QStringLiteral("the unpacking"),
-                            [&] { return vstanovytyZArkhivu(igry, kod, versia, maxBajtiv); });
+                            [&] { return vstanovytyZArkhivu(igry, kod, versia, maxBytes); });
     });
     const Result<void> vstanovleno = co_await robota;
     if (!vstanovleno) {

@@ -227,7 +227,7 @@ std::optional<QByteArray> perepysatyScenu(const QByteArray& dani) {
     return scena;
 }
 
-Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv) {
+Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBytes) {
     if (auto budova = perevirBudovuZip(arkhiv); !budova) return budova;
     // Read from memory: the archive's pages come in as they are touched, and every seek and
     // read of an entry is no system call.
@@ -259,7 +259,7 @@ Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint6
     const zip_int64_t kilkist = zip_get_num_entries(za.get(), 0);
     if (kilkist < 0 || static_cast<quint64>(kilkist) > kMaxZapysiv)
         return fail(QStringLiteral("the archive holds more than %1 entries").arg(kMaxZapysiv));
-    const quint64 mezha = static_cast<quint64>(std::max<qint64>(maxBajtiv, 0));
+    const quint64 mezha = static_cast<quint64>(std::max<qint64>(maxBytes, 0));
     QList<Zapys> zapysy;
     QHash<QString, bool> imena; // collision key -> directory
     QStringList nebezpechni;
@@ -359,7 +359,7 @@ Result<void> vydalytyPaket(const QString& igry, const QString& kod) {
     return vidklastyIVydalyty(igry, paket);
 }
 
-Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBajtiv) {
+Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBytes) {
     const QString arkhiv = igry + QLatin1Char('/') + kod + QStringLiteral(".zip");
     const QString tmp = igry + QStringLiteral("/tmp") + kod;
     const QString paket = igry + QLatin1Char('/') + kod;
@@ -369,7 +369,7 @@ Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64
     QDir(tmp).removeRecursively();
     Result<void> r = success();
     try {
-        r = rozpakuvatyArkhiv(arkhiv, tmp, maxBajtiv);
+        r = rozpakuvatyArkhiv(arkhiv, tmp, maxBytes);
     } catch (const std::exception& e) {
         r = fail(QStringLiteral("the unpacking stopped: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -31,17 +31,17 @@ constexpr qint64 kMaxScena = 64LL * 1024 * 1024;
 /// `bezpechneImya`, symbolic links), two entries would be one file on some system (equal but
 /// for case or Unicode form), an entry is the installer's own `versia.txt`, an entry is
 /// encrypted or uses an unknown method, a scene entry is larger than `kMaxScena`, the layout
-/// is damaged (see `perevirBudovuZip`) or the declared sizes add up to more than `maxBajtiv`;
+/// is damaged (see `perevirBudovuZip`) or the declared sizes add up to more than `maxBytes`;
 /// it fails while writing when an entry's data do not match its declared size or checksum,
-/// or the bytes written exceed `maxBajtiv`.
-Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBajtiv);
+/// or the bytes written exceed `maxBytes`.
+Result<void> rozpakuvatyArkhiv(const QString& arkhiv, const QString& kudy, qint64 maxBytes);
 
 /// The installation's unpacking steps for the collection `kod` under the packages root `igry`:
 /// unpack {kod}.zip into a fresh tmp{kod}, write versia.txt into it last, put it in place as
 /// {kod} (replacing a damaged folder without a version file) and delete the archive. On
 /// failure writes the error to {kod}.log, deletes the archive and the unpacking folder, and
 /// leaves the collection not installed. Runs on a background worker.
-Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBajtiv);
+Result<void> vstanovytyZArkhivu(QString igry, QString kod, double versia, qint64 maxBytes);
 
 /// Deletes the package folder {igry}/{kod}: moves it aside first, then deletes what was moved.
 /// See `vydalytyGru`. Runs on a background worker.

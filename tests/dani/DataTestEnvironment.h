@@ -68,7 +68,7 @@ inline void korotkiLimity() {
 
 /// A device as on first start: no secrets, marks, cached answers, installed games or settings;
 /// short network limits.
-inline void chystyiStart() {
+inline void cleanStart() {
     dochekatysya(secureStore().eraseAll());
     store().clear();
     Shov::zabuty();

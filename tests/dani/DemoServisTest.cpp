@@ -39,7 +39,7 @@ protected:
     static QString prohrama() { return QStringLiteral(TOVIKA_DEMO_SERVICE_EXE); }
 
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_EQ(komanda({QStringLiteral("add-account"), QStringLiteral("--login"), kLogin,
                            QStringLiteral("--collections"), QStringLiteral("101,9001")},
                           kParol.toUtf8() + "\n"),

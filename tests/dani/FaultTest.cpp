@@ -44,7 +44,7 @@ T zaTerminom(QCoro::Task<T>&& task, qint64& ms) {
 
 TEST_P(ServiceFaults, EndsInTimeAndLosesNothing) {
     const Fault& zbii = GetParam();
-    testy::chystyiStart();
+    testy::cleanStart();
 
     FaultyServer server;
     ASSERT_TRUE(server.zapustyty());

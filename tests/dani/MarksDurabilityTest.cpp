@@ -93,7 +93,7 @@ public:
     void SetUp() override {
         standIn->mode = StandInStore::Mode::Works;
         standIn->onChange = nullptr;
-        testy::chystyiStart();
+        testy::cleanStart();
         standIn->data.clear();
         secureStore().dropCachedState();
         MarksFallbackFile().remove();

@@ -26,7 +26,7 @@ const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataT
 class Ocinky : public ::testing::Test {
 protected:
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_TRUE(server.zapustyty());
     }
     std::optional<QString> zberezheno(const QString& klyuch) { return dochekatysya(secureStore().read(klyuch)); }
@@ -270,7 +270,7 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
-        testy::chystyiStart();
+        testy::cleanStart();
         server.zapyty.clear();
         server.ocinky.clear();
         BooksRepository repo(server.adresa());
@@ -347,7 +347,7 @@ TEST_P(OcinkyServisu, SignOutLeavesNoPasswordAndNoMarksOfTheAccount) {
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
-        testy::chystyiStart();
+        testy::cleanStart();
         server.zapyty.clear();
         server.ocinky.clear();
         server.inshiAkaunty = {{QStringLiteral("olena"), QStringLiteral("sonechko-5")}};

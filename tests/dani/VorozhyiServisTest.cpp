@@ -28,7 +28,7 @@ const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataT
 class VorozhyiServis : public ::testing::Test {
 protected:
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_TRUE(server.zapustyty());
         server.paketyKatalog = pakety.path();
         QFile paket(pakety.filePath(QStringLiteral("9001.zip")));

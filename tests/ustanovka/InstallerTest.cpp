@@ -356,7 +356,7 @@ TEST(Installer, ADeclaredSizeThatWrapsTheTotalIsRefusedBeforeAByteIsWritten) {
 class Paket : public ::testing::Test {
 protected:
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         server.paketyKatalog = dir.path();
         zapysaty(dir.filePath(QStringLiteral("77.zip")), dobryiArkhiv());
         ASSERT_TRUE(server.zapustyty());

@@ -260,7 +260,7 @@ StepOutcome DragPlayer::play(const Step& step, const QString& text, bool wrongFi
     QObject::connect(&state, &TemplateState::gotovo, [&] { out.done = true; });
     QObject::connect(&state, &TemplateState::pomylka, [&](bool) { ++out.errors; });
     state.setShablon(step.templateName);
-    state.setBezVikna(true);
+    state.setHeadless(true);
     state.setScena(&scena);
     QCoreApplication::processEvents();
     Drags d(state, *dani, out);

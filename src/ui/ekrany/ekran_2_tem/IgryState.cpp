@@ -117,7 +117,7 @@ QCoro::Task<void> IgryState::z4ytatyGru() {
     emit storinkaChanged();
     emit zmistChanged();
 
-    co_await zavantazhSpilniKartynky();
+    co_await loadSharedPictures();
     if (!self) co_return;
     emit kartynkyChanged();
     onovyty(); // task icons now have their pictures

@@ -138,16 +138,16 @@ void TemplateState::pykaNaSpokii() {
     setPyka(kPykaSpokiiX, kPykaSpokiiY, 0, kPykaMala);
 }
 
-void TemplateState::setBezVikna(bool bezVikna) {
-    bezVikna_ = bezVikna;
-    if (bezVikna_ && !si_.isNull())
+void TemplateState::setHeadless(bool headless) {
+    headless_ = headless;
+    if (headless_ && !si_.isNull())
         lookup_->lookup()->painted(
             si_.get(), tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si_.get()->viewport()));
 }
 
 void TemplateState::perebuduvaty() {
     si_ = dani_->svg->build();
-    if (bezVikna_) setBezVikna(true);
+    if (headless_) setHeadless(true);
     emit siChanged();
     onovytyFokus();
 }
@@ -178,7 +178,7 @@ TemplateState::Vluchannya TemplateState::vluchannya(const QStringList& hits,
         const pugi::xml_node el = element(id);
         if (el && maye(el, "data-correctsound")) v.voice = el;
         if (!el || !tak(el, "data-active")) continue;
-        const auto klas = klasZvyazku(id);
+        const auto klas = linkClass(id);
         v.maLink = klas.has_value();
         v.link = klas.value_or(QString());
         v.target = el;
@@ -188,7 +188,7 @@ TemplateState::Vluchannya TemplateState::vluchannya(const QStringList& hits,
     return v;
 }
 
-std::optional<QString> TemplateState::klasZvyazku(const QString& id) {
+std::optional<QString> TemplateState::linkClass(const QString& id) {
     SvgGroup* g = vuzol(id);
     if (!g) return std::nullopt;
     if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) {
@@ -198,7 +198,7 @@ std::optional<QString> TemplateState::klasZvyazku(const QString& id) {
     return static_cast<SvgGroup&>(*g->children.front()).styleClass();
 }
 
-SvgGroup* TemplateState::pidObjekt(const QString& klas) {
+SvgGroup* TemplateState::subObject(const QString& klas) {
     for (SvgGroup* g : grupyVerkhnyoho()) {
         if (g->styleClass() != QLatin1String("under_obj")) continue;
         if (g->children.empty() || g->children.front()->kind() != tv::SvgNode::Kind::Group) continue;

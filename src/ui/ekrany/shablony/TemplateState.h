@@ -87,7 +87,7 @@ public:
     /// Without a window (a content checker, a test): after every new picture the lookup is
     /// told that the picture was painted on the 1366 by 768 stage, so hit tests answer as
     /// in the scene view.
-    void setBezVikna(bool bezVikna);
+    void setHeadless(bool headless);
     /// Keyboard: the pupil asks for the game screen's menu.
     Q_INVOKABLE void prosytyMenyu() { emit menyu(); }
 
@@ -144,9 +144,9 @@ protected:
     /// The drawn group of an object (null when the id names no group).
     tv::SvgGroup* vuzol(const QString& id);
     /// The link class of an object: the class of its first child group.
-    std::optional<QString> klasZvyazku(const QString& id);
+    std::optional<QString> linkClass(const QString& id);
     /// The first under-object tied to a link class.
-    tv::SvgGroup* pidObjekt(const QString& klas);
+    tv::SvgGroup* subObject(const QString& klas);
     /// The top-level groups of the document, skipping (and reporting) anything else.
     std::vector<tv::SvgGroup*> grupyVerkhnyoho();
     /// One log line per problem and scene.
@@ -199,6 +199,6 @@ private:
     QString fokusId_;
     QRectF fokusRect_;
     QSet<QString> poperedzheno_;
-    bool bezVikna_ = false;
+    bool headless_ = false;
     int chytannya_ = 0; // counts the readings, so that a stale "end at once" is dropped
 };

@@ -74,7 +74,7 @@ struct Gra {
         scena = scenaZTekstu(tekst, scenario);
         zvity = std::make_unique<Reports>(&stan);
         stan.setShablon(shablon);
-        stan.setBezVikna(true);
+        stan.setHeadless(true);
         stan.setScena(scena.get());
         QCoreApplication::processEvents(); // a scene with nothing to do ends here
     }
@@ -212,19 +212,19 @@ TEST(TyagnyKydaiState, HighlightFollowsTheFields) {
     auto cls = [&](const char* id) { return tv::asAttributesNode(klas(id).get())->styleClass(); };
     const auto rule = g.scena->dani()->svg->dom().stylesheet->value(QString());
     ASSERT_EQ(rule.size(), 1);
-    EXPECT_EQ(rule.front()->styleClass(), EkranTyagnyKydaiState::kPidsvitka);
+    EXPECT_EQ(rule.front()->styleClass(), EkranTyagnyKydaiState::kHighlight);
     EXPECT_EQ(rule.front()->groupAlpha, 128);
     g.stan.natysnuty({200, 200});
     g.stan.pereity({700, 500});
-    EXPECT_TRUE(cls("a").contains(EkranTyagnyKydaiState::kPidsvitka));
-    EXPECT_FALSE(cls("f").contains(EkranTyagnyKydaiState::kPidsvitka));
-    EXPECT_FALSE(cls("b").contains(EkranTyagnyKydaiState::kPidsvitka));
+    EXPECT_TRUE(cls("a").contains(EkranTyagnyKydaiState::kHighlight));
+    EXPECT_FALSE(cls("f").contains(EkranTyagnyKydaiState::kHighlight));
+    EXPECT_FALSE(cls("b").contains(EkranTyagnyKydaiState::kHighlight));
     g.stan.pereity({300, 300});
-    EXPECT_FALSE(cls("a").contains(EkranTyagnyKydaiState::kPidsvitka));
+    EXPECT_FALSE(cls("a").contains(EkranTyagnyKydaiState::kHighlight));
     g.stan.pereity({700, 500});
     g.stan.vidpustyty({700, 500});
     EXPECT_EQ(g.zvityBezOzvu4ky(), QStringList{"gotovo"});
-    EXPECT_FALSE(cls("a").contains(EkranTyagnyKydaiState::kPidsvitka));
+    EXPECT_FALSE(cls("a").contains(EkranTyagnyKydaiState::kHighlight));
 }
 
 // Inside a scaled placement the object still stays under the pointer.
@@ -300,7 +300,7 @@ TEST(TyagnyKydaiState, ACardTakenOutStillComesFromItsField) {
 TEST(TyagnyKydaiState, ReleaseBeforeTheFrameIsJudgedTheSame) {
     Gra g(svg(kTlo + pole("pa", 300, 300, "1") + start("k_1", 300, 650, "1") + kinets("perevirka", 1100, 300, "")),
           kRozst, QString("move"));
-    g.stan.setBezVikna(false);
+    g.stan.setHeadless(false);
     g.stan.natysnuty({300, 650});
     g.stan.pereity({300, 300});
     g.stan.vidpustyty({300, 300});
@@ -339,7 +339,7 @@ TEST(TyagnyKydaiState, TheNameMayComeAfterTheScene) {
     auto scena = refScena("z702_1", QString("move"));
     EkranTyagnyKydaiState stan;
     Reports zvity(&stan);
-    stan.setBezVikna(true);
+    stan.setHeadless(true);
     stan.setScena(scena.get());
     stan.setShablon(kRozst);
     QCoreApplication::processEvents();

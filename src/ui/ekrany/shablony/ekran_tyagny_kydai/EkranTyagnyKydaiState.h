@@ -18,7 +18,7 @@
 /// objects, then release on the check to have the arrangement judged).
 ///
 /// Headless use (a content checker, tests), without a window:
-///   - `setBezVikna(true)` makes the hit-test lookup follow every new picture as if it were
+///   - `setHeadless(true)` makes the hit-test lookup follow every new picture as if it were
 ///     painted on the 1366 by 768 stage; positions below are then scene coordinates.
 ///   - Pointer: `natysnuty` (down), `pereity` (move), `vidpustyty` (up), `skasuvaty` (cancel).
 ///   - Keyboard: `fokusDali`/`fokusNazad` (Tab, Shift+Tab, arrows), `tapFokus` (Enter: picks
@@ -43,7 +43,7 @@ public:
     static constexpr const char* kRozstanovka = "Shablon_5_drag_and_drop";
     /// The class a dragged object takes while it is over a field; the rule for it draws the
     /// object at half opacity.
-    static const QString kPidsvitka;
+    static const QString kHighlight;
 
     explicit EkranTyagnyKydaiState(QObject* parent = nullptr);
 
@@ -124,6 +124,6 @@ private:
     bool pidnyato_ = false;                         // the drag is the keyboard's
     QRectF mezhiPidnyatogo_;                        // the dragged object's bounds when picked up (view)
     QRectF poruch_;                                 // the keyboard's spot beside the fields (view)
-    QStringList nedosyazhni_;                       // "end" objects no drop can reveal
+    QStringList unreachable_;                       // "end" objects no drop can reveal
     std::optional<QPointF> pykaPole_;
 };

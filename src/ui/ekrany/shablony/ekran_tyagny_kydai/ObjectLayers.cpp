@@ -4,7 +4,7 @@
 
 namespace {
 
-tv::SvgGroup* yakGrupa(const tv::SvgNodePtr& n) {
+tv::SvgGroup* asGroup(const tv::SvgNodePtr& n) {
     return n && n->kind() == tv::SvgNode::Kind::Group ? static_cast<tv::SvgGroup*>(n.get()) : nullptr;
 }
 
@@ -16,7 +16,7 @@ ObjectLayers ObjectLayers::z(tv::SvgGroup* grupa, const std::function<void(const
     s.grupa = grupa;
     if (!grupa) return s;
     const QString id = grupa->id.value_or(QStringLiteral("(no id)"));
-    s.rozmishchennya = grupa->children.empty() ? nullptr : yakGrupa(grupa->children.front());
+    s.rozmishchennya = grupa->children.empty() ? nullptr : asGroup(grupa->children.front());
     if (!s.rozmishchennya) {
         if (tyagnetsia) poperedyty(QStringLiteral("object %1 has no placement layer; its own group stands in").arg(id));
         s.rozmishchennya = grupa;
@@ -24,8 +24,8 @@ ObjectLayers ObjectLayers::z(tv::SvgGroup* grupa, const std::function<void(const
         return s;
     }
     tv::SvgGroup* vnutrishnii =
-        s.rozmishchennya->children.empty() ? nullptr : yakGrupa(s.rozmishchennya->children.front());
-    s.tyagnennya = vnutrishnii && !vnutrishnii->children.empty() ? yakGrupa(vnutrishnii->children.back()) : nullptr;
+        s.rozmishchennya->children.empty() ? nullptr : asGroup(s.rozmishchennya->children.front());
+    s.tyagnennya = vnutrishnii && !vnutrishnii->children.empty() ? asGroup(vnutrishnii->children.back()) : nullptr;
     if (!s.tyagnennya) {
         if (!tyagnetsia) return s;
         // The placement layer is edited when the object is placed; dragging the whole group
