@@ -11,7 +11,7 @@
 #include "quick/ScalableImageWidget.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 #include "ui/ekrany/shablony/ekran_animacii/ObjectAnimacii.h"
 #include "ui/ekrany/shablony/ekran_tyagny_kydai/EkranTyagnyKydaiState.h"
 
@@ -48,7 +48,7 @@ struct ScenaQml {
 
 struct ShablonStateQml {
     Q_GADGET
-    QML_FOREIGN(ShablonState)
+    QML_FOREIGN(TemplateState)
     QML_ANONYMOUS
 };
 

@@ -6,7 +6,7 @@
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "core/rizne.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/preview/PreviewState.h"
 #include "ui/ekrany/shablony/Shablony.h"
 
@@ -39,7 +39,7 @@ QCoro::Task<void> startup(QQmlApplicationEngine& engine, QString settingsFile) {
     pictures.domikGreen = co_await zavantazhKartynku(QStringLiteral("assets/domikGreen.svg"));
     pictures.domikPusto = co_await zavantazhKartynku(QStringLiteral("assets/domikPusto.svg"));
 
-    zareiestruvatyShablony(ReyestrShabloniv::instance());
+    zareiestruvatyShablony(TemplateRegistry::instance());
     MovaTema::instance().applyLocale();
     // The module's qmldir lies at the resource root, so that "import Tovika" finds its QML types
     // from any file, not only from the files beside it.

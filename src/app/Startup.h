@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 
 class QQmlApplicationEngine;
 

@@ -1,7 +1,7 @@
 #include "dani/BooksRepository.h"
 
 #include "dani/BoundedJson.h"
-#include "dani/JsonTekst.h"
+#include "dani/JsonText.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
@@ -317,7 +317,7 @@ QCoro::Task<Result<void, ServiceStatus>> BooksRepository::zapytaiZbirnyky(QStrin
     // The catalogue carries the password in its query: no redirect may take it elsewhere.
     MerezhaLimity lim = MerezhaLimity::zapyty();
     lim.tilkySvoieDzherelo = true;
-    const Result<HttpVidpovid> http = co_await httpGet(QUrl(adresa), lim);
+    const Result<HttpResponse> http = co_await httpGet(QUrl(adresa), lim);
     bool zMerezhi = false;
     bool dijshlo = false; // the service answered, though perhaps with nothing usable
     ordered_json vidpovid;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Result.h"
-#include "dani/HttpKlient.h"
+#include "dani/HttpClient.h"
 #include "dani/MarksFallbackFile.h"
-#include "dani/NevidpravleniOcinky.h"
+#include "dani/UnsentMarks.h"
 #include "dani/ServiceCode.h"
 #include "dani/Zbirnyk.h"
 
@@ -145,7 +145,7 @@ private:
     QString password_;
     QString salt_;
     QString saltedHash_;
-    NevidpravleniOcinky nevidpravleni_;
+    UnsentMarks nevidpravleni_;
     bool nevidpravleniZavantazheno_ = false;
     MarksFallbackFile zapasnyi_;
     bool povidomleno_ = false; // the pupil was told that marks stay outside the keyring

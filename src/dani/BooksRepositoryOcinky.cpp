@@ -3,8 +3,8 @@
 #include "dani/BooksRepository.h"
 
 #include "dani/BoundedJson.h"
-#include "dani/HttpKlient.h"
-#include "dani/JsonTekst.h"
+#include "dani/HttpClient.h"
+#include "dani/JsonText.h"
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
@@ -24,7 +24,7 @@ std::string std8(const QString& s) {
     return s.toStdString();
 }
 
-QString tiloTekstom(const HttpVidpovid& v) {
+QString tiloTekstom(const HttpResponse& v) {
     const QByteArray typ = v.typ.toLower();
     const qsizetype i = typ.indexOf("charset=");
     if (i >= 0) {
@@ -80,12 +80,12 @@ QHash<QString, int> ocinkyVidpovidi(const ordered_json& vidpovid) {
 // marks of the collections reported ({"books": [...]}), or nothing at all from a PHP service;
 // a refusal names its code in "PRIZNAK". Anything else (a proxy's {"error": "maintenance"},
 // a 404 page, a code the protocol does not define) is not the service's word on the report.
-PryiomZvitu pryiomZvitu(const Result<HttpVidpovid>& vidpovid, QString* prychyna, QHash<QString, int>* ocinky) {
+PryiomZvitu pryiomZvitu(const Result<HttpResponse>& vidpovid, QString* prychyna, QHash<QString, int>* ocinky) {
     if (!vidpovid) {
         *prychyna = vidpovid.error();
         return PryiomZvitu::Povtoryty;
     }
-    const HttpVidpovid& v = *vidpovid;
+    const HttpResponse& v = *vidpovid;
     const QByteArray tilo = v.tilo.trimmed();
     if (tilo.startsWith('<')) {
         *prychyna = QStringLiteral("a page (status %1) instead of the service's answer").arg(v.status);
@@ -165,7 +165,7 @@ const QRegularExpression& klyuchOcinky() {
 struct BooksRepository::Nadislano {
     PryiomZvitu pryiom;
     QString prychyna;
-    bool dostavleno;            // an answer arrived, whatever it said
+    bool delivered;             // an answer arrived, whatever it said
     QHash<QString, int> ocinky; // the service's marks in its answer, by mark key
 };
 
@@ -250,11 +250,11 @@ QCoro::Task<Result<PidsumokPerevirky>> BooksRepository::check(bool logout) {
                            {QStringLiteral("imei"), imei_},
                            {QStringLiteral("text"), QString::fromStdString(text.dump())}};
     QPointer<BooksRepository> sam(this);
-    const Result<HttpVidpovid> vidpovidHttp =
+    const Result<HttpResponse> vidpovidHttp =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/check_uncript.php")), forma, MerezhaLimity::zapyty());
     if (!sam) co_return fail(QStringLiteral("the repository is gone"));
     if (!vidpovidHttp) co_return fail(vidpovidHttp.error());
-    const HttpVidpovid& v = *vidpovidHttp;
+    const HttpResponse& v = *vidpovidHttp;
 
     // Only a real results answer may replace the device's results: an error status or a page
     // that is not the service's JSON would otherwise wipe every mark on the device.
@@ -342,7 +342,7 @@ QCoro::Task<BooksRepository::Nadislano> BooksRepository::nadislaty(QList<ZvitOci
                            {QStringLiteral("text"), QString::fromStdString(dokumentZvitu(zvity).dump())}};
     const QString login = login_;
     QPointer<BooksRepository> sam(this);
-    const Result<HttpVidpovid> v =
+    const Result<HttpResponse> v =
         co_await httpPostForm(QUrl(baza_ + QStringLiteral("/api3/update_uncript.php")), forma, MerezhaLimity::zapyty());
     Nadislano n{PryiomZvitu::Pryinyato, QString(), v.ok(), {}};
     n.pryiom = pryiomZvitu(v, &n.prychyna, &n.ocinky);
@@ -392,7 +392,7 @@ QCoro::Task<Result<void>> BooksRepository::dovidpravyty() {
     const Nadislano n = co_await nadislaty(cherga);
     // A report that did not get through means the service is away: the check ends at once
     // instead of waiting for the same silence again.
-    if (!n.dostavleno) co_return fail(n.prychyna);
+    if (!n.delivered) co_return fail(n.prychyna);
     co_return success();
 }
 
@@ -416,7 +416,7 @@ QCoro::Task<void> BooksRepository::povtorytyZvity() {
 QCoro::Task<void> BooksRepository::zavantazhNevidpravleni() {
     if (nevidpravleniZavantazheno_) co_return;
     QPointer<BooksRepository> sam(this);
-    const auto zberezheno = co_await secureStore().readChecked(NevidpravleniOcinky::klyuch());
+    const auto zberezheno = co_await secureStore().readChecked(UnsentMarks::klyuch());
     if (!sam || nevidpravleniZavantazheno_) co_return;
     // Stored reports are merged, never assigned: reports queued meanwhile are newer.
     const std::optional<QString> zapas = zapasnyi_.read();
@@ -448,11 +448,11 @@ void BooksRepository::zberezhyNevidpravleni() {
 QCoro::Task<void> BooksRepository::zapysatyChergu(QString tekst, bool porozhnya) {
     QPointer<BooksRepository> sam(this);
     if (porozhnya) {
-        co_await secureStore().remove(NevidpravleniOcinky::klyuch());
+        co_await secureStore().remove(UnsentMarks::klyuch());
         if (sam) zapasnyi_.remove();
         co_return;
     }
-    const Result<void> zapysano = co_await secureStore().write(NevidpravleniOcinky::klyuch(), tekst);
+    const Result<void> zapysano = co_await secureStore().write(UnsentMarks::klyuch(), tekst);
     if (!sam) co_return;
     if (zapysano) {
         zapasnyi_.remove();

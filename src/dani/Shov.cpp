@@ -2,7 +2,7 @@
 #include "dani/Shov.h"
 
 #include "core/Opcii.h"
-#include "dani/HttpKlient.h"
+#include "dani/HttpClient.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QByteArray>> Shov::dai(QString adresa, std::function<b
         }
     }
 
-    const Result<HttpVidpovid> v = co_await httpGet(url, MerezhaLimity::zapyty());
+    const Result<HttpResponse> v = co_await httpGet(url, MerezhaLimity::zapyty());
     std::optional<QByteArray> znachennya;
     if (v && v->uspikh() && (!prydatni || prydatni(v->tilo))) {
         // Written through a temporary file, so a failed write never leaves half an answer

@@ -1,7 +1,7 @@
 // FailyPaketa: "package files", how the player finds and reads the files a package names.
 #include "gra/FailyPaketa.h"
 
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ std::optional<QString> shlyakhUPaketi(const QString& materialy, const QString& v
     return chystyi;
 }
 
-Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBajtiv) {
+Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBytes) {
     // Non-blocking, so that opening a pipe nobody writes to returns at once; the type is then
     // read from the open file itself, not from the name, which could change in between.
     const int fd = ::open(QFile::encodeName(shlyakh).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -39,9 +39,9 @@ Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBajtiv) {
         ::close(fd);
         return fail(QStringLiteral("is not a regular file"));
     }
-    if (st.st_size > maxBajtiv) {
+    if (st.st_size > maxBytes) {
         ::close(fd);
-        return fail(QStringLiteral("holds %1 bytes, more than the limit of %2").arg(st.st_size).arg(maxBajtiv));
+        return fail(QStringLiteral("holds %1 bytes, more than the limit of %2").arg(st.st_size).arg(maxBytes));
     }
     QByteArray bajty;
     bajty.resize(qsizetype(st.st_size));
@@ -57,10 +57,10 @@ Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBajtiv) {
     return bajty;
 }
 
-Result<QByteArray> prochytatyFailPaketa(const QString& materialy, const QString& vidnosnyi, qint64 maxBajtiv) {
+Result<QByteArray> prochytatyFailPaketa(const QString& materialy, const QString& vidnosnyi, qint64 maxBytes) {
     const auto shlyakh = shlyakhUPaketi(materialy, vidnosnyi);
     if (!shlyakh) return fail(QStringLiteral("%1 is missing or lies outside the package").arg(vidnosnyi));
-    auto bajty = prochytatyFail(*shlyakh, maxBajtiv);
+    auto bajty = prochytatyFail(*shlyakh, maxBytes);
     if (!bajty) return fail(vidnosnyi + QLatin1Char(' ') + bajty.error());
     return bajty;
 }

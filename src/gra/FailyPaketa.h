@@ -37,11 +37,11 @@ constexpr std::size_t kMaxObjektivSceny = 2000;
 std::optional<QString> shlyakhUPaketi(const QString& materialy, const QString& vidnosnyi);
 
 /// Reads a package file whole: fails unless it is a regular file (never a device, a pipe or
-/// a folder) of at most `maxBajtiv` bytes.
-Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBajtiv);
+/// a folder) of at most `maxBytes` bytes.
+Result<QByteArray> prochytatyFail(const QString& shlyakh, qint64 maxBytes);
 
 /// `shlyakhUPaketi` and `prochytatyFail` in one: the error names the path as the package wrote it.
-Result<QByteArray> prochytatyFailPaketa(const QString& materialy, const QString& vidnosnyi, qint64 maxBajtiv);
+Result<QByteArray> prochytatyFailPaketa(const QString& materialy, const QString& vidnosnyi, qint64 maxBytes);
 
 /// The sound a name from the package stands for (materials, "/storage/audio/", name, "_ukr.mp3"),
 /// as `shlyakhUPaketi` finds it.

@@ -2,8 +2,8 @@
 #include "gra/TaskCell.h"
 
 #include "core/ResultsTable.h"
-#include "gra/SpilniKartynky.h"
-#include "gra/ZmistGry.h"
+#include "gra/SharedPictures.h"
+#include "gra/GameContent.h"
 #include "quick/ScalableImageValue.h"
 
 TaskCell taskCell(const QString& kod, const nlohmann::ordered_json& zada4a, int nomer, EkranGryUI& ui) {

@@ -1,11 +1,11 @@
 // DemoServis: "demo service" (docs/glossary.md).
 // The service link against the local demo service, over real HTTP on loopback.
-#include "Seredovyshche.h"
+#include "DataTestEnvironment.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,7 +19,7 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 const QString kLogin = QStringLiteral("uchen@example.com");
 const QString kParol = QStringLiteral("Tajnyi Parol&7731=ї");
@@ -39,7 +39,7 @@ protected:
     static QString prohrama() { return QStringLiteral(TOVIKA_DEMO_SERVICE_EXE); }
 
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_EQ(komanda({QStringLiteral("add-account"), QStringLiteral("--login"), kLogin,
                            QStringLiteral("--collections"), QStringLiteral("101,9001")},
                           kParol.toUtf8() + "\n"),

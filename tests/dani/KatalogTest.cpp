@@ -1,8 +1,8 @@
 // Katalog: "catalogue" (docs/glossary.md).
 // Reading the catalogue answer and filtering it for the catalogue screen.
-#include "Seredovyshche.h"
+#include "DataTestEnvironment.h"
 #include "dani/BooksRepository.h"
-#include "dani/JsonTekst.h"
+#include "dani/JsonText.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +10,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 ordered_json dobraVidpovid() {
     return ordered_json::parse(R"({

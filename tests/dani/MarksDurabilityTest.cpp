@@ -2,8 +2,8 @@
 // of the test's own, which can refuse writes as a locked keyring does, lose its session as a
 // restarted keyring daemon does, and remembers every state it went through, so that a kill
 // after any write can be replayed as a restart from that state.
-#include "Seredovyshche.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "FaultyServer.h"
 #include "core/PlatformStore.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
@@ -81,7 +81,7 @@ StandInStore* const standIn = [] {
     return p;
 }();
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 const QString kPupil = QStringLiteral("pupil");
 const QString kPupilParol = QStringLiteral("Sekret-Parol-7731");
@@ -93,7 +93,7 @@ public:
     void SetUp() override {
         standIn->mode = StandInStore::Mode::Works;
         standIn->onChange = nullptr;
-        testy::chystyiStart();
+        testy::cleanStart();
         standIn->data.clear();
         secureStore().dropCachedState();
         MarksFallbackFile().remove();
@@ -123,9 +123,7 @@ public:
         opcii_setInt(klyu4(kod, id), mark);
         (void)dochekatysya(std::move(report));
     }
-    static QList<ZvitOcinky> storedQueue() {
-        return NevidpravleniOcinky::zTekstu(standIn->data.value(NevidpravleniOcinky::klyuch()));
-    }
+    static QList<ZvitOcinky> storedQueue() { return UnsentMarks::zTekstu(standIn->data.value(UnsentMarks::klyuch())); }
     static bool queued(const QList<ZvitOcinky>& queue, const ZvitOcinky& z) {
         return std::any_of(queue.cbegin(), queue.cend(),
                            [&](const ZvitOcinky& q) { return q.tojZhe(z) && q.mark >= z.mark; });
@@ -136,7 +134,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 // The keyring daemon died and the bus started a new one: the old session is gone, and only a
@@ -171,7 +169,7 @@ TEST_F(MarksDurability, WhileTheKeyringRefusesWritesTheQueueLivesInAFileWithoutS
     const auto kept = file.read();
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->contains(server.parol));
-    const auto fromFile = NevidpravleniOcinky::zTekstu(*kept);
+    const auto fromFile = UnsentMarks::zTekstu(*kept);
     EXPECT_TRUE(queued(fromFile, {server.login, QStringLiteral("9001"), QStringLiteral("501"), 4}));
     EXPECT_TRUE(queued(fromFile, {server.login, QStringLiteral("9001"), QStringLiteral("502"), 3}));
 
@@ -197,9 +195,8 @@ TEST_F(MarksDurability, WhileTheKeyringRefusesWritesTheQueueLivesInAFileWithoutS
 // A store that cannot be read at start says nothing about what it holds: the queue it holds
 // must not be replaced by the one in memory.
 TEST_F(MarksDurability, AQueueThatCouldNotBeReadIsNeverOverwritten) {
-    standIn->data.insert(NevidpravleniOcinky::klyuch(),
-                         QStringLiteral(R"([{"login":"olena","kod":"101","id":"7","mark":4}])"));
-    standIn->data.insert(QStringLiteral("tovika.index"), NevidpravleniOcinky::klyuch());
+    standIn->data.insert(UnsentMarks::klyuch(), QStringLiteral(R"([{"login":"olena","kod":"101","id":"7","mark":4}])"));
+    standIn->data.insert(QStringLiteral("tovika.index"), UnsentMarks::klyuch());
     auto repo = restart();
     ASSERT_TRUE(signIn(*repo, server.login, server.parol));
     standIn->mode = StandInStore::Mode::Locked;
@@ -235,9 +232,9 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
         server.zupynyty();
         SetUp();
         // Another pupil's mark, queued on this device in an earlier session.
-        standIn->data.insert(NevidpravleniOcinky::klyuch(),
+        standIn->data.insert(UnsentMarks::klyuch(),
                              QStringLiteral(R"([{"login":"olena","kod":"101","id":"7","mark":4}])"));
-        standIn->data.insert(QStringLiteral("tovika.index"), NevidpravleniOcinky::klyuch());
+        standIn->data.insert(QStringLiteral("tovika.index"), UnsentMarks::klyuch());
         server.ocinky = {{QStringLiteral("9001tt1"), QStringLiteral("4")}};
         server.ocinkyInshykh.clear();
         auto repo = restart();
@@ -267,7 +264,7 @@ TEST_F(MarksDurability, AfterSignOutOnlyUndeliveredMarksAreLeftAndNoPassword) {
                 EXPECT_FALSE(it.value().contains(QString::fromLatin1(QUrl::toPercentEncoding(parol))));
             }
             const QStringList known{QStringLiteral("tovika.index"), QStringLiteral("results"), QStringLiteral("login"),
-                                    QStringLiteral("password"), NevidpravleniOcinky::klyuch(),
+                                    QStringLiteral("password"), UnsentMarks::klyuch(),
                                     // the key of the saved catalogues' names: random, it tells nothing
                                     QStringLiteral("keshKatalogu")};
             EXPECT_TRUE(known.contains(it.key()));

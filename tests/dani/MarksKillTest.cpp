@@ -6,7 +6,7 @@
 // The suite runs a sample of the kill points; TOVIKA_KILL_EVERY=1 runs every one of them in
 // every mode (by hand, some minutes), and the test prints the number of runs and marks lost.
 // TOVIKA_KILL_MODE (a part of a mode's name) and TOVIKA_KILL_ONLY (a kill point) replay one.
-#include "ZbiinyiServer.h"
+#include "FaultyServer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -76,27 +76,27 @@ protected:
     }
 
     QTemporaryDir dir;
-    ZbiinyiServer server;
+    FaultyServer server;
     quint16 port = 0;
 };
 
 struct Mode {
     const char* name;
-    std::function<void(ZbiinyiServer&)> during; // how the service answers while the app runs
+    std::function<void(FaultyServer&)> during; // how the service answers while the app runs
 };
 
 TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
     const QByteArray json = "application/json";
     const QByteArray php = "text/html; charset=UTF-8";
     auto reports = [](GotovaVidpovid g) {
-        return [g](ZbiinyiServer& s) {
+        return [g](FaultyServer& s) {
             s.vidpovidiNaZvity = {g};
             s.gotoviNazavzhdy = true;
         };
     };
     const std::vector<Mode> all{
-        {"service up", [](ZbiinyiServer&) {}},
-        {"service down", [](ZbiinyiServer& s) { s.zupynyty(); }},
+        {"service up", [](FaultyServer&) {}},
+        {"service down", [](FaultyServer& s) { s.zupynyty(); }},
         {"reports answered by a proxy's JSON", reports({200, json, R"({"error":"maintenance"})"})},
         {"reports answered with an empty body", reports({200, php, ""})},
         {"reports answered 404 as text", reports({404, "text/plain", "not found"})},
@@ -104,7 +104,7 @@ TEST_F(MarksKill, NoMarkIsLostWhereverTheAppIsKilled) {
         {"reports answered by a page", reports({200, php, "<html>Log in to the hotel network</html>"})},
         {"reports answered 500", reports({500, json, R"({"error":"internal"})"})},
         {"reports and checks answered with no books",
-         [json](ZbiinyiServer& s) {
+         [json](FaultyServer& s) {
              s.vidpovidiNaZvity = {{200, json, R"({"books":[]})"}};
              s.vidpovidiNaPerevirky = {{200, json, R"({"books":[]})"}};
              s.gotoviNazavzhdy = true;

@@ -1,8 +1,8 @@
 // Ocinky: "marks" (docs/glossary.md).
 // Keeping the marks in step with the service: the results check, merging, mark reports and
 // the queue of reports the service has not confirmed.
-#include "Seredovyshche.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "FaultyServer.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
@@ -21,12 +21,12 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 class Ocinky : public ::testing::Test {
 protected:
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_TRUE(server.zapustyty());
     }
     std::optional<QString> zberezheno(const QString& klyuch) { return dochekatysya(secureStore().read(klyuch)); }
@@ -37,7 +37,7 @@ protected:
         }
         return z;
     }
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 // The tests that talk to the service run twice: against a service that labels its JSON as
@@ -209,7 +209,7 @@ TEST_P(OcinkyServisu, AMarkEarnedWhileTheServiceIsDownReachesItAfterARestart) {
     EXPECT_EQ(poryadok, (QStringList{"/api3/books.php", "/api3/update_uncript.php", "/api3/check_uncript.php"}));
     EXPECT_EQ(opcii_getInt(QStringLiteral("9001tt501")), 4);
     EXPECT_TRUE(repo.nevidpravleni().isEmpty());
-    EXPECT_EQ(zberezheno(NevidpravleniOcinky::klyuch()), std::nullopt);
+    EXPECT_EQ(zberezheno(UnsentMarks::klyuch()), std::nullopt);
 }
 
 TEST_P(OcinkyServisu, AnUnconfirmedMarkSurvivesACheckThatForgetsIt) {
@@ -270,7 +270,7 @@ TEST_P(OcinkyServisu, AReportLeavesTheQueueOnlyWhenTheServiceShowsTheMark) {
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
-        testy::chystyiStart();
+        testy::cleanStart();
         server.zapyty.clear();
         server.ocinky.clear();
         BooksRepository repo(server.adresa());
@@ -347,7 +347,7 @@ TEST_P(OcinkyServisu, SignOutLeavesNoPasswordAndNoMarksOfTheAccount) {
     };
     for (const auto& v : vypadky) {
         SCOPED_TRACE(v.nazva);
-        testy::chystyiStart();
+        testy::cleanStart();
         server.zapyty.clear();
         server.ocinky.clear();
         server.inshiAkaunty = {{QStringLiteral("olena"), QStringLiteral("sonechko-5")}};

@@ -1,17 +1,17 @@
 // VorozhyiServis: "hostile service" (docs/glossary.md).
 // The real repository and installer against a service that answers to hurt: nothing crashes
 // or freezes, no secret leaves, and neither the saved catalogue nor a mark is lost.
-#include "Seredovyshche.h"
-#include "SyryiZip.h"
-#include "ZbiinyiServer.h"
+#include "DataTestEnvironment.h"
+#include "RawZip.h"
+#include "FaultyServer.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/BoundedJson.h"
 #include "dani/Shov.h"
-#include "gra/ZmistGry.h"
-#include "ustanovka/KartkyUstanovlenykh.h"
-#include "ustanovka/Ustanovka.h"
+#include "gra/GameContent.h"
+#include "ustanovka/InstalledCards.h"
+#include "ustanovka/Installer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,12 +27,12 @@ using testy::dochekatysya;
 
 namespace {
 
-const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::Seredovyshche);
+const auto* seredovyshche = ::testing::AddGlobalTestEnvironment(new testy::DataTestEnvironment);
 
 class VorozhyiServis : public ::testing::Test {
 protected:
     void SetUp() override {
-        testy::chystyiStart();
+        testy::cleanStart();
         ASSERT_TRUE(server.zapustyty());
         server.paketyKatalog = pakety.path();
         QFile paket(pakety.filePath(QStringLiteral("9001.zip")));
@@ -62,7 +62,7 @@ protected:
     }
 
     QTemporaryDir pakety;
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 TEST_F(VorozhyiServis, DeepNestingInAnyAnswerCrashesNothingAndIsNeverCached) {
@@ -199,7 +199,7 @@ TEST_F(VorozhyiServis, AnEndlessHeaderIsDroppedAtTheDeadline) {
 }
 
 TEST_F(VorozhyiServis, NoRedirectTakesTheCredentialsToAnotherOrigin) {
-    ZbiinyiServer inshyi; // another port is another origin
+    FaultyServer inshyi; // another port is another origin
     ASSERT_TRUE(inshyi.zapustyty());
     inshyi.login = server.login;
     inshyi.parol = server.parol;

@@ -10,8 +10,8 @@
 #include "dani/Shov.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "ui/ekrany/shablony/ShablonState.h"
-#include "ustanovka/Ustanovka.h"
+#include "ui/ekrany/shablony/TemplateState.h"
+#include "ustanovka/Installer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +59,7 @@ protected:
 
     // Taps an object of the scene on show where the pupil sees it.
     void tapObject(const QString& id) {
-        auto* shablon = window()->findChild<ShablonState*>();
+        auto* shablon = window()->findChild<TemplateState*>();
         ASSERT_NE(shablon, nullptr);
         QQuickItem* view = find(QStringLiteral("scenaView"));
         ASSERT_NE(view, nullptr);

@@ -9,7 +9,7 @@
 #include "Package.h"
 #include "SceneCheck.h"
 #include "StepPlayer.h"
-#include "gra/Ocinka.h"
+#include "gra/Mark.h"
 
 namespace tovika::check {
 

@@ -10,7 +10,7 @@
 #include "core/JsonGlybyna.h"
 #include "core/rizne.h"
 #include "gra/FailyPaketa.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "zvuk/Progravach.h"
 
 namespace tovika::check {

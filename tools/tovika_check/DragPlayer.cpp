@@ -257,10 +257,10 @@ StepOutcome DragPlayer::play(const Step& step, const QString& text, bool wrongFi
     auto dani = prepared.value();
     Scena scena(dani);
     EkranTyagnyKydaiState state;
-    QObject::connect(&state, &ShablonState::gotovo, [&] { out.done = true; });
-    QObject::connect(&state, &ShablonState::pomylka, [&](bool) { ++out.errors; });
+    QObject::connect(&state, &TemplateState::gotovo, [&] { out.done = true; });
+    QObject::connect(&state, &TemplateState::pomylka, [&](bool) { ++out.errors; });
     state.setShablon(step.templateName);
-    state.setBezVikna(true);
+    state.setHeadless(true);
     state.setScena(&scena);
     QCoreApplication::processEvents();
     Drags d(state, *dani, out);

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 
 namespace tovika::check {
 

@@ -13,7 +13,7 @@
 #include "syntax/ParseError.h"
 #include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 
 namespace tovika::check {

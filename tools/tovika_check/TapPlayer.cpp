@@ -26,8 +26,8 @@ QString attr(pugi::xml_node el, const char* name) {
 // 1366 by 768 stage, contained and centred, as the template's view paints it.
 class Stage {
 public:
-    explicit Stage(ShablonState& state) : state_(state) {
-        QObject::connect(&state, &ShablonState::siChanged, &state, [this] { paint(); });
+    explicit Stage(TemplateState& state) : state_(state) {
+        QObject::connect(&state, &TemplateState::siChanged, &state, [this] { paint(); });
     }
     void paint() {
         const auto si = state_.si().get();
@@ -48,12 +48,12 @@ public:
     }
 
 private:
-    ShablonState& state_;
+    TemplateState& state_;
     std::optional<tv::ScalingTransform> transform_;
 };
 
 // The objects a tap would meet, of those that react (active).
-QStringList activeHits(ShablonState& state, const ScenaDani& scene, QPointF p) {
+QStringList activeHits(TemplateState& state, const ScenaDani& scene, QPointF p) {
     QStringList out;
     for (const QString& id : state.lookup()->hits(p)) {
         const pugi::xml_node el = scene.element(id);
@@ -64,7 +64,7 @@ QStringList activeHits(ShablonState& state, const ScenaDani& scene, QPointF p) {
 
 // A point that meets the object and no other active one: the template then judges exactly
 // that object. Falls back to the centre when the object is covered everywhere.
-std::optional<QPointF> pointOn(ShablonState& state, const Stage& stage, const ScenaDani& scene, const QString& id) {
+std::optional<QPointF> pointOn(TemplateState& state, const Stage& stage, const ScenaDani& scene, const QString& id) {
     const QRectF b = stage.bounds(id);
     if (b.isEmpty()) return std::nullopt;
     std::vector<QPointF> candidates{b.center()};
@@ -94,7 +94,7 @@ StepOutcome TapPlayer::play(const Step& step, const QString& text, bool wrongFir
     }
     auto dani = prepared.value();
     Scena scena(dani);
-    std::unique_ptr<ShablonState> state;
+    std::unique_ptr<TemplateState> state;
     EkranBagatoDotykivState* touches = nullptr;
     if (step.kind == TemplateKind::Touches) {
         touches = new EkranBagatoDotykivState;
@@ -103,9 +103,9 @@ StepOutcome TapPlayer::play(const Step& step, const QString& text, bool wrongFir
         state = std::make_unique<EkranVybirPravilnoState>();
     }
     int rights = 0;
-    QObject::connect(state.get(), &ShablonState::gotovo, [&] { out.done = true; });
-    QObject::connect(state.get(), &ShablonState::pomylka, [&](bool) { ++out.errors; });
-    QObject::connect(state.get(), &ShablonState::pravylno, [&](const QString&) { ++rights; });
+    QObject::connect(state.get(), &TemplateState::gotovo, [&] { out.done = true; });
+    QObject::connect(state.get(), &TemplateState::pomylka, [&](bool) { ++out.errors; });
+    QObject::connect(state.get(), &TemplateState::pravylno, [&](const QString&) { ++rights; });
     Stage stage(*state);
     state->setScena(&scena);
     stage.paint();

@@ -1,8 +1,8 @@
 #include "ui/ekrany/ScreenServices.h"
 
 #include "dani/BooksRepository.h"
-#include "ustanovka/KartkyUstanovlenykh.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/InstalledCards.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 

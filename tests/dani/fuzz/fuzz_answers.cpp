@@ -7,7 +7,7 @@
 #include "core/SecureStore.h"
 #include "dani/BooksRepository.h"
 #include "dani/BoundedJson.h"
-#include "dani/JsonTekst.h"
+#include "dani/JsonText.h"
 #include "dani/ServiceCode.h"
 
 #include <QCoreApplication>

@@ -16,13 +16,13 @@
 #include <sys/resource.h>
 
 #include "Checker.h"
-#include "SyryiZip.h"
+#include "RawZip.h"
 #include "TinyPackage.h"
 #include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 #include "zvuk/Progravach.h"
 #include "../../common/Chekaty.h"
 
@@ -149,8 +149,8 @@ void zigraty(Ishod& ishod, const std::shared_ptr<Gra>& gra) {
     }
 }
 
-QByteArray zapakuvaty(const QString& materialy, const QList<SyryiZapys>& dodatkovi) {
-    QList<SyryiZapys> zapysy;
+QByteArray zapakuvaty(const QString& materialy, const QList<RawEntry>& dodatkovi) {
+    QList<RawEntry> zapysy;
     QDirIterator it(materialy, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
@@ -164,7 +164,7 @@ QByteArray zapakuvaty(const QString& materialy, const QList<SyryiZapys>& dodatko
 
 struct Ryadok {
     const char* nazva;
-    std::function<void(TinyPackage&, QList<SyryiZapys>&)> zlamaty;
+    std::function<void(TinyPackage&, QList<RawEntry>&)> zlamaty;
     std::function<void(const Ishod&)> perevirka;
     const char* perevirkaKazhe; ///< part of the checker's error
 };
@@ -377,8 +377,8 @@ const QList<Ryadok> kRyadky{
      },
      "no id the service takes"},
     {"an entry over the unpacked cap",
-     [](TinyPackage&, QList<SyryiZapys>& dodatkovi) {
-         SyryiZapys velykyi{"materials/velykyi.bin", QByteArray(16, 'x')};
+     [](TinyPackage&, QList<RawEntry>& dodatkovi) {
+         RawEntry velykyi{"materials/velykyi.bin", QByteArray(16, 'x')};
          velykyi.rozmir64 = quint64(kMaxRozpakovano) + 1;
          dodatkovi.append(velykyi);
      },
@@ -399,7 +399,7 @@ TEST_P(HostilePackage, NeitherCrashesNorHangsNorReachesOutAndTheCheckerSaysSo) {
     zapysaty(root + "/secret/s_ukr.mp3", kMp3Kadr);
 
     TinyPackage paket;
-    QList<SyryiZapys> dodatkovi;
+    QList<RawEntry> dodatkovi;
     GetParam().zlamaty(paket, dodatkovi);
     const QString igry = root + "/cache/igry";
     const QString arkhiv = root + "/paket.zip";

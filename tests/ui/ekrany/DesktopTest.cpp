@@ -7,7 +7,7 @@
 #include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
 #include "core/SecureStore.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -8,7 +8,7 @@
 #include "app/Startup.h"
 #include "dani/Shov.h"
 #include "ui/ekrany/ScreenServices.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "ui/osnova/DialogStack.h"
 #include "ui/osnova/MovaTema.h"
 #include "core/Opcii.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The catalogue screen in a window against a hostile service: what the service sends is shown
 // as typed, never as markup, and nothing it names is fetched.
-#include "../../dani/SyryiZip.h"
-#include "../../dani/ZbiinyiServer.h"
+#include "../../dani/RawZip.h"
+#include "../../dani/FaultyServer.h"
 #include "EkranyFixture.h"
 
 #include "ui/osnova/L10n.h"
 #include "core/SecureStore.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -54,7 +54,7 @@ protected:
     }
 
     QTemporaryDir pakety;
-    ZbiinyiServer server;
+    FaultyServer server;
 };
 
 TEST_F(VorozhyiServisEkrany, NamesWithMarkupShowAsTypedAndFetchNothing) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gra/Scena.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/shablony/ekran_animacii/AnimationScene.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

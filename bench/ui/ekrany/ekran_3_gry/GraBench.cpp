@@ -19,9 +19,9 @@
 #include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "gra/Scena.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QTemporaryDir opcii;
     openOpcii(opcii.filePath("opcii.conf"));
-    zareiestruvatyShablony(ReyestrShabloniv::instance()); // as the shell does at start-up
+    zareiestruvatyShablony(TemplateRegistry::instance()); // as the shell does at start-up
     QDir().mkpath(kesh().filePath("igry"));
     QFile::link(QStringLiteral(TOVIKA_REF1_DIR), kesh().filePath("igry/9001"));
     napysatyVelykuZbirku();

@@ -50,7 +50,7 @@ QImage CoverImages::dekoduvaty(const QByteArray& bytes) {
 }
 
 void CoverImages::vytisnyty() {
-    while (bajtiv() > kMaxBajtiv && !poryadok().isEmpty()) {
+    while (bajtiv() > kMaxBytes && !poryadok().isEmpty()) {
         const int kod = poryadok().takeFirst();
         auto it = images().find(kod);
         if (it == images().end()) continue;

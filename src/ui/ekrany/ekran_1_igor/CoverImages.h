@@ -9,7 +9,7 @@
 /// The covers of the catalogue that arrive as raster pictures (PNG, JPEG), decoded on a
 /// worker before they are shown, and served to the cards as "image://obkladynky/<code>".
 /// A cover is decoded at the size a card shows it, never at the size the service sent, and
-/// at most `kMaxBajtiv` of decoded covers are kept: the least recently shown go first and are
+/// at most `kMaxBytes` of decoded covers are kept: the least recently shown go first and are
 /// decoded again from the disk cache when a card shows them again.
 class CoverImages : public QQuickImageProvider {
 public:
@@ -20,7 +20,7 @@ public:
     /// The largest decoded cover: twice the card's cover, for dense screens.
     static constexpr QSize kMaxRozmir{480, 600};
     /// Decoded covers kept in memory at most.
-    static constexpr qint64 kMaxBajtiv = 64LL * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
 
     /// Decodes a cover within `kMaxRozmir` (any thread); a null image when the bytes are no
     /// picture, or a picture too large to decode safely.

@@ -12,7 +12,7 @@
 #include "ui/ekrany/ScreenServices.h"
 #include "ui/vi4ky/Dialogs.h"
 #include "load/ScalableImageSource.h"
-#include "ustanovka/Ustanovka.h"
+#include "ustanovka/Installer.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>

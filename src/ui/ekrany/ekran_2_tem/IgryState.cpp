@@ -9,9 +9,9 @@
 #include "core/Opcii.h"
 #include "core/ResultsTable.h"
 #include "gra/FailyPaketa.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "gra/TaskCell.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "zvuk/Progravach.h"
 
 using nlohmann::ordered_json;
@@ -117,7 +117,7 @@ QCoro::Task<void> IgryState::z4ytatyGru() {
     emit storinkaChanged();
     emit zmistChanged();
 
-    co_await zavantazhSpilniKartynky();
+    co_await loadSharedPictures();
     if (!self) co_return;
     emit kartynkyChanged();
     onovyty(); // task icons now have their pictures

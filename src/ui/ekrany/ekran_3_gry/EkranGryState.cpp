@@ -12,10 +12,10 @@
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "gra/FailyPaketa.h"
 #include "gra/Scena.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "gra/TaskCell.h"
-#include "gra/ZmistGry.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/GameContent.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/ScreenServices.h"
 #include "zvuk/Progravach.h"
 
@@ -208,7 +208,7 @@ QCoro::Task<void> EkranGryState::pokaz_variantu() {
     zapyt.animaciya = shablon.contains(QLatin1String("anim"));
     if (v.contains("scenario")) zapyt.scenario = tekst(v["scenario"]);
     zapyt.pershaScena = persha;
-    zapyt.kartynka = !ReyestrShabloniv::instance().maye(shablon);
+    zapyt.kartynka = !TemplateRegistry::instance().maye(shablon);
     // Worked out now, from the variant asked for: a later request may replace the variants.
     std::optional<QString> startovyi;
     const QString vlasnyi = tekst(v["variant_audiofile"]);
@@ -362,7 +362,7 @@ tv::ScalableImageValue EkranGryState::pryz() const {
 
 QUrl EkranGryState::shablonUrl() const {
     if (!scena_) return {};
-    return ReyestrShabloniv::instance().komponent(shablonSceny_);
+    return TemplateRegistry::instance().komponent(shablonSceny_);
 }
 
 tv::ScalableImageSourceValue EkranGryState::knopkaPovtor() const {

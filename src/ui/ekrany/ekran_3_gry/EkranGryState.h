@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "gra/Ocinka.h"
+#include "gra/Mark.h"
 #include "gra/Scena.h"
 #include "quick/ScalableImageValue.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"

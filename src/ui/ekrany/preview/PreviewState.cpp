@@ -15,7 +15,7 @@
 #include "PackageWatcher.h"
 #include "SceneCheck.h"
 #include "StepPlayer.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 
 using nlohmann::ordered_json;
 namespace check = tovika::check;

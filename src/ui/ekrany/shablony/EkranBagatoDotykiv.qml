@@ -2,6 +2,6 @@ import QtQuick
 import Tovika
 
 // Several touches. The rules are in EkranBagatoDotykivState.
-ShablonStsena {
+TemplateScene {
     stan: EkranBagatoDotykivState {}
 }

@@ -56,7 +56,7 @@ void EkranBagatoDotykivState::sudyty(const QStringList& hits) {
 
     if (!potochnaGrupa_) potochnaGrupa_ = grupa;
     target.append_attribute("data-clicked").set_value("true");
-    SvgGroup* under = maLink ? pidObjekt(link) : nullptr;
+    SvgGroup* under = maLink ? subObject(link) : nullptr;
     if (under && under->display) {
         // Two objects share one under-object: the second touch still counts for the group.
         poperedyty(QStringLiteral("object %1 shares its under-object with another").arg(id));

@@ -4,12 +4,12 @@
 #include <QStringList>
 #include <vector>
 
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 
 /// Several touches: the pupil touches, one after another, every right object of one group.
 /// The first right object touched fixes the group; when all of the group are touched they
 /// leave the scene and the group's "end" objects appear.
-class EkranBagatoDotykivState : public ShablonState {
+class EkranBagatoDotykivState : public TemplateState {
     Q_OBJECT
     QML_ELEMENT
     /// The group in progress ("" for none).
@@ -18,7 +18,7 @@ class EkranBagatoDotykivState : public ShablonState {
     Q_PROPERTY(QStringList dotknuti READ dotknuti NOTIFY postupChanged)
 
 public:
-    explicit EkranBagatoDotykivState(QObject* parent = nullptr) : ShablonState(parent) {}
+    explicit EkranBagatoDotykivState(QObject* parent = nullptr) : TemplateState(parent) {}
 
     QString potochnaGrupa() const { return potochnaGrupa_.value_or(QString()); }
     QStringList dotknuti() const;

@@ -2,6 +2,6 @@ import QtQuick
 import Tovika
 
 // Choose the right one. The rules are in EkranVybirPravilnoState.
-ShablonStsena {
+TemplateScene {
     stan: EkranVybirPravilnoState {}
 }

@@ -42,7 +42,7 @@ void EkranVybirPravilnoState::sudyty(const QStringList& hits) {
     const bool uzheVybrano = maye(target, "data-clicked");
     target.attribute("data-clicked") ? void(target.attribute("data-clicked").set_value("true"))
                                      : void(target.append_attribute("data-clicked").set_value("true"));
-    tv::SvgGroup* under = maLink ? pidObjekt(link) : nullptr;
+    tv::SvgGroup* under = maLink ? subObject(link) : nullptr;
     if (under && under->display && !uzheVybrano) {
         // Another object showed this under-object already; the choice still counts, or the
         // variant could never end.

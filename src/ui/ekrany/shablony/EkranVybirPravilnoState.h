@@ -1,17 +1,17 @@
 // EkranVybirPravilnoState: "choose-the-right-one screen", its rules (docs/glossary.md).
 #pragma once
 
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 
 /// Choose the right one: the pupil taps the right objects of the scene; each one chosen
 /// shows its under-object, a wrong one is an error, and the variant is done when every right
 /// object is chosen. A step list can fix the order by groups.
-class EkranVybirPravilnoState : public ShablonState {
+class EkranVybirPravilnoState : public TemplateState {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    explicit EkranVybirPravilnoState(QObject* parent = nullptr) : ShablonState(parent) {}
+    explicit EkranVybirPravilnoState(QObject* parent = nullptr) : TemplateState(parent) {}
 
 protected:
     void z4ytaty() override;

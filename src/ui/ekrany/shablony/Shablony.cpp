@@ -3,9 +3,9 @@
 
 #include <QUrl>
 
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 
-void zareiestruvatyShablony(ReyestrShabloniv& reyestr) {
+void zareiestruvatyShablony(TemplateRegistry& reyestr) {
     reyestr.zareiestruvaty(QStringLiteral("Shablon_0_anim"), QUrl(QStringLiteral("qrc:/Tovika/EkranAnimacii.qml")));
     reyestr.zareiestruvaty(QStringLiteral("Shablon_1_vubor_pravilnogo"),
                            QUrl(QStringLiteral("qrc:/Tovika/EkranVybirPravilno.qml")));

@@ -46,12 +46,12 @@ TEST(Obkladynky, DecodedCoversStayWithinTheirBudgetAndComeBackFromDisk) {
     f.close();
     const QImage cover = CoverImages::dekoduvaty(png(480, 600));
     for (int kod = 1; kod <= 200; ++kod) CoverImages::put(kod, cover, file);
-    EXPECT_LE(CoverImages::bajtivUPamyati(), CoverImages::kMaxBajtiv);
+    EXPECT_LE(CoverImages::bajtivUPamyati(), CoverImages::kMaxBytes);
     // The first one was evicted long ago; a card that shows it again gets it from the disk.
     CoverImages provider;
     QSize size;
     EXPECT_EQ(provider.requestImage(QStringLiteral("1"), &size, QSize()).size(), QSize(480, 600));
-    EXPECT_LE(CoverImages::bajtivUPamyati(), CoverImages::kMaxBajtiv);
+    EXPECT_LE(CoverImages::bajtivUPamyati(), CoverImages::kMaxBytes);
 }
 
 TEST(Obkladynky, TheDiskCacheKeepsItsBudgetAndTheSavedCatalogue) {

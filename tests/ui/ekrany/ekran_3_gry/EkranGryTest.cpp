@@ -18,10 +18,10 @@
 #include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "gra/Scena.h"
-#include "gra/SpilniKartynky.h"
-#include "gra/ZmistGry.h"
+#include "gra/SharedPictures.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "zvuk/Progravach.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
@@ -115,8 +115,8 @@ private slots:
         QVERIFY(QFile::link(kRef, igryDir + "/9001"));
         for (const char* nazva : {"Shablon_1_vubor_pravilnogo", "Shablon_2_drag_and_drop", "Shablon_5_drag_and_drop",
                                   "Shablon_3_multitach"})
-            ReyestrShabloniv::instance().zareiestruvaty(nazva, kZamina);
-        ReyestrShabloniv::instance().zareiestruvaty("Shablon_0_anim", kZaminaAnim);
+            TemplateRegistry::instance().zareiestruvaty(nazva, kZamina);
+        TemplateRegistry::instance().zareiestruvaty("Shablon_0_anim", kZaminaAnim);
         EkranGryState::vidpravnyk() = [this](const QString& kod, const QString& id, int ocinka) {
             vidpravky_.append({kod, id, ocinka});
         };

@@ -24,10 +24,10 @@
 #include "dani/BooksRepository.h"
 #include "dani/Shov.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
-#include "gra/ReyestrShabloniv.h"
-#include "ustanovka/Ustanovka.h"
+#include "gra/TemplateRegistry.h"
+#include "ustanovka/Installer.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -175,7 +175,7 @@ private slots:
         domiky().domikPusto = QCoro::waitFor(zavantazhKartynku(QStringLiteral("assets/domikPusto.svg")));
         for (const char* nazva : {"Shablon_0_anim", "Shablon_1_vubor_pravilnogo", "Shablon_2_drag_and_drop",
                                   "Shablon_5_drag_and_drop", "Shablon_3_multitach"})
-            ReyestrShabloniv::instance().zareiestruvaty(QString::fromLatin1(nazva), kZamina);
+            TemplateRegistry::instance().zareiestruvaty(QString::fromLatin1(nazva), kZamina);
     }
 
     void theMarkEarnedReachesTheServiceAndSurvivesARestart() {

@@ -17,11 +17,11 @@
 #include "app/Startup.h"
 #include "core/ResultsTable.h"
 #include "core/SecureStore.h"
-#include "gra/ZmistGry.h"
+#include "gra/GameContent.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/preview/PreviewState.h"
-#include "ustanovka/Rozpakovka.h"
+#include "ustanovka/Unpacker.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 

@@ -17,7 +17,7 @@
 #include "core/ResultsTable.h"
 #include "app/Startup.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
 #include "zvuk/Progravach.h"

@@ -14,7 +14,7 @@ namespace {
 const QPointF kKachka1{445, 386}, kKachka2{835, 366}, kRyba1{348, 560}, kRyba2{628, 600}, kRyba3{988, 540},
     kZhaba{1060, 394}, kKhmara{500, 142};
 
-bool namalovano(const ShablonState& stan, const QString& id) {
+bool namalovano(const TemplateState& stan, const QString& id) {
     for (const auto& e : stan.si().get()->exportedIDs())
         if (e.id == id) return true;
     return false;
@@ -25,7 +25,7 @@ class BagatoDotykivTest : public ::testing::TestWithParam<Gra> {};
 TEST_P(BagatoDotykivTest, PlaysTheDucksAndFishByTheAnswerKey) {
     auto scena = refScena(GetParam().scena);
     EkranBagatoDotykivState stan;
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.setScena(scena.get());
     maliuvaty(&stan);
     for (const char* id : {"pidsumok_ryby", "pidsumok_kachky"})
@@ -57,7 +57,7 @@ TEST_P(BagatoPidkazkaTest, HintPointsIntoTheGroupInProgress) {
     stan.setScena(scena.get());
     maliuvaty(&stan);
     for (QPointF p : GetParam().spershu) stan.tap(p);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.clickOsnovHelper();
     EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
     const QRectF b = stan.lookup()->bounds(GetParam().tsil);
@@ -97,7 +97,7 @@ TEST(BagatoDotykiv, NewBundleDropsTheGroupInProgress) {
     stan.setScena(druha.get());
     EXPECT_EQ(stan.potochnaGrupa(), "");
     EXPECT_TRUE(stan.dotknuti().isEmpty());
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.tap(kRyba1);
     EXPECT_EQ(zvity.zabraty(), QStringList{"ozvu4ka ryba_1"}) << "a fish may start the new scene";
 }
@@ -122,7 +122,7 @@ TEST(BagatoDotykiv, TouchedObjectOverAnUntouchedOneLetsTheUntouchedOneBeTaken) {
     EkranBagatoDotykivState stan;
     stan.setScena(scena.get());
     maliuvaty(&stan);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.tap({200, 200});
     EXPECT_EQ(stan.dotknuti(), QStringList{"a"}) << "the lowest untouched right object first";
     stan.tap({200, 200});

@@ -25,7 +25,7 @@ TEST_P(VybirPravilnoTest, PlaysTheVariantByTheAnswerKey) {
     const Gra& v = GetParam();
     auto scena = refScena(v.scena, v.scenario);
     EkranVybirPravilnoState stan;
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.setScena(scena.get());
     maliuvaty(&stan);
     EXPECT_EQ(pokazano(*scena), 0) << "under-objects are hidden when the scene is read";
@@ -63,13 +63,13 @@ TEST_P(VybirPidkazkaTest, HintCountsAnErrorAndTheHandFliesToTheTarget) {
     stan.setScena(scena.get());
     maliuvaty(&stan);
     for (QPointF p : h.spershu) stan.tap(p);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.clickOsnovHelper();
     EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
     EXPECT_FALSE(stan.pykaVSpokoi()) << "the helper figure shows its second picture";
     if (h.tsil.isEmpty()) {
         EXPECT_EQ(stan.pykaOpacity(), 0) << "no hand without a target";
-        EXPECT_LT(stan.pykaX() - ShablonState::kPykaSpokiiX, 1.0);
+        EXPECT_LT(stan.pykaX() - TemplateState::kPykaSpokiiX, 1.0);
         return;
     }
     const QRectF b = stan.lookup()->bounds(h.tsil);
@@ -85,7 +85,7 @@ TEST_P(VybirPidkazkaTest, HintCountsAnErrorAndTheHandFliesToTheTarget) {
     EXPECT_FALSE(stan.pykaVSpokoi());
     stan.pykaOpacityEnd();
     EXPECT_TRUE(stan.pykaVSpokoi());
-    EXPECT_EQ(stan.pykaY(), ShablonState::kPykaSpokiiY);
+    EXPECT_EQ(stan.pykaY(), TemplateState::kPykaSpokiiY);
     EXPECT_TRUE(zvity.zabraty().isEmpty());
 }
 
@@ -104,7 +104,7 @@ TEST(VybirPravilno, TwoHintsCountTwoErrorsAndTheSecondTargetWins) {
     EkranVybirPravilnoState stan;
     stan.setScena(scena.get());
     maliuvaty(&stan);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.clickOsnovHelper();
     stan.tap({330, 420});
     stan.clickOsnovHelper();
@@ -117,7 +117,7 @@ TEST(VybirPravilno, HintBeforeTheFirstPaintCountsButLeavesTheHand) {
     auto scena = refScena("z620_v1");
     EkranVybirPravilnoState stan;
     stan.setScena(scena.get()); // never painted: the lookup knows no object
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.clickOsnovHelper();
     EXPECT_EQ(zvity.zabraty(), QStringList{"pomylka pomi4nyk"});
     EXPECT_EQ(stan.pykaOpacity(), 0);
@@ -138,7 +138,7 @@ TEST(VybirPravilno, NewBundleIsReadAfreshAndTheSameOneIsNot) {
     EXPECT_NE(stan.si(), si);
     EXPECT_TRUE(stan.pykaVSpokoi());
     EXPECT_EQ(stan.pykaOpacity(), 0);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     stan.tap({330, 420});
     EXPECT_EQ(zvity.zabraty(), (QStringList{"ozvu4ka trykutnyk_1", "pravylno trykutnyk_1"}));
 }
@@ -156,7 +156,7 @@ TEST(VybirPravilno, ObjectThatOnlySpeaksIsVoicedAndNotJudged) {
     EkranVybirPravilnoState stan;
     stan.setScena(scena.get());
     maliuvaty(&stan);
-    Zvity zvity(&stan);
+    Reports zvity(&stan);
     const auto si = stan.si();
     stan.tap({200, 200});
     EXPECT_EQ(zvity.zabraty(), QStringList{"ozvu4ka khmara"});

@@ -6,7 +6,7 @@
 #include <QLoggingCategory>
 #include <stdexcept>
 
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 #include "canvas/ScalingTransform.h"
 
 QString ref1() {
@@ -25,29 +25,29 @@ std::unique_ptr<Scena> refScena(const QString& imya, const std::optional<QString
     return scenaZTekstu(QString::fromUtf8(f.readAll()), scenario);
 }
 
-Zvity::Zvity(ShablonState* stan) {
-    QObject::connect(stan, &ShablonState::ozvu4ka, this, [this](const QString& id) { vsi << "ozvu4ka " + id; });
-    QObject::connect(stan, &ShablonState::pomylka, this,
+Reports::Reports(TemplateState* stan) {
+    QObject::connect(stan, &TemplateState::ozvu4ka, this, [this](const QString& id) { vsi << "ozvu4ka " + id; });
+    QObject::connect(stan, &TemplateState::pomylka, this,
                      [this](bool p) { vsi << (p ? QStringLiteral("pomylka pomi4nyk") : QStringLiteral("pomylka")); });
-    QObject::connect(stan, &ShablonState::pravylno, this, [this](const QString& id) { vsi << "pravylno " + id; });
-    QObject::connect(stan, &ShablonState::gotovo, this, [this] { vsi << QStringLiteral("gotovo"); });
-    QObject::connect(stan, &ShablonState::menyu, this, [this] { vsi << QStringLiteral("menyu"); });
+    QObject::connect(stan, &TemplateState::pravylno, this, [this](const QString& id) { vsi << "pravylno " + id; });
+    QObject::connect(stan, &TemplateState::gotovo, this, [this] { vsi << QStringLiteral("gotovo"); });
+    QObject::connect(stan, &TemplateState::menyu, this, [this] { vsi << QStringLiteral("menyu"); });
 }
 
-QStringList Zvity::zabraty() {
+QStringList Reports::zabraty() {
     QStringList out = vsi.mid(vzyato_);
     vzyato_ = int(vsi.size());
     return out;
 }
 
-void maliuvaty(ShablonState* stan) {
+void maliuvaty(TemplateState* stan) {
     auto paint = [stan] {
         const auto si = stan->si().get();
         if (!si) return;
         stan->lookup()->lookup()->painted(
             si, tv::ScalingTransform({0, 0}, QSizeF(1366, 768), tv::BoxFit::contain, si->viewport()));
     };
-    QObject::connect(stan, &ShablonState::siChanged, stan, paint);
+    QObject::connect(stan, &TemplateState::siChanged, stan, paint);
     paint();
 }
 

@@ -13,7 +13,7 @@
 
 #include "gra/Scena.h"
 
-class ShablonState;
+class TemplateState;
 
 /// Texts in test messages.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
@@ -36,9 +36,9 @@ inline tv::SvgDOM& dom(Scena& s) {
 
 /// Records a template's reports as short lines: "ozvu4ka <id>", "pomylka", "pomylka pomi4nyk",
 /// "pravylno <id>", "gotovo", "menyu".
-class Zvity : public QObject {
+class Reports : public QObject {
 public:
-    explicit Zvity(ShablonState* stan);
+    explicit Reports(TemplateState* stan);
     /// The lines recorded since the last call.
     QStringList zabraty();
     QStringList vsi;
@@ -49,7 +49,7 @@ private:
 
 /// Stands in for the scene view: tells the state's lookup, after every new picture, that
 /// the picture was painted at the stage's size.
-void maliuvaty(ShablonState* stan);
+void maliuvaty(TemplateState* stan);
 
 /// Collects the log lines of the templates' category while alive.
 class Poperedzhennya {

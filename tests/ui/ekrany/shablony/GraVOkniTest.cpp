@@ -13,7 +13,7 @@
 #include "app/Startup.h"
 #include "canvas/ScalingTransform.h"
 #include "gra/Scena.h"
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 #include "ui/ekrany/shablony/ekran_animacii/EkranAnimaciiState.h"
 
 #include "Ref1GameWindow.h"
@@ -106,7 +106,7 @@ class GraVOkniTest : public QObject {
     QQuickWindow* window() const { return okno_.window(); }
     IgryState* igry() const { return okno_.igry(); }
     EkranGryState* gra() const { return okno_.gra(); }
-    ShablonState* stan() const { return okno_.shablon<ShablonState>(); }
+    TemplateState* stan() const { return okno_.shablon<TemplateState>(); }
     QQuickItem* item(const char* name) const { return znaity(okno_.top(), QString::fromLatin1(name)); }
     QQuickItem* shablon() const { return qvariant_cast<QQuickItem*>(item("shablon")->property("item")); }
     int hlybyna() const { return okno_.stack()->property("depth").toInt(); }
@@ -139,7 +139,7 @@ class GraVOkniTest : public QObject {
                 if (gra()->shablon().contains(QLatin1String("anim")))
                     return okno_.shablon<EkranAnimaciiState>() && okno_.shablon<EkranAnimaciiState>()->count() > 0;
                 if (shablon()->objectName() == QLatin1String("shablonKartynka")) return true;
-                ShablonState* s = stan();
+                TemplateState* s = stan();
                 return s && s->scena() == gra()->scena() && !s->si().isNull() &&
                        s->lookup()->lookup()->si() == s->si().get();
             },

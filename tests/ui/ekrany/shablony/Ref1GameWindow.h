@@ -13,10 +13,10 @@
 #include <QtTest>
 
 #include "core/Opcii.h"
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/ekran_2_tem/IgryState.h"
-#include "gra/SpilniKartynky.h"
+#include "gra/SharedPictures.h"
 #include "ui/ekrany/ekran_3_gry/EkranGryState.h"
 
 class Ref1GameWindow {
@@ -28,7 +28,7 @@ public:
         if (!dir_.isValid()) return false;
         openOpcii(dir_.filePath("opcii.conf"));
         // The shell fills the registry at start-up; this window stands in for it.
-        zareiestruvatyShablony(ReyestrShabloniv::instance());
+        zareiestruvatyShablony(TemplateRegistry::instance());
         const QString igryDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/igry";
         if (!QDir().mkpath(igryDir)) return false;
         QFile::remove(igryDir + "/9001");

@@ -10,13 +10,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "gra/ReyestrShabloniv.h"
+#include "gra/TemplateRegistry.h"
 #include "ui/ekrany/shablony/Shablony.h"
 #include "ui/ekrany/shablony/EkranBagatoDotykivState.h"
 #include "ui/ekrany/shablony/EkranVybirPravilnoState.h"
 #include "Gra.h"
 #include "Ref1.h"
-#include "Zapys.h"
+#include "PageRecorder.h"
 
 Q_IMPORT_QML_PLUGIN(TovikaPlugin)
 
@@ -55,8 +55,8 @@ struct Okno {
     std::unique_ptr<Scena> scena;
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
-    ShablonState* stan = nullptr;
-    Zapys zapys;
+    TemplateState* stan = nullptr;
+    PageRecorder zapys;
     double masshtab = 1;
 
     /// The picture on show is the state's latest (the lookup answers for it).
@@ -94,7 +94,7 @@ std::unique_ptr<Okno> vidkryty(const QString& qml, std::unique_ptr<Scena> scena,
     o->view->resize(int(1366 * masshtab), int(768 * masshtab));
     o->view->show();
     if (!QTest::qWaitForWindowExposed(o->view.get())) return nullptr;
-    o->stan = qobject_cast<ShablonState*>(o->root->property("stan").value<QObject*>());
+    o->stan = qobject_cast<TemplateState*>(o->root->property("stan").value<QObject*>());
     for (const char* s : {SIGNAL(gotovo()), SIGNAL(pravylno(QString)), SIGNAL(pomylka(bool)), SIGNAL(ozvu4ka(QString)),
                           SIGNAL(menyu())}) {
         const QByteArray slot = QByteArray("1") + (s + 1);
@@ -219,7 +219,7 @@ private slots:
 
     // The game screen finds both templates under the names the content file uses.
     void registered() {
-        ReyestrShabloniv r;
+        TemplateRegistry r;
         zareiestruvatyShablony(r);
         QVERIFY(r.maye("Shablon_1_vubor_pravilnogo"));
         QVERIFY(r.maye("Shablon_3_multitach"));

@@ -12,10 +12,10 @@ namespace {
 constexpr double kPidiom = 14;
 } // namespace
 
-EkranTyagnyKydaiState::EkranTyagnyKydaiState(QObject* parent) : ShablonState(parent) {
+EkranTyagnyKydaiState::EkranTyagnyKydaiState(QObject* parent) : TemplateState(parent) {
     // While the keyboard holds an object, it hangs over the place the ring stands on, so the
     // pupil sees where Enter will put it (and the field's highlight).
-    connect(this, &ShablonState::fokusChanged, this, [this] {
+    connect(this, &TemplateState::fokusChanged, this, [this] {
         if (pidnyato_ && !fokusId().isEmpty()) pereity(fokusRect().center() - pidiom());
     });
 }
@@ -31,7 +31,7 @@ QRectF EkranTyagnyKydaiState::mistsePoruch(const QString& id) {
     const pugi::xml_node el = element(id);
     if (r.isEmpty() || !maye(el, "data-tpl5fld")) return r;
     const auto start = startove(el);
-    const SharyObjekta s = shary(id);
+    const ObjectLayers s = shary(id);
     const QRectF m = doVidu(QRectF(0, 0, 1, 1));
     if (start && s.rozmishchennya && s.rozmishchennya->transform)
         r.translate((start->get(0, 2) - s.rozmishchennya->transform->get(0, 2)) * m.width(),
@@ -39,9 +39,9 @@ QRectF EkranTyagnyKydaiState::mistsePoruch(const QString& id) {
     return r;
 }
 
-std::vector<ShablonState::Tsil> EkranTyagnyKydaiState::tsili() const {
+std::vector<TemplateState::Tsil> EkranTyagnyKydaiState::tsili() const {
     if (!pidnyato_) {
-        std::vector<Tsil> out = ShablonState::tsili();
+        std::vector<Tsil> out = TemplateState::tsili();
         // Only what can be picked up: voice-only objects do nothing under a drag.
         out.erase(std::remove_if(out.begin(), out.end(),
                                  [this](const Tsil& t) {

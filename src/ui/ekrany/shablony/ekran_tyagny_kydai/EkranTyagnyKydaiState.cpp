@@ -1,5 +1,5 @@
 // EkranTyagnyKydaiState: "drag-and-throw screen", reading a scene, the pointer and the hint
-// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiSud.cpp, the keyboard in
+// (docs/glossary.md). The judgement of drops is in EkranTyagnyKydaiJudge.cpp, the keyboard in
 // EkranTyagnyKydaiKlaviatura.cpp.
 #include "EkranTyagnyKydaiState.h"
 
@@ -10,7 +10,7 @@
 
 using tv::SvgGroup;
 
-const QString EkranTyagnyKydaiState::kPidsvitka = QStringLiteral("підсвітка_поля");
+const QString EkranTyagnyKydaiState::kHighlight = QStringLiteral("підсвітка_поля");
 
 void EkranTyagnyKydaiState::setShablon(const QString& shablon) {
     if (shablon == shablon_) return;
@@ -32,8 +32,8 @@ QString EkranTyagnyKydaiState::scenarii() const {
     return dani() ? dani()->scenario.value_or(QString()) : QString();
 }
 
-SharyObjekta EkranTyagnyKydaiState::shary(const QString& id) {
-    return SharyObjekta::z(vuzol(id), [this](const QString& p) { poperedyty(p); });
+ObjectLayers EkranTyagnyKydaiState::shary(const QString& id) {
+    return ObjectLayers::z(vuzol(id), [this](const QString& p) { poperedyty(p); });
 }
 
 // Reading ---------------------------------------------------------------------------------
@@ -44,11 +44,11 @@ void EkranTyagnyKydaiState::z4ytaty() {
     dragId_.reset();
     pidnyato_ = false;
     doTyagnennya_.reset();
-    nedosyazhni_.clear();
+    unreachable_.clear();
     pykaPole_.reset();
 
     auto pravylo = std::make_shared<tv::Style>();
-    pravylo->setStyleClass(kPidsvitka);
+    pravylo->setStyleClass(kHighlight);
     pravylo->groupAlpha = 128;
     if (!dom().stylesheet) dom().stylesheet = std::make_shared<tv::SvgStylesheet>();
     (*dom().stylesheet)[QString()] = QList<tv::StylePtr>{pravylo};
@@ -96,7 +96,7 @@ void EkranTyagnyKydaiState::create_if_no_all_fields() {
             continue;
         }
         auto grupa = std::static_pointer_cast<SvgGroup>(node);
-        const SharyObjekta s = SharyObjekta::z(
+        const ObjectLayers s = ObjectLayers::z(
             grupa.get(), [this](const QString& p) { poperedyty(p); }, false);
         if (s.rozmishchennya == grupa.get() || !s.rozmishchennya->transform)
             poperedyty(QStringLiteral("field %1 has no placement transform; objects are centred on it").arg(id));
@@ -126,15 +126,15 @@ void EkranTyagnyKydaiState::zbudovanyiKinets() {
             if (ieObjekt(g) && polePryimaie(g)) {
                 ++ie;
             } else {
-                nedosyazhni_ << idOf(el);
+                unreachable_ << idOf(el);
             }
         } else if (!typ(el, "field") && maye(el, "data-active") && tak(el, "data-correct") && !polePryimaie(g)) {
             poperedyty(QStringLiteral("right object %1 is of group \"%2\", which no field takes").arg(idOf(el), g));
         }
     }
-    if (!nedosyazhni_.isEmpty())
+    if (!unreachable_.isEmpty())
         poperedyty(QStringLiteral("end objects that no drop can reveal are not waited for: %1")
-                       .arg(nedosyazhni_.join(QStringLiteral(", "))));
+                       .arg(unreachable_.join(QStringLiteral(", "))));
     if (ie == 0) return zavershytyZaraz(QStringLiteral("no end object can be revealed"));
     const QStringList dropped = kroky_.vidkynutyNezdiisnenni([this](const QString& g) {
         for (pugi::xml_node el = korin().first_child(); el; el = el.next_sibling())
@@ -148,7 +148,7 @@ void EkranTyagnyKydaiState::zbudovanyiKinets() {
 }
 
 bool EkranTyagnyKydaiState::shcheVidkryvaietsia(pugi::xml_node kinets) {
-    if (nedosyazhni_.contains(idOf(kinets))) return false;
+    if (unreachable_.contains(idOf(kinets))) return false;
     const auto node = dom().ensureIdLookup().value(idOf(kinets));
     const auto* a = node ? tv::asAttributesNode(node.get()) : nullptr;
     return a && !a->display;
@@ -157,9 +157,9 @@ bool EkranTyagnyKydaiState::shcheVidkryvaietsia(pugi::xml_node kinets) {
 // The highlight ---------------------------------------------------------------------------
 
 void EkranTyagnyKydaiState::vydalytyPidsvitku() {
-    const QString z = QLatin1Char(' ') + kPidsvitka;
+    const QString z = QLatin1Char(' ') + kHighlight;
     for (SvgGroup* g : grupyVerkhnyoho())
-        if (g->styleClass().contains(kPidsvitka)) g->setStyleClass(QString(g->styleClass()).remove(z));
+        if (g->styleClass().contains(kHighlight)) g->setStyleClass(QString(g->styleClass()).remove(z));
 }
 
 void EkranTyagnyKydaiState::pidsvityty(QPointF p) {
@@ -170,7 +170,7 @@ void EkranTyagnyKydaiState::pidsvityty(QPointF p) {
     const QStringList hits = lookup()->hits(p);
     // Over two fields at once the class comes twice; the rule draws it the same.
     for (const Pole& pole : polya_)
-        if (hits.contains(pole.id())) g->setStyleClass(g->styleClass() + QLatin1Char(' ') + kPidsvitka);
+        if (hits.contains(pole.id())) g->setStyleClass(g->styleClass() + QLatin1Char(' ') + kHighlight);
 }
 
 // The pointer -----------------------------------------------------------------------------
@@ -193,7 +193,7 @@ void EkranTyagnyKydaiState::natysnuty(QPointF p) {
     const auto stsena = dani();
     emit ozvu4ka(id);
     if (dani() != stsena) return; // the game screen has moved on to another scene
-    const SharyObjekta s = shary(id);
+    const ObjectLayers s = shary(id);
     if (!s.grupa) return;
     // On top of everything while it is dragged.
     auto& children = dom().root->children;
@@ -212,7 +212,7 @@ void EkranTyagnyKydaiState::pereity(QPointF p) {
     if (!dragId_ || !dani()) return;
     const QPointF d = doSceny(p - ostannia_);
     ostannia_ = p;
-    const SharyObjekta s = shary(*dragId_);
+    const ObjectLayers s = shary(*dragId_);
     if (!s.tyagnennya) return;
     // The movement in the drag layer's own units, so that the object stays under the finger
     // also inside a scaled or rotated placement.
@@ -234,7 +234,7 @@ void EkranTyagnyKydaiState::pereity(QPointF p) {
 
 void EkranTyagnyKydaiState::skynutyTyagnennya() {
     if (!dragId_) return;
-    const SharyObjekta s = shary(*dragId_);
+    const ObjectLayers s = shary(*dragId_);
     // Back to what the layer had before the drag: no transform in a scene built to the rules.
     if (s.tyagnennya) s.tyagnennya->transform = doTyagnennya_;
 }

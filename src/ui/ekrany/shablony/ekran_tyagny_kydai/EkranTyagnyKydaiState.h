@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Pole.h"
-#include "SharyObjekta.h"
+#include "ObjectLayers.h"
 #include "syntax/Affine.h"
-#include "ui/ekrany/shablony/ShablonState.h"
+#include "ui/ekrany/shablony/TemplateState.h"
 
 /// Drag and drop, for both templates that use it: sorting ("Shablon_2_drag_and_drop": right
 /// objects onto the fields that accept their group, each right drop revealing an "end"
@@ -18,14 +18,14 @@
 /// objects, then release on the check to have the arrangement judged).
 ///
 /// Headless use (a content checker, tests), without a window:
-///   - `setBezVikna(true)` makes the hit-test lookup follow every new picture as if it were
+///   - `setHeadless(true)` makes the hit-test lookup follow every new picture as if it were
 ///     painted on the 1366 by 768 stage; positions below are then scene coordinates.
 ///   - Pointer: `natysnuty` (down), `pereity` (move), `vidpustyty` (up), `skasuvaty` (cancel).
 ///   - Keyboard: `fokusDali`/`fokusNazad` (Tab, Shift+Tab, arrows), `tapFokus` (Enter: picks
 ///     up the focused object, or drops the held one on the focused field), `povernuty`
 ///     (Escape: puts the held object back), `clickOsnovHelper` (H: a hint).
 ///   - Reports arrive as the signals gotovo, pravylno, pomylka and ozvu4ka.
-class EkranTyagnyKydaiState : public ShablonState {
+class EkranTyagnyKydaiState : public TemplateState {
     Q_OBJECT
     QML_ELEMENT
     /// The template name: sorting unless it is "Shablon_5_drag_and_drop".
@@ -43,7 +43,7 @@ public:
     static constexpr const char* kRozstanovka = "Shablon_5_drag_and_drop";
     /// The class a dragged object takes while it is over a field; the rule for it draws the
     /// object at half opacity.
-    static const QString kPidsvitka;
+    static const QString kHighlight;
 
     explicit EkranTyagnyKydaiState(QObject* parent = nullptr);
 
@@ -103,7 +103,7 @@ private:
     void vydalytyPidsvitku();
     void pidsvityty(QPointF p);
     void vydaly(pugi::xml_node el);
-    SharyObjekta shary(const QString& id);
+    ObjectLayers shary(const QString& id);
     void skynutyTyagnennya();
     std::optional<tv::MutableAffine> startove(pugi::xml_node el);
     void postavytyVPole(const QString& id, const Pole& pole);
@@ -124,6 +124,6 @@ private:
     bool pidnyato_ = false;                         // the drag is the keyboard's
     QRectF mezhiPidnyatogo_;                        // the dragged object's bounds when picked up (view)
     QRectF poruch_;                                 // the keyboard's spot beside the fields (view)
-    QStringList nedosyazhni_;                       // "end" objects no drop can reveal
+    QStringList unreachable_;                       // "end" objects no drop can reveal
     std::optional<QPointF> pykaPole_;
 };
