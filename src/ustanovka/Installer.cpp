@@ -216,7 +216,7 @@ QCoro::Task<Result<void>> rozpakovkaIgor(QString kod, QString path, double versi
         qCWarning(lcUstanovka) << "collection" << kod << "not installed:" << vstanovleno.error();
         // When the budget, not the unpacker's own cap, is what the archive outgrew, the
         // archive may be sound: the pupil has to free room, not wait for a better download.
-        if (maxBajtiv < maxRozpakovano() &&
+        if (maxBytes < maxRozpakovano() &&
             vstanovleno.error().startsWith(QStringLiteral("the archive would unpack to more than")))
             co_return fail(tekstNemaMistsya() +
                            QStringLiteral(": the games folder's budget is reached while unpacking"));
