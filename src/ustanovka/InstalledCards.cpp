@@ -53,6 +53,10 @@ Zbirnyk kartkaZFailu(const QString& igry, int kod) {
 
 } // namespace
 
+void zabutyKartku(int kod) {
+    QFile::remove(failKartky(katalogIgor(), kod));
+}
+
 void zapamiatatyKartku(const Zbirnyk& zbirnyk) {
     QJsonArray roky;
     for (int r : zbirnyk.year) roky.append(r);

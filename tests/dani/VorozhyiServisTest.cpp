@@ -351,6 +351,12 @@ TEST_F(VorozhyiServis, InstalledCollectionsOpenOnAStartWithNoUsableCatalogue) {
             EXPECT_TRUE(gra.ok()) << kod << ": " << (gra.ok() ? std::string() : gra.error().toStdString());
         }
     }
+    // A deleted collection's fields go with it: what is left there is known by its code alone.
+    zabutyKartku(9001);
+    const QList<Zbirnyk> bezZapysu = kartkyUstanovlenykh();
+    const auto it = std::find_if(bezZapysu.cbegin(), bezZapysu.cend(), [](const Zbirnyk& z) { return z.id == 9001; });
+    ASSERT_NE(it, bezZapysu.cend());
+    EXPECT_EQ(it->name, QStringLiteral("9001"));
     BooksRepository::setDzhereloUstanovlenykh({});
 }
 

@@ -68,7 +68,9 @@ QCoro::Task<bool> remove(int kod) {
     // A deletion that failed partway still leaves the collection not installed; the folder
     // says which.
     const auto result = co_await vydalytyGru(code);
-    co_return result.ok() || !co_await perevirUstanovku(code);
+    const bool removed = result.ok() || !co_await perevirUstanovku(code);
+    if (removed) zabutyKartku(kod);
+    co_return removed;
 }
 
 double installedVersion(int kod) {
